@@ -1,0 +1,73 @@
+// OrvoOffice: one copy per user, a splash while the long-lived objects are made, then the
+// maximised main window until the user exits.
+#include "core/AppContext.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Opener.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/platform/SingleInstance.h"
+#include "ui/shell/A11yIds.h"
+#include "ui/shell/QtPrompter.h"
+#include "ui/shell/TMnForm.h"
+#include "ui/shell/TSplashForm.h"
+#include "core/store/AliasRegistry.h"
+#include "core/store/TDataMod.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+using namespace Orvo;
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvo Office 1.2"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvo Office 1.2"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Store::AliasRegistry registry;
+    Platform::SingleInstance instance(Platform::SingleInstance::keyFor(registry.configDir()));
+    if (instance.notifyRunning())
+        return 0;   // the running copy comes forward; this one opens nothing
+    if (!instance.listen())
+        qWarning("Another copy may start: the single-instance socket cannot be taken");
+
+    Ui::A11yIds::install();
+    auto *splash = new Ui::TSplashForm;
+    splash->show();
+    QApplication::processEvents();
+
+    Ui::QtPrompter prompter;
+    Platform::SystemClock clock;
+    Platform::DesktopOpener opener;
+    Store::TDataMod data;
+    AppContext context{Platform::ProgramFolder::ofRunningProgram(), registry, nullptr, prompter, clock, opener};
+
+    if (Ui::TMnForm::prepareProgramFolder(context)) {
+        QString error;
+        if (data.open(registry, error))
+            context.data = &data;
+        else
+            prompter.show(Platform::Prompter::Kind::Error, error);
+    }
+
+    Ui::TMnForm window(context);
+    QObject::connect(&instance, &Platform::SingleInstance::raiseRequested, &window, &Ui::TMnForm::bringToFront);
+    splash->close();
+    delete splash;
+    window.showMaximized();
+
+    // Start-up timing for the benchmark: report when the first frame has been painted.
+    if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP")) {
+        QTimer::singleShot(0, &window, [&] {
+            std::printf("first-window-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stdout);
+            if (qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"))
+                QApplication::quit();
+        });
+    }
+    return QApplication::exec();
+}

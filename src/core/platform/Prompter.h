@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+#include <optional>
+
+namespace Orvo::Platform {
+
+/// Every message box, question, input box and file chooser of the suite goes through this
+/// interface, so windows and logic never open dialogs themselves and tests can answer them.
+class Prompter {
+public:
+    /// The box's kind decides its caption: plain notices carry the application title.
+    enum class Kind { Plain, Information, Confirmation, Warning, Error };
+    enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    struct FontChoice {
+        QString family;
+        int pointSize = 12;
+    };
+
+    virtual ~Prompter() = default;
+
+    /// A box with one OK button.
+    virtual void show(Kind kind, const QString &text) = 0;
+    /// A box with the given buttons; returns the one pressed (Cancel, or No when there is no
+    /// Cancel, when the box is closed otherwise).
+    virtual Button ask(Kind kind, const QString &text, Buttons buttons) = 0;
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
+                                         const QString &preset, bool secret = false) = 0;
+    virtual std::optional<QString> openFile(const QString &title, const QString &folder,
+                                            const QString &filter = {}) = 0;
+    virtual std::optional<QString> saveFile(const QString &title, const QString &folder,
+                                            const QString &filter = {},
+                                            const QString &defaultSuffix = {}) = 0;
+    virtual std::optional<QString> chooseFolder(const QString &title, const QString &folder) = 0;
+    virtual std::optional<FontChoice> chooseFont(const FontChoice &current) = 0;
+
+    static QString captionOf(Kind kind);
+};
+
+/// The caption of plain notices and of the application's error box.
+inline constexpr auto ApplicationTitle = "Orvo Office 1.2";
+
+} // namespace Orvo::Platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Orvo::Platform::Prompter::Buttons)

@@ -1,0 +1,299 @@
+#include "ui/shell/TMnForm.h"
+
+#include "ui/mail/TEmailPage.h"
+#include "ui/organizer/TCalendarPage.h"
+#include "ui/organizer/TContactsPage.h"
+#include "ui/organizer/TWebmarksPage.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/platform/Prompter.h"
+#include "ui/shell/Controls.h"
+#include "ui/shell/TAboutForm.h"
+#include "ui/shell/THelpForm.h"
+#include "ui/shell/TReferencePage.h"
+#include "ui/shell/TSetupForm.h"
+#include "core/store/TDataMod.h"
+#include "ui/utilities/TUtilitiesPage.h"
+#include "ui/words/TWordsPage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Orvo::Ui {
+
+namespace {
+const QStringList LanguageItems = {QStringLiteral(" English"), QStringLiteral(" French"), QStringLiteral(" German"),
+                                   QStringLiteral(" Italian"), QStringLiteral(" Spanish")};
+}
+
+bool TMnForm::prepareProgramFolder(AppContext &context)
+{
+    QString error;
+    switch (Platform::ProgramFolder::prepare(context.programFolder, error)) {
+    case Platform::ProgramFolder::Outcome::Ready:
+        return true;
+    case Platform::ProgramFolder::Outcome::DataMissing:
+        context.prompter.show(Platform::Prompter::Kind::Plain, QStringLiteral("Data files are missing!"));
+        return false;
+    case Platform::ProgramFolder::Outcome::CannotCreate:
+        context.prompter.show(Platform::Prompter::Kind::Error, error);
+        return true;
+    }
+    return true;
+}
+
+TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TMnForm"));
+    setWindowTitle(QString::fromLatin1(Platform::ApplicationTitle));
+    setWindowIcon(standardIcon(QStyle::SP_DesktopIcon));
+    resize(800, 560);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    buildTrayMenu();
+    buildTopBar();
+    buildPages();
+
+    if (context.data)
+        m_setup = new TSetupForm(context, this);
+    m_pages->setCurrentIndex(0);
+}
+
+TMnForm::~TMnForm() = default;
+
+void TMnForm::buildTopBar()
+{
+    auto *bar = new QFrame(centralWidget());
+    bar->setObjectName(QStringLiteral("MnPanel"));
+    bar->setFrameShape(QFrame::Panel);
+    bar->setFrameShadow(QFrame::Raised);
+    bar->setFixedHeight(30);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(2);
+
+    m_language = new QComboBox(bar);
+    m_language->setObjectName(QStringLiteral("MnComboBoxLang"));
+    m_language->setAccessibleName(QStringLiteral("Interface language"));
+    m_language->addItems(LanguageItems);
+    layout->addWidget(m_language);
+    connect(m_language, &QComboBox::currentIndexChanged, this, &TMnForm::MnComboBoxLangChange);
+
+    const struct { const char *name; QStyle::StandardPixmap icon; const char *hint; void (TMnForm::*slot)(); } buttons[] = {
+        {"BtnNetConnect", QStyle::SP_DriveNetIcon, "Connect to Internet", &TMnForm::BtnNetConnectClick},
+        {"MnBtnSetup", QStyle::SP_FileDialogDetailedView, "Setup", &TMnForm::MnBtnSetupClick},
+        {"MnBtnHelp", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
+        {"MnBtnAbout", QStyle::SP_MessageBoxInformation, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
+        {"MnBtnExit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
+    };
+    for (const auto &entry : buttons) {
+        auto *button = iconButton(QString::fromLatin1(entry.name), standardIcon(entry.icon),
+                                  QString::fromLatin1(entry.hint), bar);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, entry.slot);
+    }
+    // Without a system tray the tray menu's commands stay reachable from here.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"), standardIcon(QStyle::SP_TitleBarMenuButton),
+                                      QStringLiteral("Quick commands"), bar);
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setMenu(m_trayMenu);
+        layout->addWidget(menuButton);
+    }
+    layout->addStretch(1);
+    centralWidget()->layout()->addWidget(bar);
+}
+
+void TMnForm::buildPages()
+{
+    m_pages = new QTabWidget(centralWidget());
+    m_pages->setObjectName(QStringLiteral("MnPageControl"));
+    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab:selected { background: rgb(221,215,176); }"));
+    auto placeholder = [this](const char *name) {
+        auto *label = new QLabel(QStringLiteral("The data store could not be opened."), m_pages);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    const bool haveData = m_context.data && m_context.data->isOpen();
+    QWidget *words = haveData ? static_cast<QWidget *>(m_words = new TWordsPage(m_context, m_pages)) : placeholder("WpTabSheet");
+    QWidget *contacts = haveData ? static_cast<QWidget *>(m_contacts = new TContactsPage(m_context, m_pages)) : placeholder("CbTabSheet");
+    QWidget *calendar = haveData ? static_cast<QWidget *>(m_calendar = new TCalendarPage(m_context, m_pages)) : placeholder("ClTabSheet");
+    QWidget *email = haveData ? static_cast<QWidget *>(m_email = new TEmailPage(m_context, m_pages)) : placeholder("MlTabSheet");
+    QWidget *webmarks = haveData ? static_cast<QWidget *>(m_webmarks = new TWebmarksPage(m_context, m_pages)) : placeholder("WmTabSheet");
+    m_reference = new TReferencePage(m_context, m_pages);
+    m_utilities = new TUtilitiesPage(m_context, m_pages);
+    m_pages->addTab(words, QStringLiteral("Orvo Words"));
+    m_pages->addTab(contacts, QStringLiteral("Contacts"));
+    m_pages->addTab(calendar, QStringLiteral("Calendar"));
+    m_pages->addTab(email, QStringLiteral("Email"));
+    m_pages->addTab(webmarks, QStringLiteral("Webmarks"));
+    m_pages->addTab(m_reference, QStringLiteral("Reference"));
+    m_pages->addTab(m_utilities, QStringLiteral("Utilities"));
+    centralWidget()->layout()->addWidget(m_pages);
+}
+
+void TMnForm::buildTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto add = [this](const char *caption, void (TMnForm::*slot)(), const char *name = nullptr) {
+        QAction *action = m_trayMenu->addAction(QString::fromLatin1(caption));
+        if (name)
+            action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    add("Add a New Contact", &TMnForm::CbBtnAddClick);
+    add("Add a New WebMark", &TMnForm::WmBtnAddClick);
+    m_trayMenu->addSeparator();
+    add("Add a Calendar Task", &TMnForm::ClBtnTaskAddClick);
+    add("Add an Appointment", &TMnForm::ClBtnApptAddClick);
+    m_trayMenu->addSeparator();
+    add("Reference Documents", &TMnForm::BtnRefDocFileClick);
+    add("View Sent Fax Log", &TMnForm::BtnSentFaxLogClick);
+    add("View Sent Faxes", &TMnForm::BtnViewSentFaxesClick);
+    add("View Received Fax Log", &TMnForm::BtnRecvFaxLogClick);
+    add("View Received Faxes", &TMnForm::BtnViewRecvFaxesClick);
+    // The original menu starts a second column here; Qt menus are one column, so a
+    // separator keeps the grouping.
+    m_trayMenu->addSeparator();
+    add("System Information", &TMnForm::BtnSysInfoClick);
+    add("Memory Information", &TMnForm::BtnMemInfoClick);
+    add("Drives Information", &TMnForm::BtnDrvInfoClick);
+    add("Video Information", &TMnForm::BtnVidInfoClick);
+    m_trayMenu->addSeparator();
+    add("Payment Calculator", &TMnForm::BtnAmortClick);
+    add("Orvo Zip", &TMnForm::BtnZipClick, "OrvoZip1");
+    add("Convert US <--> Metric", &TMnForm::BtnConvertClick);
+    m_trayMenu->addSeparator();
+    add("Exit", &TMnForm::MnBtnExitClick);
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        m_tray->setObjectName(QStringLiteral("TrayIcon"));
+        m_tray->setToolTip(QString::fromLatin1(TrayHint));
+        m_tray->setContextMenu(m_trayMenu);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                TrayIconClick();
+        });
+        m_tray->show();
+    }
+}
+
+void TMnForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TMnForm::FormShow()
+{
+    if (!m_context.data || !m_context.data->isOpen())
+        return;
+    // The saved interface language; an index outside the list leaves the combo as it is.
+    bool ok = false;
+    const int language = m_context.data->settings().line(Store::Setting::LanguageIndex).toInt(&ok);
+    if (ok && language >= 0 && language < m_language->count())
+        m_language->setCurrentIndex(language);
+}
+
+void TMnForm::MnComboBoxLangChange(int)
+{
+    // Not built yet: switching the window's texts among the five languages.
+}
+
+void TMnForm::MnBtnExitClick()
+{
+    close();
+}
+
+bool TMnForm::FormClose()
+{
+    if (m_help)
+        m_help->close();
+    m_pages->setCurrentIndex(0);
+    return !m_words || m_words->closeAllDocuments();
+}
+
+void TMnForm::closeEvent(QCloseEvent *event)
+{
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (m_tray)
+        m_tray->hide();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMnForm::MnBtnSetupClick()
+{
+    if (m_setup)
+        m_setup->exec();
+}
+
+void TMnForm::MnBtnHelpClick()
+{
+    if (!m_help)
+        m_help = new THelpForm(m_context.programFolder, this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void TMnForm::MnBtnAboutClick()
+{
+    TAboutForm about(m_context.opener, this);
+    about.exec();
+}
+
+void TMnForm::TrayIconClick()
+{
+    bringToFront();
+}
+
+void TMnForm::bringToFront()
+{
+    if (isMinimized() || !isVisible())
+        showMaximized();
+    raise();
+    activateWindow();
+}
+
+void TMnForm::BtnNetConnectClick() { if (m_email) m_email->BtnNetConnectClick(); }
+void TMnForm::CbBtnAddClick() { if (m_contacts) m_contacts->CbBtnAddClick(); }
+void TMnForm::WmBtnAddClick() { if (m_webmarks) m_webmarks->WmBtnAddClick(); }
+void TMnForm::ClBtnTaskAddClick() { if (m_calendar) m_calendar->ClBtnTaskAddClick(); }
+void TMnForm::ClBtnApptAddClick() { if (m_calendar) m_calendar->ClBtnApptAddClick(); }
+void TMnForm::BtnRefDocFileClick() { m_reference->BtnRefDocFileClick(); }
+void TMnForm::BtnSentFaxLogClick() { m_reference->BtnSentFaxLogClick(); }
+void TMnForm::BtnViewSentFaxesClick() { m_reference->BtnViewSentFaxesClick(); }
+void TMnForm::BtnRecvFaxLogClick() { m_reference->BtnRecvFaxLogClick(); }
+void TMnForm::BtnViewRecvFaxesClick() { m_reference->BtnViewRecvFaxesClick(); }
+void TMnForm::BtnSysInfoClick() { m_reference->BtnSysInfoClick(); }
+void TMnForm::BtnMemInfoClick() { m_reference->BtnMemInfoClick(); }
+void TMnForm::BtnDrvInfoClick() { m_reference->BtnDrvInfoClick(); }
+void TMnForm::BtnVidInfoClick() { m_reference->BtnVidInfoClick(); }
+void TMnForm::BtnAmortClick() { m_utilities->BtnAmortClick(); }
+void TMnForm::BtnZipClick() { m_utilities->BtnZipClick(); }
+void TMnForm::BtnConvertClick() { m_utilities->BtnConvertClick(); }
+
+} // namespace Orvo::Ui

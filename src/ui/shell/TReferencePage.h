@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/AppContext.h"
+
+#include <QWidget>
+
+class QComboBox;
+
+namespace Orvo::Ui {
+
+/// The "Reference" page: reference documents, the sent and received fax groups and the
+/// computer-information buttons.
+class TReferencePage final : public QWidget {
+    Q_OBJECT
+public:
+    TReferencePage(AppContext &context, QWidget *parent = nullptr);
+
+public slots:
+    void BtnRefDocFileClick();
+    void RfBtnDocSrchClick();
+    void BtnSentFaxLogClick();
+    void BtnViewSentFaxesClick();
+    void BtnRecvFaxLogClick();
+    void BtnViewRecvFaxesClick();
+    void BtnSysInfoClick();
+    void BtnMemInfoClick();
+    void BtnDrvInfoClick();
+    void BtnVidInfoClick();
+
+private:
+    AppContext &m_context;
+    QComboBox *m_docs;
+};
+
+} // namespace Orvo::Ui

@@ -1,0 +1,45 @@
+#include "ui/utilities/TUtilitiesPage.h"
+
+#include "ui/shell/Controls.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+
+namespace Orvo::Ui {
+
+TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TabUtils"));
+    auto *grid = new QGridLayout(this);
+    const struct { const char *name; const char *caption; const char *hint; void (TUtilitiesPage::*slot)(); } buttons[] = {
+        {"BtnAmort", "Loan Payment Amortization", "Loan payment calculator", &TUtilitiesPage::BtnAmortClick},
+        {"BtnConvert", "Convert  US <--> Metric", "", &TUtilitiesPage::BtnConvertClick},
+        {"BtnZip", "         Orvo Zip", "", &TUtilitiesPage::BtnZipClick},
+        {"BtnRecvFax", "Receive a Fax", "", &TUtilitiesPage::BtnRecvFaxClick},
+    };
+    int index = 0;
+    for (const auto &entry : buttons) {
+        auto *button = textButton(QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), this,
+                                  QString::fromLatin1(entry.hint));
+        button->setMinimumSize(260, 64);
+        QFont font = button->font();
+        font.setPointSize(font.pointSize() + 3);
+        button->setFont(font);
+        grid->addWidget(button, index / 2, index % 2);
+        connect(button, &QPushButton::clicked, this, entry.slot);
+        ++index;
+    }
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+}
+
+// Not built yet: the loan calculator.
+void TUtilitiesPage::BtnAmortClick() {}
+// Not built yet: the unit converter.
+void TUtilitiesPage::BtnConvertClick() {}
+// Not built yet: the zip tool.
+void TUtilitiesPage::BtnZipClick() {}
+// Not built yet: fax reception.
+void TUtilitiesPage::BtnRecvFaxClick() {}
+
+} // namespace Orvo::Ui

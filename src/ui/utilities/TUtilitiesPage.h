@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/AppContext.h"
+
+#include <QWidget>
+
+namespace Orvo::Ui {
+
+/// The "Utilities" page: four large buttons for the loan calculator, the converter, the zip
+/// tool and fax reception.
+class TUtilitiesPage final : public QWidget {
+    Q_OBJECT
+public:
+    TUtilitiesPage(AppContext &context, QWidget *parent = nullptr);
+
+public slots:
+    void BtnAmortClick();
+    void BtnConvertClick();
+    void BtnZipClick();
+    void BtnRecvFaxClick();
+
+private:
+    AppContext &m_context;
+};
+
+} // namespace Orvo::Ui
