@@ -325,11 +325,15 @@ void TestLoanCalculator::printDocument()
     QCOMPARE(document->toPlainText(), QStringLiteral("title\n\nterms\ncolumn heading\n\nrow 1\nrow 2"));
     QCOMPARE(document->defaultFont().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(document->defaultFont().pointSize(), 12);
-    // The column heading and the rows share right-aligned column tabs; the terms step evenly.
+    // The terms step evenly; the rows have one more right-aligned column (the date) than
+    // the column heading, whose first tab leads to the payment title.
     const auto tabsOf = [&](int block) { return document->findBlockByNumber(block).blockFormat().tabPositions(); };
     QCOMPARE(tabsOf(2).first().type, QTextOption::LeftTab);
+    QCOMPARE(tabsOf(3).size(), 4);
     QCOMPARE(tabsOf(3).first().type, QTextOption::RightTab);
-    QCOMPARE(tabsOf(3), tabsOf(6));
+    QCOMPARE(tabsOf(6).size(), 5);
+    QCOMPARE(tabsOf(6).mid(1), tabsOf(3));
+    QCOMPARE(tabsOf(5), tabsOf(6));
 }
 
 QTEST_MAIN(TestLoanCalculator)

@@ -1,10 +1,13 @@
 #include "core/utilities/AmortizationPrintout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <cmath>
 
 namespace Orvo::Utilities {
 
@@ -48,20 +51,27 @@ std::unique_ptr<QTextDocument> AmortizationPrintout::document(const QStringList 
         evenTabs.append(QTextOption::Tab(stop * 48.0, QTextOption::LeftTab));
     headingFormat.setTabPositions(evenTabs);
 
-    QTextBlockFormat columnFormat;
-    QList<QTextOption::Tab> columnTabs;
-    for (const double right : {200.0, 333.0, 453.0, 573.0, 693.0})
-        columnTabs.append(QTextOption::Tab(right, QTextOption::RightTab));
-    columnFormat.setTabPositions(columnTabs);
+    // The column heading holds the number and date titles before its first tab, so its tabs
+    // are those of the amounts only; the date column ends where its title does.
+    const QFontMetricsF metrics(document->defaultFont());
+    const double dateRight = std::ceil(metrics.horizontalAdvance(QStringLiteral("    Pmt #    Pmt Date")));
+    QList<QTextOption::Tab> amountTabs;
+    for (const double right : {333.0, 453.0, 573.0, 693.0})
+        amountTabs.append(QTextOption::Tab(right, QTextOption::RightTab));
+    QTextBlockFormat columnHeadingFormat;
+    columnHeadingFormat.setTabPositions(amountTabs);
+    QTextBlockFormat rowFormat;
+    rowFormat.setTabPositions(QList<QTextOption::Tab>{QTextOption::Tab(dateRight, QTextOption::RightTab)} + amountTabs);
 
     QTextCursor cursor(document.get());
     const int columnHeading = int(heading.size()) - 2;
     for (int index = 0; index < heading.size() + scheduleLines.size(); ++index) {
-        const bool isHeading = index < columnHeading;
+        const QTextBlockFormat &format = index < columnHeading ? headingFormat
+                                       : index == columnHeading ? columnHeadingFormat : rowFormat;
         if (index == 0)
-            cursor.setBlockFormat(isHeading ? headingFormat : columnFormat);
+            cursor.setBlockFormat(format);
         else
-            cursor.insertBlock(isHeading ? headingFormat : columnFormat);
+            cursor.insertBlock(format);
         cursor.insertText(index < heading.size() ? heading.at(index) : scheduleLines.at(index - heading.size()));
     }
     return document;
