@@ -110,7 +110,7 @@ TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, QDate today, QWidget 
     for (int section = 0; section < 6; ++section) {
         sections->setHeaderData(section, Qt::Horizontal, QString::fromLatin1(titles[section]));
         sections->setHeaderData(section, Qt::Horizontal,
-                                QVariant::fromValue(section == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter),
+                                int(section == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter),
                                 Qt::TextAlignmentRole);
     }
     m_header = new QHeaderView(Qt::Horizontal, this);
