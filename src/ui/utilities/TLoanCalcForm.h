@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
