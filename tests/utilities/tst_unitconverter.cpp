@@ -180,8 +180,7 @@ void TestUnitConverter::factorCells()
     const auto result = UnitConverter::convert(category, from, to, quantity);
     QVERIFY(result.has_value());
     const long double expected = expectedFromCell(cell, quantity, diagonal);
-    QVERIFY2(*result == expected, qPrintable(QStringLiteral("%1 instead of %2")
-                                                 .arg(double(*result), 0, 'g', 18).arg(double(expected), 0, 'g', 18)));
+    QVERIFY2(*result == expected, qPrintable(QString::asprintf("%La instead of %La", *result, expected)));
 
     const QString shown = GeneralNumberText::format(*UnitConverter::convert(category, from, to, 1.0L));
     const bool plainCell = !cell.contains(QLatin1Char('E')) && !cell.contains(QLatin1Char('/'))
