@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -35,6 +37,10 @@ int main(int argc, char **argv)
     if (!instance.listen())
         qWarning("Another copy may start: the single-instance socket cannot be taken");
 
+    // Desktops name an icon theme; a bare X session does not, and the toolbar would fall
+    // back to the style's few generic icons.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
     Ui::A11yIds::install();
     auto *splash = new Ui::TSplashForm;
     splash->show();
@@ -58,6 +64,10 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &Platform::SingleInstance::raiseRequested, &window, &Ui::TMnForm::bringToFront);
     splash->close();
     delete splash;
+    // Without a window manager "maximised" means nothing; filling the screen first gives
+    // the same result there and changes nothing where one runs.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
     // Start-up timing for the benchmark: report when the first frame has been painted.
