@@ -6,6 +6,7 @@
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/SingleInstance.h"
 #include "ui/shell/A11yIds.h"
+#include "ui/shell/FirstPaintProbe.h"
 #include "ui/shell/QtPrompter.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSplashForm.h"
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
 
 using namespace Orvo;
@@ -70,14 +70,8 @@ int main(int argc, char **argv)
         window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
-    // Start-up timing for the benchmark: report when the first frame has been painted.
-    if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP")) {
-        QTimer::singleShot(0, &window, [&] {
-            std::printf("first-window-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-            if (qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"))
-                QApplication::quit();
-        });
-    }
+    // Start-up timing for the benchmark: report once the first frame has been painted.
+    if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP"))
+        Ui::FirstPaintProbe::watch(&window, sinceStart, qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"));
     return QApplication::exec();
 }
