@@ -81,12 +81,12 @@ private slots:
         Calendar calendar;
         QCOMPARE(calendar.shown(), QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"}));
         QCOMPARE(calendar.highlighted(), QStringList({"Breakfast with Ann", "Team meeting"}));
-        QCOMPARE(calendar.book->appointments().position(), 0);
 
-        calendar.navigator.setDate(QDate(2026, 5, 9));
+        QVERIFY(calendar.book->appointments().last());
+        calendar.navigator.setDate(QDate(2026, 5, 9));   // the list is read again from its first row
+        QCOMPARE(calendar.book->appointments().position(), 0);
         QCOMPARE(calendar.shown().first(), "Call the bank");
         QCOMPARE(calendar.highlighted(), QStringList({"Call the bank"}));
-        QCOMPARE(calendar.book->appointments().position(), 0);
 
         calendar.navigator.setDate(QDate(2026, 5, 12));
         QCOMPARE(calendar.shown(), QStringList({"100% review_draft"}));

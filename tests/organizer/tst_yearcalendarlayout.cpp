@@ -112,7 +112,7 @@ private slots:
         font.setPixelSize(12);
         layout.paint(painter, font);
         painter.end();
-        QCOMPARE(image.pixelColor(layout.size().width() / 2, 2), YearCalendarLayout::Background);
+        QCOMPARE(image.pixelColor(layout.months()[0].rect.center().x(), 2), YearCalendarLayout::Background);
         QCOMPARE(image.pixelColor(0, layout.size().height() / 2), QColor(Qt::black));   // the frame
         auto hasInk = [&](const QRect &rect, const QColor &colour) {
             for (int y = rect.top(); y <= rect.bottom(); ++y)
