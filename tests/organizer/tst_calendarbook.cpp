@@ -3,6 +3,7 @@
 #include "core/organizer/CalendarBook.h"
 #include "core/organizer/CalendarNavigator.h"
 #include "core/store/TDataMod.h"
+#include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 
 #include <QSqlQuery>
@@ -101,6 +102,35 @@ private slots:
         QCOMPARE(calendar.shown().first(), "MEET JOHN");
         calendar.book->setFilterOn(true);
         QCOMPARE(calendar.shown().size(), 4);
+    }
+
+    void printedListHoldsEveryTaskThenEveryAppointment()
+    {
+        Calendar calendar;
+        calendar.addTask("Buy stamps");
+        calendar.addTask("Renew passport");
+        QVERIFY(calendar.book->tasks().first());
+        const Organizer::ListReport report = calendar.book->report();
+        QCOMPARE(calendar.book->tasks().text("Task"), "Buy stamps");   // the task cursor stays
+        QVERIFY(calendar.book->isFilterOn());
+        QCOMPARE(calendar.shown().size(), 4);
+
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(report.writePdf(dir.filePath("calendar.pdf"), error), qPrintable(error));
+        const QString text = Test::pdfPages(dir.filePath("calendar.pdf")).join("\n");
+        QStringList lines;
+        for (const QString &line : text.split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        QVERIFY2(lines.size() == 11, qPrintable(lines.join(" | ")));
+        QVERIFY(lines[0].contains("Calendar Tasks & Appointments") && lines[0].contains("Page 1"));
+        const QString date = QLocale::system().toString(QDate(2025, 1, 3), QLocale::ShortFormat);
+        QCOMPARE(lines.mid(1), QStringList({"Tasks", "Buy stamps", "Renew passport", "Appointments",
+                                            date + " 04:00 PM MEET JOHN"})
+                                   + lines.mid(6));
+        QVERIFY(lines[6].endsWith("10:00 AM Call the bank"));   // before the selected day too
+        QVERIFY(lines[10].endsWith("11:00 AM 100% review_draft"));
     }
 
     void search_data()
@@ -240,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalendarBook)
+QTEST_MAIN(TestCalendarBook)
 #include "tst_calendarbook.moc"

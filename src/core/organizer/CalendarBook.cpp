@@ -105,6 +105,30 @@ void CalendarBook::setFilterOn(bool on)
     reread();
 }
 
+ListReport CalendarBook::report()
+{
+    ListReport report(QStringLiteral("Calendar Tasks & Appointments"));
+    report.setColumns({{QString(), 1.1, Qt::AlignRight}, {QString(), 1.1, Qt::AlignCenter}, {QString(), 5.8}});
+
+    Table &taskTable = tasks();
+    const qint64 currentTask = taskTable.rowId();
+    report.addHeading(QStringLiteral("Tasks"));
+    for (bool more = taskTable.first(); more; more = taskTable.next())
+        report.addRow({QString(), QString(), taskTable.text(Task)});   // under the appointment texts
+    if (currentTask >= 0)
+        taskTable.locate(currentTask);
+
+    setFilterOn(false);
+    Table &table = appointments();
+    report.addHeading(QStringLiteral("Appointments"));
+    for (bool more = table.first(); more; more = table.next())
+        report.addRow({dateText(table.value(CalDate)),
+                       Store::TableModel::displayText(table.value(CalTime), QStringLiteral("hh:mm AP")),
+                       table.text(Appt)});
+    setFilterOn(true);
+    return report;
+}
+
 bool CalendarBook::beginTask()
 {
     return tasks().append() || failed(tasks());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/organizer/ListReport.h"
+
 #include <QDate>
 #include <QObject>
 #include <QTime>
@@ -41,6 +43,9 @@ public:
     /// Appointments of every date (for printing) or only from the selected day on.
     void setFilterOn(bool on);
     bool isFilterOn() const { return m_filterOn; }
+    /// "Calendar Tasks & Appointments": every task, then every appointment, past ones too;
+    /// the appointment list is back on the selected day afterwards.
+    ListReport report();
 
     // A new row stays in insert state until it is saved or cancelled.
     bool beginTask();

@@ -9,6 +9,7 @@
 #include "ui/organizer/TYearCalForm.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/DbGrid.h"
+#include "ui/shell/ReportPrinter.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -289,7 +290,7 @@ void TCalendarPage::ClBtnSearchClick()
 
 void TCalendarPage::ClBtnPrintClick()
 {
-    // Not built yet: printing waits for the shared list-report printer.
+    ReportPrinter::print(m_book->report(), m_context);
 }
 
 void TCalendarPage::BtnYearCalClick()
