@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -133,6 +134,20 @@ private slots:
         QTest::keyClick(tasks, Qt::Key_Delete);
         QCOMPARE(fixture.prompter.shown.last(), "Are you sure you want to delete the Task\r\n\r\n\"Water the plants\" ?");
         QCOMPARE(tasks->model().rowCount(), 0);
+    }
+
+    void printWithoutPrinterSavesThePdf()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a printer is installed here; the no-printer path cannot be reached");
+        Test::ProgramFixture fixture;
+        Ui::TCalendarPage page(fixture.context());
+        QVERIFY(page.book().beginTask());
+        QVERIFY(page.book().saveTask("Call the plumber"));
+        page.findChild<QToolButton *>("ClBtnPrint")->click();
+        const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
+        QCOMPARE(fixture.prompter.shown, QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
+        QVERIFY(QFile::exists(path));
     }
 
     void yearViewStartsOnTheFirstYearAndFollowsTheList()

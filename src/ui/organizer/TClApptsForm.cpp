@@ -33,7 +33,7 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));   // month, day, four-digit year
     m_date->setDateRange(navigator.firstDate(), navigator.lastDate());
     m_time->setObjectName(QStringLiteral("ClApptsTime"));
-    m_time->setDisplayFormat(QLocale::system().timeFormat(QLocale::ShortFormat));
+    m_time->setDisplayFormat(QStringLiteral("h:mm AP"));   // "8:00 AM", as the list shows times
     m_appt->setObjectName(QStringLiteral("ClApptsEditAppt"));
     m_appt->setMaxLength(50);
     m_appt->setMinimumWidth(320);
