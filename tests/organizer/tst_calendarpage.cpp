@@ -94,6 +94,12 @@ private slots:
             QCOMPARE(form.windowTitle(), "Add Appointments");
             QCOMPARE(form.dateEdit()->date(), QDate(2026, 12, 12));
             QCOMPARE(form.timeEdit()->time(), QTime(8, 0));
+            QCOMPARE(form.focusWidget(), form.dateEdit());
+            QTest::keyClick(form.dateEdit(), Qt::Key_Return);   // Enter moves on, it does not save
+            QCOMPARE(form.focusWidget(), form.timeEdit());
+            QTest::keyClick(form.timeEdit(), Qt::Key_Enter);
+            QCOMPARE(form.focusWidget(), form.apptEdit());
+            QVERIFY(form.isVisible());
             form.apptEdit()->setText("Dinner");
             form.findChild<QPushButton *>("ClApptsBtnOk")->click();
         });
