@@ -69,6 +69,10 @@ private slots:
         calendar->setSelectedDate(QDate(2032, 7, 4));
         QCOMPARE(page.navigator().date(), QDate(2032, 7, 4));
         QCOMPARE(month->currentText(), "July");
+        QCOMPARE(calendar->monthShown(), 7);
+        calendar->setCurrentPage(2033, 1);   // as the mouse wheel does
+        QCOMPARE(calendar->monthShown(), 7);
+        QCOMPARE(calendar->yearShown(), 2032);
     }
 
     void searchModeFreezesNavigationAndTrayAddLeavesIt()

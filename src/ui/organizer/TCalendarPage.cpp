@@ -110,6 +110,13 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
 
     connect(m_navigator.get(), &Organizer::CalendarNavigator::dateChanged, this, &TCalendarPage::showDate);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &TCalendarPage::ClCalendarChange);
+    // The wheel and paging keys turn the widget's page on their own: keep it on the selected
+    // month, which only the combos and arrows change.
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        const QDate date = m_navigator->date();
+        if (year != date.year() || month != date.month())
+            m_calendar->setCurrentPage(date.year(), date.month());
+    });
     connect(m_tasksGrid, &DbGrid::rowDoubleClicked, this, &TCalendarPage::ClBtnTaskDeleteClick);
     connect(m_tasksGrid, &DbGrid::deletePressed, this, &TCalendarPage::ClBtnTaskDeleteClick);
     connect(m_apptsGrid, &DbGrid::rowDoubleClicked, this, &TCalendarPage::ClBtnApptDeleteClick);
