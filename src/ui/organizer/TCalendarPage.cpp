@@ -59,13 +59,13 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("ClTabSheet"));
 
-    m_tasksGrid = new DbGrid(m_book->tasks(), {{QStringLiteral("Task"), QStringLiteral("Task")}}, this);
+    m_tasksGrid = new DbGrid(m_book->tasks(), {{QStringLiteral("Task"), QStringLiteral("Task"), Qt::AlignLeft | Qt::AlignVCenter, QString()}}, this);
     m_tasksGrid->setObjectName(QStringLiteral("ClDBGridTasks"));
     m_apptsGrid = new DbGrid(m_book->appointments(),
-                             {{QStringLiteral("CalDate"), QStringLiteral("Date"), Qt::AlignCenter},
+                             {{QStringLiteral("CalDate"), QStringLiteral("Date"), Qt::AlignCenter, QString()},
                               {QStringLiteral("CalTime"), QStringLiteral("Time"), Qt::AlignCenter,
                                QString::fromLatin1(Organizer::CalendarBook::TimeFormat)},
-                              {QStringLiteral("Appt"), QStringLiteral("  Appointment")}},
+                              {QStringLiteral("Appt"), QStringLiteral("  Appointment"), Qt::AlignLeft | Qt::AlignVCenter, QString()}},
                              this);
     m_apptsGrid->setObjectName(QStringLiteral("ClDBGridAppts"));
     m_apptsGrid->setItemDelegate(new SelectedDayDelegate(*m_book, m_apptsGrid));
