@@ -163,6 +163,11 @@ int SetupEditor::spamLineCount(const QString &text)
     return int(listLines(text).size());
 }
 
+QStringList SetupEditor::spamLines(const QString &text)
+{
+    return listLines(text);
+}
+
 QStringList &SetupEditor::spamList(Setting list)
 {
     return list == Setting::SpamAddresses ? m_values.spamAddresses : m_values.spamSubjects;

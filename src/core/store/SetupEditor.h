@@ -58,6 +58,8 @@ public:
 
     /// The number of lines a spam list's text holds; a final line break adds none.
     static int spamLineCount(const QString &text);
+    /// The lines of a spam list's text, the same way.
+    static QStringList spamLines(const QString &text);
     /// A change of a spam list (SpamSubjects or SpamAddresses). A text of more than 50
     /// lines is refused as a whole and false returned: the list keeps its previous text.
     bool setSpamText(Setting list, const QString &text);
