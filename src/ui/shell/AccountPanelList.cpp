@@ -174,10 +174,13 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
     for (const CheckField &spec : CheckFields) {
         auto *box = new QCheckBox(QString::fromLatin1(spec.caption), panel);
         box->setChecked(valueOf(spec.field).toBool());
-        fence(box);
+        if (!editable) {
+            // Shown, not greyed, like the other panels; only the editing state takes clicks.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
         if (current) {
             box->setObjectName(QString::fromLatin1(spec.objectName));
-            box->setEnabled(editable);
             const QString field = QString::fromLatin1(spec.field);
             connect(box, &QCheckBox::clicked, this, [this, field](bool on) { (void)m_accounts.setField(field, on); });
         }

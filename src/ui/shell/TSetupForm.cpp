@@ -99,7 +99,7 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     m_loaded = m_editor->load();
     showValues();
     m_pages->setCurrentIndex(0);
-    resize(560, 440);
+    resize(560, 410);
 }
 
 TSetupForm::~TSetupForm()
