@@ -136,6 +136,8 @@ private slots:
         Ui::TSetupForm form(fx.context());
         form.show();
         QTest::keyClicks(named<QLineEdit>(form, "EditYourEmailAdd"), "me@example.org");
+        QTest::keyClick(named<QLineEdit>(form, "EditYourEmailAdd"), Qt::Key_Return);
+        QVERIFY(form.isVisible());   // Enter in an edit does not close the dialog
         named<QCheckBox>(form, "CkBoxQuoteReply")->click();
         named<QCheckBox>(form, "CkBxSkipFetched")->click();
         named<QPushButton>(form, "SetupOkBtn")->click();
@@ -222,7 +224,17 @@ private slots:
         QCOMPARE(table.text("SmtpServer"), QString("smtp.mine.net"));
         QCOMPARE(table.text("PopPassword"), scrambled);
 
+        // A new password replaces the masked scrambled form instead of being typed beside it.
         form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(!named<QLineEdit>(form, "DBEditPopPassword")->isReadOnly());
+        QTest::mouseClick(named<QLineEdit>(form, "DBEditPopPassword"), Qt::LeftButton);
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditPopPassword")->hasSelectedText());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "NewPass9");
+        ok->click();
+        QCOMPARE(form.accounts().password(), QString("NewPass9"));
+
         fx.prompter.answers << Prompter::Button::Yes;
         named<QToolButton>(form, "BtnDelete")->click();
         QCOMPARE(fx.prompter.shown.last(), QString("Are you sure you want to delete\r\nsmtp.mine.net  pop.mine.net\r\n" + QString("   ") + " ?"));

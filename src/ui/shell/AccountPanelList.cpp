@@ -96,6 +96,8 @@ void AccountPanelList::rebuild()
 {
     Table &table = m_accounts.table();
     const bool inserting = table.state() == Table::State::Insert;
+    m_currentPanel = nullptr;
+    m_smtpServer = nullptr;
     while (m_layout->count() > 1) {
         QWidget *old = m_layout->takeAt(0)->widget();
         old->hide();
@@ -154,8 +156,13 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         edit->setCursorPosition(0);
         edit->setReadOnly(!editable);
         const bool password = field == QLatin1String("PopPassword");
-        if (password)
+        if (password) {
             edit->setEchoMode(QLineEdit::Password);
+            // The edit shows the scrambled form; a new password replaces it rather than
+            // being typed beside it, which would store a password nobody knows.
+            if (editable)
+                edit->installEventFilter(this);
+        }
         fence(edit);
         if (current) {
             edit->setObjectName(QString::fromLatin1(spec.objectName));
@@ -195,7 +202,10 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
 
 bool AccountPanelList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    } else if (event->type() == QEvent::MouseButtonPress) {
         const QVariant row = watched->property(RowProperty);
         if (row.isValid()) {
             const int clicked = row.toInt();

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -82,15 +81,19 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     m_pages->addTab(buildSpamPage(), QStringLiteral("Spam Filter"));
     layout->addWidget(m_pages);
 
-    auto *buttons = new QDialogButtonBox(this);
+    // A plain row, not a button box: a button box would make OK the default button, and
+    // Enter in an edit would close the dialog and lose an account being typed.
+    auto *buttons = new QHBoxLayout;
     auto *ok = textButton(QStringLiteral("SetupOkBtn"), QStringLiteral("OK"), this);
     auto *cancel = textButton(QStringLiteral("SetupCancelBtn"), QStringLiteral("Cancel"), this);
-    ok->setDefault(true);
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &TSetupForm::SetupOkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TSetupForm::SetupCancelBtnClick);
-    layout->addWidget(buttons);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
 
     connect(m_editor.get(), &SetupEditor::valuesChanged, this, &TSetupForm::showValues);
     connect(m_accounts.get(), &Mail::MailAccounts::editingChanged, this, &TSetupForm::showToolbarState);
