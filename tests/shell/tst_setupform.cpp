@@ -242,6 +242,40 @@ private slots:
         form.close();
     }
 
+    void clickOnAnotherPanelCancelsAndSelects()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        for (const char *server : {"smtp.first.net", "smtp.second.net"}) {
+            QVERIFY(form.accounts().BtnAddClick());
+            QVERIFY(form.accounts().setField("SmtpServer", QString(server)));
+            QVERIFY(form.accounts().BtnOKClick());
+        }
+        form.show();
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);
+        auto &table = fx.data().MlAcctTbl();
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer") && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), ".typed");
+
+        auto panelOfRow = [&form](int row) -> QWidget * {
+            for (QWidget *panel : form.findChildren<QWidget *>())
+                if (panel->isVisible() && panel->property("accountRow") == QVariant(row))
+                    return panel;
+            return nullptr;
+        };
+        QTRY_VERIFY(panelOfRow(0));
+        QWidget *firstPanel = panelOfRow(0);
+        QTest::mouseClick(firstPanel, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(table.text("SmtpServer"), QString("smtp.first.net"));
+        QVERIFY(!form.accounts().isEditing());
+        QVERIFY(named<QToolButton>(form, "BtnEdit")->isEnabled());
+        QVERIFY(table.moveTo(1));
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));   // the edit was discarded
+    }
+
     void brokenNumberLineStillBuildsTheDialog()
     {
         Test::ProgramFixture fx;
