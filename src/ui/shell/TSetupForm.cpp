@@ -99,7 +99,7 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     connect(m_accounts.get(), &Mail::MailAccounts::editingChanged, this, &TSetupForm::showToolbarState);
     showToolbarState(false);
     // FormCreate: the controls hold the settings from the start, for the other pages.
-    m_loaded = m_editor->load();
+    (void)m_editor->load();   // a broken number line was reported; start-up goes on
     showValues();
     m_pages->setCurrentIndex(0);
     resize(560, 410);
@@ -377,10 +377,10 @@ void TSetupForm::showEvent(QShowEvent *event)
     // FormShow: the settings record is the current row of its table again, and every
     // account is listed.
     m_context.data->restRefDocs();
-    m_loaded = m_editor->open();
+    const bool loaded = m_editor->open();
     m_spamWarning->setText(SetupEditor::SpamWarning);
     showValues();
-    if (m_loaded)
+    if (loaded)
         m_pages->setCurrentIndex(0);
 }
 

@@ -56,8 +56,6 @@ private:
     AppContext &m_context;
     std::unique_ptr<Mail::MailAccounts> m_accounts;
     std::unique_ptr<Store::SetupEditor> m_editor;
-    bool m_loaded = false;
-    bool m_closing = false;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_name = nullptr, *m_add1 = nullptr, *m_add2 = nullptr, *m_add3 = nullptr;
