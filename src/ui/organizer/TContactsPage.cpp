@@ -74,6 +74,10 @@ void TContactsPage::buildControls()
                              {QStringLiteral("Category"), QStringLiteral("Category")}},
                             splitter);
     m_contacts->setObjectName(QStringLiteral("CbDBGridContacts"));
+    m_contacts->setWordWrap(false);
+    const int widths[] = {90, 110, 130, 120, 110, 100, 115, 100, 170, 110};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        m_contacts->setColumnWidth(column, widths[column]);
     m_contacts->setAccessibleName(QStringLiteral("Contacts"));
     connect(m_contacts, &DbGrid::deletePressed, this, &TContactsPage::CbBtnDeleteClick);
     connect(m_contacts, &DbGrid::rowDoubleClicked, this, &TContactsPage::CbBtnEditClick);
@@ -89,8 +93,9 @@ void TContactsPage::buildControls()
     m_letters->setExpanding(false);
     m_letters->setDrawBase(false);
     m_letters->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { min-width: 25px; max-width: 25px; height: 16px; padding: 0px; }"
-        "QTabBar::tab:selected { background: rgb(221,215,176); }"));
+        "QTabBar::tab { min-width: 25px; max-width: 25px; height: 16px; padding: 0px;"
+        " border: 1px solid rgb(160,160,160); border-top: none; background: rgb(240,240,240); }"
+        "QTabBar::tab:selected { background: rgb(221,215,176); font-weight: bold; }"));
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         m_letters->addTab(QString(QLatin1Char(letter)));
     connect(m_letters, &QTabBar::currentChanged, this, &TContactsPage::TabCtlContactsChange);
@@ -101,6 +106,7 @@ void TContactsPage::buildControls()
                           {QStringLiteral("Notes"), QStringLiteral("Notes")}},
                          lower);
     m_notes->setObjectName(QStringLiteral("CbDBGridNotes"));
+    m_notes->setWordWrap(false);
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setColumnWidth(0, 90);
     connect(m_notes, &DbGrid::deletePressed, this, &TContactsPage::CbBtnNoteDeleteClick);

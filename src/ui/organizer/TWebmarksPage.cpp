@@ -82,9 +82,11 @@ void TWebmarksPage::buildControls()
                          {QStringLiteral("Notes"), QStringLiteral("Notes")}},
                         this);
     m_grid->setObjectName(QStringLiteral("WmDBGrid"));
+    m_grid->setWordWrap(false);
     m_grid->setAccessibleName(QStringLiteral("Webmarks"));
     m_grid->setColumnWidth(0, 110);
     m_grid->setColumnWidth(1, 150);
+    m_grid->setColumnWidth(2, 110);
     connect(m_grid, &DbGrid::deletePressed, this, &TWebmarksPage::WmBtnDeleteClick);
     connect(m_grid, &DbGrid::rowDoubleClicked, this, &TWebmarksPage::WmDBGridDblClick);
     layout->addWidget(m_grid);
