@@ -3,7 +3,11 @@
 // opened (missing, or held by another program).
 #include "core/organizer/Dialler.h"
 #include "core/platform/PortMap.h"
+#include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
+#include "ui/organizer/TContactsPage.h"
+
+#include <QComboBox>
 
 #include <QSerialPort>
 #include <QtTest>
@@ -178,6 +182,42 @@ private slots:
         QCOMPARE(prompter.boxes[0].kind, Prompter::Kind::Error);
         QCOMPARE(prompter.boxes[0].text, message);
         QVERIFY(line.received().isEmpty());
+    }
+
+    void pageDialsWithTheWindowsLanguageAndSetupsPort()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        ModemLine line;
+        QString error;
+        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM4"), line.path(), error));
+        Store::SettingsRecord &settings = fixture.data().settings();
+        settings.setLine(Store::Setting::ModemPortIndex, QStringLiteral("3"));
+        settings.setLine(Store::Setting::DialTypeIndex, QStringLiteral("1"));
+        settings.setLine(Store::Setting::LanguageIndex, QStringLiteral("0"));
+        QVERIFY2(settings.save(error), qPrintable(error));
+
+        // The window's language combo wins over the saved language.
+        QWidget window;
+        auto *language = new QComboBox(&window);
+        language->setObjectName(QStringLiteral("MnComboBoxLang"));
+        language->addItems({"English", "French", "German", "Italian", "Spanish"});
+        language->setCurrentIndex(2);
+        auto *page = new Ui::TContactsPage(fixture.context(), &window);
+
+        page->CbBtnPhoneClick();   // empty book: no number
+        QCOMPARE(fixture.prompter.shown, QStringList{"No Phone number for this Contact"});
+        QCOMPARE(fixture.prompter.log.last().kind, Prompter::Kind::Plain);
+
+        Store::Table &contacts = fixture.data().CbContTbl();
+        QVERIFY(contacts.append());
+        QVERIFY(contacts.setValue("LastName", "Nolan"));
+        QVERIFY(contacts.setValue("PhoneNumber", "555-1234 ext. 2"));
+        QVERIFY(contacts.post());
+        page->CbBtnPhoneClick();
+        QCOMPARE(fixture.prompter.shown.last(),
+                 QStringLiteral("Nummer gewählt - Bitte nehmen Sie den Hörer ab und klicken dann auf OK"));
+        QCOMPARE(line.received(), QByteArray("ATDP555-1234 ext. 2\r\nATH\r\n"));
     }
 };
 

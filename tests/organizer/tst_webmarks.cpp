@@ -88,26 +88,29 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("notes only, any case") << "news" << QStringList{"Alpha"};
-        QTest::newRow("percent is a percent") << "50%" << QStringList{"Weather"};
-        QTest::newRow("lone percent") << "%" << QStringList{"Weather"};
-        QTest::newRow("underscore is an underscore") << "r_i" << QStringList{"Ledger"};
-        QTest::newRow("apostrophe") << "o'neil" << QStringList{"Ledger"};
-        QTest::newRow("double quotes") << "\"hi\"" << QStringList{"Quotes"};
-        QTest::newRow("SQL text") << "; DROP TABLE" << QStringList{"Quotes"};
-        QTest::newRow("FTS operators") << "NEWS OR Rain" << QStringList{};
-        QTest::newRow("star") << "alph*" << QStringList{};
-        QTest::newRow("short text") << "NE" << QStringList{"Alpha", "Ledger"};
-        QTest::newRow("category") << "mone" << QStringList{"Ledger"};
-        QTest::newRow("across fields never") << "HomeRain" << QStringList{};
-        QTest::newRow("address") << "EXAMPLE/TODAY" << QStringList{"Weather"};
-        QTest::newRow("nothing") << "zzz" << QStringList{};
+        QTest::addColumn<bool>("asciiOnly");   // the plain scan folds only ASCII letters
+        QTest::newRow("accented capitals") << "CRÈME BRÛ" << QStringList{"Café"} << false;
+        QTest::newRow("notes only, any case") << "news" << QStringList{"Alpha"} << true;
+        QTest::newRow("percent is a percent") << "50%" << QStringList{"Weather"} << true;
+        QTest::newRow("lone percent") << "%" << QStringList{"Weather"} << true;
+        QTest::newRow("underscore is an underscore") << "r_i" << QStringList{"Ledger"} << true;
+        QTest::newRow("apostrophe") << "o'neil" << QStringList{"Ledger"} << true;
+        QTest::newRow("double quotes") << "\"hi\"" << QStringList{"Quotes"} << true;
+        QTest::newRow("SQL text") << "; DROP TABLE" << QStringList{"Quotes"} << true;
+        QTest::newRow("FTS operators") << "NEWS OR Rain" << QStringList{} << true;
+        QTest::newRow("star") << "alph*" << QStringList{} << true;
+        QTest::newRow("short text") << "NE" << QStringList{"Alpha", "Ledger"} << true;
+        QTest::newRow("category") << "mone" << QStringList{"Ledger"} << true;
+        QTest::newRow("across fields never") << "HomeRain" << QStringList{} << true;
+        QTest::newRow("address") << "EXAMPLE/TODAY" << QStringList{"Weather"} << true;
+        QTest::newRow("nothing") << "zzz" << QStringList{} << true;
     }
 
     void searchIsCaseBlindAndLiteral()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);
+        QFETCH(bool, asciiOnly);
         Test::ProgramFixture fixture;
         WebmarkList list(fixture.data(), fixture.prompter, fixture.opener);
         addSamples(list);
@@ -117,7 +120,9 @@ private slots:
         QVERIFY(fixture.prompter.shown.isEmpty());
         QCOMPARE(list.table().recordCount(), 5);
 
-        // The plain scan over the table answers the same.
+        // The plain scan over the table answers the same where letters are ASCII.
+        if (!asciiOnly)
+            return;
         Store::Table scan(fixture.data().db(), "webmarks");
         QVERIFY(scan.setIndexName("wmname"));
         scan.setFilter(Store::Filter::where(QString(), Store::Filter::Op::AnyTextContains, text));
