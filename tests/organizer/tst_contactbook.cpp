@@ -9,6 +9,7 @@
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/organizer/TCbNotesForm.h"
 #include "ui/organizer/TContactsPage.h"
+#include "ui/shell/DbGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -206,7 +207,8 @@ private slots:
         QVERIFY(page.book().contacts().isEmpty());
         QCOMPARE(counter(fixture), start);
 
-        // Edit on an empty book opens a new contact; Enter moves on; OK numbers and saves.
+        // A double-click on the empty book opens a new contact; Enter moves on; OK numbers
+        // and saves.
         Test::onNextModal([](QDialog *dialog) {
             auto *first = dialog->findChild<QLineEdit *>("DBEditFirstName");
             first->setFocus();
@@ -217,7 +219,7 @@ private slots:
             QVERIFY(dialog->isVisible());
             dialog->findChild<QPushButton *>("CbEntBtnOk")->click();
         });
-        page.CbBtnEditClick();
+        QTest::mouseDClick(page.findChild<Ui::DbGrid *>("CbDBGridContacts")->viewport(), Qt::LeftButton);
         QCOMPARE(page.book().contacts().recordCount(), 1);
         QCOMPARE(page.book().contacts().text("FirstName"), QStringLiteral("Mary"));
         QCOMPARE(page.book().contacts().value("RecordNumber").toLongLong(), start + 1);

@@ -138,7 +138,9 @@ private slots:
         list.setSearching(true);
         QVERIFY(list.search("weather"));
         QCOMPARE(names(list.results()), QStringList{"Weather"});
+        QVERIFY(list.table().first());
         list.setSearching(false);
+        QCOMPARE(list.table().text("Name"), QStringLiteral("Weather"));   // the match stays picked
         QVERIFY(list.table().first());   // Alpha
         QVERIFY(list.beginEdit());
         QCOMPARE(list.saveEntry({{"Notes", "weather radar"}, {"URL", "https://alpha.example"}}), WebmarkList::Outcome::Saved);

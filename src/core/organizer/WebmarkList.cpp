@@ -68,8 +68,12 @@ void WebmarkList::setSearching(bool on)
         return;
     m_searching = on;
     if (!on) {
+        // The webmark picked among the matches stays picked in the whole list.
+        const qint64 picked = m_results->rowId();
         m_results->setFilter(Filter::where(QStringLiteral("WebMarkNumber"), Filter::Op::Less, 0));
         (void)table().refresh();
+        if (picked >= 0)
+            table().locate(picked);
     }
 }
 

@@ -34,7 +34,8 @@ public:
     int sortIndex() const { return m_sort; }
 
     bool isSearching() const { return m_searching; }
-    /// Leaving search mode forgets the matches; the table is shown again in its order.
+    /// Leaving search mode forgets the matches; the table is shown again in its order, on
+    /// the webmark that was picked among the matches.
     void setSearching(bool on);
     /// Finds every webmark holding `text` in its name, address, category or notes, ignoring
     /// case; refuses an empty text.

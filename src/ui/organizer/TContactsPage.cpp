@@ -10,6 +10,7 @@
 #include "ui/shell/ReportPrinter.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -81,6 +82,7 @@ void TContactsPage::buildControls()
     m_contacts->setAccessibleName(QStringLiteral("Contacts"));
     connect(m_contacts, &DbGrid::deletePressed, this, &TContactsPage::CbBtnDeleteClick);
     connect(m_contacts, &DbGrid::rowDoubleClicked, this, &TContactsPage::CbBtnEditClick);
+    m_contacts->viewport()->installEventFilter(this);
 
     auto *lower = new QWidget(splitter);
     auto *lowerLayout = new QVBoxLayout(lower);
@@ -117,6 +119,18 @@ void TContactsPage::buildControls()
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
+}
+
+bool TContactsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click on an empty book has no row to hit: it starts a new contact, as the
+    // edit button does there.
+    if (watched == m_contacts->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && m_book.contacts().isEmpty()) {
+        CbBtnEditClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TContactsPage::runEntryDialog()

@@ -34,6 +34,9 @@ public slots:
     void CbBtnNoteDeleteClick();
     void TabCtlContactsChange(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls();
     void runEntryDialog();
