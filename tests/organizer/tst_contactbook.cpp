@@ -214,8 +214,8 @@ private slots:
             first->setFocus();
             QTest::keyClicks(first, "Mary");
             QTest::keyClick(first, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), dialog->findChild<QLineEdit *>("DBEditLastName"));
-            QTest::keyClicks(QApplication::focusWidget(), "Nolan");
+            QCOMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit *>("DBEditLastName"));
+            QTest::keyClicks(dialog->focusWidget(), "Nolan");
             QVERIFY(dialog->isVisible());
             dialog->findChild<QPushButton *>("CbEntBtnOk")->click();
         });

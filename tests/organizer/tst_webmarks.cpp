@@ -152,6 +152,21 @@ private slots:
         QCOMPARE(names(list.results()), QStringList{"Alpha"});
     }
 
+    void dataWithoutTheSearchIndexStillSearches()
+    {
+        Test::ProgramFixture fixture;
+        QSqlQuery drop(fixture.data().db().connection());
+        for (const char *statement : {"DROP TRIGGER webmarks_fts_insert", "DROP TRIGGER webmarks_fts_delete",
+                                      "DROP TRIGGER webmarks_fts_update", "DROP TABLE webmarks_fts"})
+            QVERIFY2(drop.exec(QString::fromLatin1(statement)), statement);
+        WebmarkList list(fixture.data(), fixture.prompter, fixture.opener);
+        addSamples(list);
+        list.setSearching(true);
+        QVERIFY(list.search("NEWS"));
+        QCOMPARE(names(list.results()), QStringList{"Alpha"});
+        QVERIFY(fixture.prompter.shown.isEmpty());
+    }
+
     void entryDeleteAndOpenRules()
     {
         Test::ProgramFixture fixture;
@@ -219,7 +234,7 @@ private slots:
             name->setFocus();
             QTest::keyClicks(name, "Zeta");
             QTest::keyClick(name, Qt::Key_Return);
-            QTest::keyClicks(QApplication::focusWidget(), "zeta.example");
+            QTest::keyClicks(dialog->focusWidget(), "zeta.example");
             dialog->findChild<QPushButton *>("WmEntBtnOK")->click();
         });
         page.WmBtnAddClick();

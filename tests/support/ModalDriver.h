@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -12,8 +13,12 @@ inline void onNextModal(std::function<void(QDialog *)> act, int triesLeft = 200)
 {
     QTimer::singleShot(10, [act, triesLeft] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible())
+        if (dialog && dialog->isVisible()) {
             act(dialog);
+            // A failed check inside `act` returns early: close the dialog so the test ends.
+            if (QTest::currentTestFailed() && dialog->isVisible())
+                dialog->reject();
+        }
         else if (triesLeft > 0)
             onNextModal(act, triesLeft - 1);
     });
