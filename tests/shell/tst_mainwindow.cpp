@@ -3,9 +3,12 @@
 #include "core/platform/ProgramFolder.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/A11yIds.h"
+#include "ui/shell/TAboutForm.h"
+#include "ui/shell/THelpForm.h"
 #include "ui/shell/TMnForm.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -137,6 +140,32 @@ private slots:
         qApp->removeEventFilter(&filter);
         QCOMPARE(child->accessibleDescription(), QStringLiteral("LaterBtn"));
         QCOMPARE(later.accessibleDescription(), QStringLiteral("TLaterForm"));
+    }
+
+    void helpShowsTheShippedFileWithContents()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY(QDir().mkpath(fixture.folder() + QStringLiteral("Help")));
+        QVERIFY(QFile::copy(QStringLiteral(ORVO_SOURCE_DIR "/data/help/OrvoHelp.html"),
+                            fixture.folder() + QString::fromLatin1(Ui::THelpForm::HelpFile)));
+        Ui::THelpForm help(fixture.folder());
+        QVERIFY(help.isLoaded());
+        QVERIFY(help.topics().contains(QStringLiteral("Spam filter")));
+        QVERIFY(help.topics().contains(QStringLiteral("Setup")));
+
+        Ui::THelpForm missing(fixture.folder() + QStringLiteral("nowhere/"));
+        QVERIFY(!missing.isLoaded());
+    }
+
+    void aboutOpensTheWebAddress()
+    {
+        Test::ProgramFixture fixture;
+        Ui::TAboutForm about(fixture.opener);
+        QCOMPARE(about.windowTitle(), QStringLiteral("About . . . "));
+        auto *web = about.findChild<QLabel *>(QStringLiteral("WebAddress"));
+        QVERIFY(web);
+        emit web->linkActivated(QString::fromLatin1(Ui::TAboutForm::WebAddress));
+        QCOMPARE(fixture.opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(Ui::TAboutForm::WebAddress))});
     }
 
     void exitClosesTheWindow()
