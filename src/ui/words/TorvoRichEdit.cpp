@@ -58,12 +58,15 @@ void TorvoRichEdit::applyFont(const QString &family, const QString &pointSize)
 
 void TorvoRichEdit::adoptDocument(std::unique_ptr<QTextDocument> document)
 {
+    // The editor's first document belongs to its text control, which frees it on the switch;
+    // a document adopted earlier belongs to the editor and is freed here.
     QTextDocument *old = this->document();
+    const bool adoptedEarlier = old && old->parent() == this;
     document->setDefaultFont(font());
     document->setParent(this);
     setDocument(document.release());
-    if (old && old->parent() == this)
-        old->deleteLater();
+    if (adoptedEarlier)
+        delete old;
     moveCursor(QTextCursor::Start);
 }
 
