@@ -104,12 +104,25 @@ void TestWordsPage::newReusesOnlyAnEmptyUnchangedDocument()
 
     type("x");
     QVERIFY(first->isModified());
+    Store::SettingsRecord &settings = m_fixture->data().settings();
+    settings.setLine(Store::Setting::WordsFontName, "Arial");
+    settings.setLine(Store::Setting::WordsFontSize, "14");
     m_page->WpBtnFileNewClick();
+    QCOMPARE(m_page->RichEdit()->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(m_page->RichEdit()->font().pointSize(), 14);
+    QCOMPARE(m_page->RichEdit()->document()->defaultFont().pointSize(), 14);
     QCOMPARE(captions(), QStringList({"[Untitled]", "[Untitled]"}));
     QVERIFY(m_page->RichEdit() != first);
     QCOMPARE(m_page->TabSheet(), m_page->PageControl1()->widget(1));
     QCOMPARE(m_page->PageControl1()->currentIndex(), 1);
     QVERIFY(m_page->RichEdit()->isEmpty());
+
+    // A size that is not a number keeps the editor's own size.
+    settings.setLine(Store::Setting::WordsFontSize, "big");
+    type("y");
+    m_page->WpBtnFileNewClick();
+    QCOMPARE(m_page->RichEdit()->font().pointSize(), 12);
+    QCOMPARE(m_page->PageControl1()->count(), 3);
 
     // Clicking a tab makes it the current document.
     m_page->PageControl1()->setCurrentIndex(0);
@@ -146,7 +159,7 @@ void TestWordsPage::open()
     QCOMPARE(m_page->CkBoxText()->isChecked(), plain);
     QCOMPARE(m_page->RichEdit()->toPlainText(), text);
     QVERIFY(!m_page->RichEdit()->isModified());
-    QVERIFY(m_fixture->prompter.log.size() == 1);   // the chooser only, no message
+    QCOMPARE(m_fixture->prompter.log.size(), 1);   // the chooser only, no message
 }
 
 void TestWordsPage::openCancelledDropsThePreparedTab()

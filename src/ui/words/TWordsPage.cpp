@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -146,6 +147,17 @@ void TWordsPage::addDocumentTab()
     editor->setAccessibleName(QStringLiteral("Document"));
     applySettingsFont(*editor);
     fill->addWidget(editor);
+    // Until the editing tools bring the page's own pop-up menu, the editor's standard one
+    // carries "Insert" > "File".
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &at) {
+        std::unique_ptr<QMenu> menu(editor->createStandardContextMenu(at));
+        menu->addSeparator();
+        QAction *insertFile = menu->addMenu(QStringLiteral("Insert"))->addAction(QStringLiteral("File"));
+        insertFile->setObjectName(QStringLiteral("InsertFile1"));
+        connect(insertFile, &QAction::triggered, this, &TWordsPage::InsertFile1Click);
+        menu->exec(editor->viewport()->mapToGlobal(at));
+    });
     const int index = m_pageControl->addTab(sheet, Texts::Untitled);
     if (m_pageControl->currentIndex() != index)
         m_pageControl->setCurrentIndex(index);
