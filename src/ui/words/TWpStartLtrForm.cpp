@@ -34,6 +34,7 @@ TWpStartLtrForm::TWpStartLtrForm(Store::Table &contacts, QWidget *parent)
     m_grid = new DbGrid(contacts, columns, this);
     m_grid->setObjectName(QStringLiteral("WpStartLtrGrid"));
     m_grid->setAccessibleName(QStringLiteral("Contacts"));
+    m_grid->resizeColumnsToContents();
 
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("CmBxSort"));
