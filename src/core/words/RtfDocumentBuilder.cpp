@@ -89,6 +89,19 @@ void RtfDocumentBuilder::flushText()
     flushBytes();
     if (m_text.isEmpty())
         return;
+    // The cursor would turn line ends and paragraph separators into new paragraphs behind
+    // the builder's back, and control characters have no place in a text document.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        const char16_t u = m_text.at(i).unicode();
+        if (u == u'\r' || u == u'\n' || u == 0x2029)
+            m_text[kept++] = QChar(0x2028);
+        else if ((u >= 0x20 || u == u'\t') && u != 0xFFFC)
+            m_text[kept++] = QChar(u);
+    }
+    m_text.truncate(kept);
+    if (m_text.isEmpty())
+        return;
     startBlockIfNeeded();
     m_cursor.insertText(m_text, m_runFormat);
     m_text.clear();

@@ -112,7 +112,7 @@ QByteArray Tables::header() const
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fontOrder.size(); ++i) {
         out.append("{\\f").append(QByteArray::number(i)).append("\\fnil\\fcharset0 ");
-        appendText(out, m_fontOrder[i]);
+        appendText(out, QString(m_fontOrder[i]).remove(QLatin1Char(';')));   // ';' ends the entry
         out.append(";}");
     }
     out.append("}\n{\\colortbl;");
