@@ -466,6 +466,13 @@ void TestWordsPage::editorRefusesTextBeyondTheLimit()
     editor->moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
     QTest::keyClicks(editor, "z");
     QVERIFY(editor->toPlainText().endsWith("az"));
+
+    // A file that would carry the document past the limit is not inserted at all.
+    m_fixture->prompter.files.enqueue(put("tail.txt", "xy"));
+    m_page->InsertFile1Click();
+    QCOMPARE(m_fixture->prompter.log.last().text,
+             QStringLiteral("Cannot insert tail.txt: the document would hold more than 5,000,000 characters."));
+    QCOMPARE(editor->length(), qint64(5'000'000));
 }
 
 void TestWordsPage::printsWithOneInchMarginsToPdf()
