@@ -23,6 +23,8 @@ private slots:
     void handMade();
     void groupsRestoreFormatting();
     void codePageFonts();
+    void fontNames_data();
+    void fontNames();
     void brokenInput_data();
     void brokenInput();
     void fuzzFindings();
@@ -156,6 +158,9 @@ void TestRtfReader::handMade_data()
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "ab";
     QTest::newRow("binary data in text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << "ab";
     QTest::newRow("text after the document ignored") << QByteArray("{\\rtf1 a}garbage{") << "a";
+    QTest::newRow("line-end codes stay in their paragraph")
+        << QByteArray("{\\rtf1 a\\'0a\\'0db\\u8233?c\\u0?d\\'07e\\par f}")
+        << QString::fromUtf8("a\u2028\u2028b\u2028cde\nf");
     QTest::newRow("leading whitespace") << QByteArray(" \r\n{\\rtf1 a}") << "a";
     QTest::newRow("huge parameters clamped") << QByteArray("{\\rtf1\\fs99999999999999 a\\u99999999999 ?b}") << QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b");
 }
@@ -197,6 +202,28 @@ void TestRtfReader::codePageFonts()
                            "{\\f1\\fcharset204 Arial Cyr;}{\\f2\\fcharset161 Arial Greek;}{\\f3\\cpg1250 X;}}"
                            "\\f0 \\'e9 {\\f1 \\'e9}{\\f2 \\'e1}{\\f3 \\'b9}}";
     QCOMPARE(readPlain(rtf), QString::fromUtf8("é йαą"));
+}
+
+void TestRtfReader::fontNames_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("plain") << QByteArray("{\\fonttbl{\\f1\\fswiss Arial;}}") << "Arial";
+    QTest::newRow("no entry groups") << QByteArray("{\\fonttbl\\f0 Serif;\\f1 Courier New;}") << "Courier New";
+    QTest::newRow("entry without semicolon") << QByteArray("{\\fonttbl{\\f1 Arial}}") << "Arial";
+    QTest::newRow("alternate name skipped") << QByteArray("{\\fonttbl{\\f1 Liberation Serif{\\*\\falt Times};}}") << "Liberation Serif";
+    QTest::newRow("unicode name") << QByteArray("{\\fonttbl{\\f1 \\u1052?\\u1086?j;}}") << QString::fromUtf8("Моj");
+    QTest::newRow("charset name") << QByteArray("{\\fonttbl{\\f1\\fcharset204 \\'cc\\'ee;}}") << QString::fromUtf8("Мо");
+}
+
+void TestRtfReader::fontNames()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, family);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read("{\\rtf1" + table + "\\f1 x}", document, error), qPrintable(error));
+    QCOMPARE(RtfTest::family(document.find(QStringLiteral("x")).charFormat()), family);
 }
 
 void TestRtfReader::brokenInput_data()

@@ -254,9 +254,14 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::SkipGroup: current.destination = RtfDestination::Skip; return;
     case Op::Unicode:
         if (hasParameter) {
-            if (current.destination == RtfDestination::Text)
-                m_builder.appendText(QStringView(std::array{char16_t(p < 0 ? p + 65536 : p)}.data(), 1),
-                                     current.character);
+            const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
+            if (current.destination == RtfDestination::Text) {
+                m_builder.appendText(QStringView(&ch, 1), current.character);
+            } else if (current.destination == RtfDestination::FontTable) {
+                RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+                m_fontName.clear();
+                m_fontText.append(QChar(ch));
+            }
             m_skip = current.unicodeSkip;
         }
         return;
@@ -418,13 +423,13 @@ void RtfParser::hexByte(unsigned char byte)
 
 void RtfParser::commitFont()
 {
-    if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty()) {
-        QString name;
-        RtfCodePage::decode(m_fontName.trimmed(), m_fontCodePage, name);
+    RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+    const QString name = m_fontText.trimmed();
+    if (m_fontNumber >= 0 && !name.isEmpty())
         m_builder.setFont(m_fontNumber, name, m_fontCodePage);
-    }
     m_fontNumber = -1;
     m_fontName.clear();
+    m_fontText.clear();
     m_fontCodePage = 0;
 }
 
