@@ -1,6 +1,7 @@
 // The RTF reader against files LibreOffice wrote, hand-made edge cases and broken input.
 
 #include "core/words/RtfReader.h"
+#include "core/words/RtfWriter.h"
 #include "words/RtfTestHelpers.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 
 using Orvo::Words::RtfReader;
+using Orvo::Words::RtfWriter;
 
 class TestRtfReader : public QObject {
     Q_OBJECT
@@ -255,8 +257,8 @@ void TestRtfReader::brokenInput()
 
 void TestRtfReader::fuzzFindings()
 {
-    // Inputs that once crashed or hung the reader, named after the fault; each must now read
-    // or be refused with a reason.
+    // Inputs the fuzzer found, named after the fault: each must read, or be refused with a
+    // reason, and what was read must come back whole from our own writer.
     const QDir dir(RtfTest::fixture(QStringLiteral("fuzz")));
     const QStringList files = dir.entryList(QDir::Files);
     QVERIFY(!files.isEmpty());
@@ -265,8 +267,13 @@ void TestRtfReader::fuzzFindings()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument document;
         QString error;
-        const bool ok = RtfReader::read(file.readAll(), document, error);
-        QVERIFY2(ok || !error.isEmpty(), qPrintable(name));
+        if (!RtfReader::read(file.readAll(), document, error)) {
+            QVERIFY2(!error.isEmpty(), qPrintable(name));
+            continue;
+        }
+        QTextDocument again;
+        QVERIFY2(RtfReader::read(RtfWriter::write(document), again, error), qPrintable(name + error));
+        QCOMPARE(RtfTest::looks(again), RtfTest::looks(document));
     }
 }
 

@@ -424,7 +424,11 @@ void RtfParser::hexByte(unsigned char byte)
 void RtfParser::commitFont()
 {
     RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
-    const QString name = m_fontText.trimmed();
+    QString name;
+    for (const QChar c : std::as_const(m_fontText))
+        if (c.unicode() >= 0x20)   // control codes are no part of a name, and cannot be written back
+            name.append(c);
+    name = name.trimmed();
     if (m_fontNumber >= 0 && !name.isEmpty())
         m_builder.setFont(m_fontNumber, name, m_fontCodePage);
     m_fontNumber = -1;
