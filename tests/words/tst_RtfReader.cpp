@@ -23,6 +23,8 @@ private slots:
     void libreOfficeText();
     void handMade_data();
     void handMade();
+    void handMadeParagraphs_data();
+    void handMadeParagraphs();
     void groupsRestoreFormatting();
     void codePageFonts();
     void fontNames_data();
@@ -172,6 +174,40 @@ void TestRtfReader::handMade()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QCOMPARE(readPlain(rtf), text);
+}
+
+void TestRtfReader::handMadeParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("paragraphs");   // one description per paragraph
+    QTest::newRow("alignment carries until pard")
+        << QByteArray("{\\rtf1\\qc a\\par b\\par\\pard c\\par\\qj d}") << "center,center,left,justify";
+    QTest::newRow("old-style bullets")
+        << QByteArray("{\\rtf1{\\pntext \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}a\\par\\pard b}")
+        << "left disc,left";
+    QTest::newRow("old-style numbers")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}a\\par{\\*\\pn\\pnlvlbody}b}") << "left decimal,left decimal";
+    QTest::newRow("list table decides the marker")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid7}{\\list{\\listlevel\\levelnfc23}\\listid8}}"
+                      "{\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
+                      "\\ls1 a\\par\\ls2 b\\par\\pard c}")
+        << "left decimal,left disc,left";
+    QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    QTest::newRow("paragraph properties restored by groups")
+        << QByteArray("{\\rtf1\\qr a\\par{\\qc b\\par}c}") << "right,center,right";
+}
+
+void TestRtfReader::handMadeParagraphs()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, paragraphs);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read(rtf, document, error), qPrintable(error));
+    QStringList found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        found << RtfTest::describeParagraph(document, block.text());
+    QCOMPARE(found.join(QLatin1Char(',')), paragraphs);
 }
 
 void TestRtfReader::groupsRestoreFormatting()
