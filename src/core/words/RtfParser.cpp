@@ -164,7 +164,7 @@ bool RtfParser::run(QString &error)
         case Kind::Word:
             if (state().destination == RtfDestination::Skip)
                 break;
-            if (m_skip > 0 && token.word != "bin") {
+            if (m_skip > 0) {
                 --m_skip;
                 break;
             }
