@@ -122,6 +122,10 @@ int main(int argc, char **argv)
             return 1;
         openSave.add(timer.elapsed());
     }
+    if (app.arguments().contains(QStringLiteral("--ours-only"))) {   // for profiling our side
+        std::printf("open %.0f ms, open + save %.0f ms\n", open.best, openSave.best);
+        return 0;
+    }
     // LibreOffice: opening is measured as a conversion to plain text, opening plus saving as
     // a conversion back to RTF; each run starts LibreOffice once, as opening a file would.
     const QString profile = dir.filePath(QStringLiteral("profile"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,6 +76,31 @@ inline QString describeParagraph(const QTextDocument &document, const QString &t
                                                      : QStringLiteral(" other");
     }
     return result;
+}
+
+/// Every character's look and its paragraph's, one line each, for comparing two documents.
+inline QStringList looks(const QTextDocument &document)
+{
+    QStringList out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString paragraph = QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
+        if (const QTextList *list = block.textList())
+            paragraph += QLatin1Char(' ') + QString::number(int(list->format().style()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const QString family = RtfTest::family(f).isEmpty() ? document.defaultFont().family() : RtfTest::family(f);
+            const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
+            const QString look = paragraph + QLatin1Char('|') + family + QLatin1Char('|') + QString::number(size)
+                + QLatin1Char('|') + QString::number(f.fontWeight()) + QString::number(f.fontItalic())
+                + QString::number(f.fontUnderline()) + QString::number(f.fontStrikeOut()) + QLatin1Char('|')
+                + (f.foreground().style() != Qt::NoBrush ? f.foreground().color().name() : QString())
+                + QLatin1Char('|') + (f.background().style() != Qt::NoBrush ? f.background().color().name() : QString());
+            for (int i = 0; i < it.fragment().length(); ++i)
+                out << look + QLatin1Char(' ') + it.fragment().text().at(i);
+        }
+        out << paragraph;
+    }
+    return out;
 }
 
 } // namespace RtfTest

@@ -1,6 +1,7 @@
 // The RTF reader against files LibreOffice wrote, hand-made edge cases and broken input.
 
 #include "core/words/RtfReader.h"
+#include "core/words/RtfWriter.h"
 #include "words/RtfTestHelpers.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 
 using Orvo::Words::RtfReader;
+using Orvo::Words::RtfWriter;
 
 class TestRtfReader : public QObject {
     Q_OBJECT
@@ -21,8 +23,12 @@ private slots:
     void libreOfficeText();
     void handMade_data();
     void handMade();
+    void handMadeParagraphs_data();
+    void handMadeParagraphs();
     void groupsRestoreFormatting();
     void codePageFonts();
+    void fontNames_data();
+    void fontNames();
     void brokenInput_data();
     void brokenInput();
     void fuzzFindings();
@@ -156,6 +162,9 @@ void TestRtfReader::handMade_data()
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "ab";
     QTest::newRow("binary data in text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << "ab";
     QTest::newRow("text after the document ignored") << QByteArray("{\\rtf1 a}garbage{") << "a";
+    QTest::newRow("line-end codes stay in their paragraph")
+        << QByteArray("{\\rtf1 a\\'0a\\'0db\\u8233?c\\u0?d\\'07e\\par f}")
+        << QString::fromUtf8("a\u2028\u2028b\u2028cde\nf");
     QTest::newRow("leading whitespace") << QByteArray(" \r\n{\\rtf1 a}") << "a";
     QTest::newRow("huge parameters clamped") << QByteArray("{\\rtf1\\fs99999999999999 a\\u99999999999 ?b}") << QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b");
 }
@@ -165,6 +174,40 @@ void TestRtfReader::handMade()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QCOMPARE(readPlain(rtf), text);
+}
+
+void TestRtfReader::handMadeParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("paragraphs");   // one description per paragraph
+    QTest::newRow("alignment carries until pard")
+        << QByteArray("{\\rtf1\\qc a\\par b\\par\\pard c\\par\\qj d}") << "center,center,left,justify";
+    QTest::newRow("old-style bullets")
+        << QByteArray("{\\rtf1{\\pntext \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}a\\par\\pard b}")
+        << "left disc,left";
+    QTest::newRow("old-style numbers")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}a\\par{\\*\\pn\\pnlvlbody}b}") << "left decimal,left decimal";
+    QTest::newRow("list table decides the marker")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid7}{\\list{\\listlevel\\levelnfc23}\\listid8}}"
+                      "{\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
+                      "\\ls1 a\\par\\ls2 b\\par\\pard c}")
+        << "left decimal,left disc,left";
+    QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    QTest::newRow("paragraph properties restored by groups")
+        << QByteArray("{\\rtf1\\qr a\\par{\\qc b\\par}c}") << "right,center,right";
+}
+
+void TestRtfReader::handMadeParagraphs()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, paragraphs);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read(rtf, document, error), qPrintable(error));
+    QStringList found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        found << RtfTest::describeParagraph(document, block.text());
+    QCOMPARE(found.join(QLatin1Char(',')), paragraphs);
 }
 
 void TestRtfReader::groupsRestoreFormatting()
@@ -199,6 +242,28 @@ void TestRtfReader::codePageFonts()
     QCOMPARE(readPlain(rtf), QString::fromUtf8("é йαą"));
 }
 
+void TestRtfReader::fontNames_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("plain") << QByteArray("{\\fonttbl{\\f1\\fswiss Arial;}}") << "Arial";
+    QTest::newRow("no entry groups") << QByteArray("{\\fonttbl\\f0 Serif;\\f1 Courier New;}") << "Courier New";
+    QTest::newRow("entry without semicolon") << QByteArray("{\\fonttbl{\\f1 Arial}}") << "Arial";
+    QTest::newRow("alternate name skipped") << QByteArray("{\\fonttbl{\\f1 Liberation Serif{\\*\\falt Times};}}") << "Liberation Serif";
+    QTest::newRow("unicode name") << QByteArray("{\\fonttbl{\\f1 \\u1052?\\u1086?j;}}") << QString::fromUtf8("Моj");
+    QTest::newRow("charset name") << QByteArray("{\\fonttbl{\\f1\\fcharset204 \\'cc\\'ee;}}") << QString::fromUtf8("Мо");
+}
+
+void TestRtfReader::fontNames()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, family);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read("{\\rtf1" + table + "\\f1 x}", document, error), qPrintable(error));
+    QCOMPARE(RtfTest::family(document.find(QStringLiteral("x")).charFormat()), family);
+}
+
 void TestRtfReader::brokenInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -228,8 +293,8 @@ void TestRtfReader::brokenInput()
 
 void TestRtfReader::fuzzFindings()
 {
-    // Inputs that once crashed or hung the reader, named after the fault; each must now read
-    // or be refused with a reason.
+    // Inputs the fuzzer found, named after the fault: each must read, or be refused with a
+    // reason, and what was read must come back whole from our own writer.
     const QDir dir(RtfTest::fixture(QStringLiteral("fuzz")));
     const QStringList files = dir.entryList(QDir::Files);
     QVERIFY(!files.isEmpty());
@@ -238,8 +303,13 @@ void TestRtfReader::fuzzFindings()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QTextDocument document;
         QString error;
-        const bool ok = RtfReader::read(file.readAll(), document, error);
-        QVERIFY2(ok || !error.isEmpty(), qPrintable(name));
+        if (!RtfReader::read(file.readAll(), document, error)) {
+            QVERIFY2(!error.isEmpty(), qPrintable(name));
+            continue;
+        }
+        QTextDocument again;
+        QVERIFY2(RtfReader::read(RtfWriter::write(document), again, error), qPrintable(name + error));
+        QCOMPARE(RtfTest::looks(again), RtfTest::looks(document));
     }
 }
 

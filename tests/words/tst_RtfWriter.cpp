@@ -34,6 +34,7 @@ private slots:
     void libreOfficeParagraphs_data() { paragraphs_data(); }
     void libreOfficeParagraphs();
     void libreOfficeText();
+    void paragraphLayout();
 
 private:
     QTextDocument m_sample;
@@ -255,6 +256,33 @@ void TestRtfWriter::libreOfficeText()
     actual.remove(QChar(0xFEFF));
     actual.remove(QRegularExpression(QStringLiteral("^ +(\u2022|\\d+\\.) "), QRegularExpression::MultilineOption));
     QCOMPARE(actual.trimmed(), expected.trimmed());
+}
+
+void TestRtfWriter::paragraphLayout()
+{
+    // Tab stops, indents and spacing are not in the LibreOffice comparison: HTML drops them.
+    QTextDocument document;
+    QTextBlockFormat format;
+    format.setTabPositions({QTextOption::Tab(72, QTextOption::LeftTab), QTextOption::Tab(216, QTextOption::RightTab)});
+    format.setLeftMargin(36);
+    format.setRightMargin(18);
+    format.setTextIndent(-18);
+    format.setTopMargin(6);
+    format.setBottomMargin(12);
+    QTextCursor cursor(&document);
+    cursor.setBlockFormat(format);
+    cursor.insertText(QStringLiteral("a\tb\tc"));
+    QTextDocument back;
+    QString error;
+    QVERIFY2(RtfReader::read(RtfWriter::write(document), back, error), qPrintable(error));
+    const QTextBlockFormat read = back.begin().blockFormat();
+    QCOMPARE(read.tabPositions(), format.tabPositions());
+    QCOMPARE(read.leftMargin(), 36.0);
+    QCOMPARE(read.rightMargin(), 18.0);
+    QCOMPARE(read.textIndent(), -18.0);
+    QCOMPARE(read.topMargin(), 6.0);
+    QCOMPARE(read.bottomMargin(), 12.0);
+    QCOMPARE(back.begin().text(), QStringLiteral("a\tb\tc"));
 }
 
 QTEST_GUILESS_MAIN(TestRtfWriter)

@@ -18,6 +18,13 @@ constexpr int NoNumberFormat = 255;  // \levelnfc255: neither
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_document(document), m_cursor(&document)
 {
+    // Inside one edit block the cursor does not lay out the paragraph after every insertion.
+    m_cursor.beginEditBlock();
+}
+
+RtfDocumentBuilder::~RtfDocumentBuilder()
+{
+    m_cursor.endEditBlock();
 }
 
 void RtfDocumentBuilder::setFont(int number, const QString &name, int codePage)

@@ -20,6 +20,9 @@ namespace Orvo::Words {
 class RtfDocumentBuilder final {
 public:
     explicit RtfDocumentBuilder(QTextDocument &document);
+    ~RtfDocumentBuilder();
+    RtfDocumentBuilder(const RtfDocumentBuilder &) = delete;
+    RtfDocumentBuilder &operator=(const RtfDocumentBuilder &) = delete;
 
     // Tables from the header.
     void setFont(int number, const QString &name, int codePage);

@@ -164,7 +164,7 @@ bool RtfParser::run(QString &error)
         case Kind::Word:
             if (state().destination == RtfDestination::Skip)
                 break;
-            if (m_skip > 0 && token.word != "bin") {
+            if (m_skip > 0) {
                 --m_skip;
                 break;
             }
@@ -254,9 +254,14 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::SkipGroup: current.destination = RtfDestination::Skip; return;
     case Op::Unicode:
         if (hasParameter) {
-            if (current.destination == RtfDestination::Text)
-                m_builder.appendText(QStringView(std::array{char16_t(p < 0 ? p + 65536 : p)}.data(), 1),
-                                     current.character);
+            const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
+            if (current.destination == RtfDestination::Text) {
+                m_builder.appendText(QStringView(&ch, 1), current.character);
+            } else if (current.destination == RtfDestination::FontTable) {
+                RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+                m_fontName.clear();
+                m_fontText.append(QChar(ch));
+            }
             m_skip = current.unicodeSkip;
         }
         return;
@@ -418,13 +423,17 @@ void RtfParser::hexByte(unsigned char byte)
 
 void RtfParser::commitFont()
 {
-    if (m_fontNumber >= 0 && !m_fontName.trimmed().isEmpty()) {
-        QString name;
-        RtfCodePage::decode(m_fontName.trimmed(), m_fontCodePage, name);
+    RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+    QString name;
+    for (const QChar c : std::as_const(m_fontText))
+        if (c.unicode() >= 0x20)   // control codes are no part of a name, and cannot be written back
+            name.append(c);
+    name = name.trimmed();
+    if (m_fontNumber >= 0 && !name.isEmpty())
         m_builder.setFont(m_fontNumber, name, m_fontCodePage);
-    }
     m_fontNumber = -1;
     m_fontName.clear();
+    m_fontText.clear();
     m_fontCodePage = 0;
 }
 

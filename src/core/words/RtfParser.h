@@ -46,7 +46,8 @@ private:
 
     // Header tables being read.
     int m_fontNumber = -1;
-    QByteArray m_fontName;
+    QByteArray m_fontName;            // bytes not yet decoded
+    QString m_fontText;               // decoded so far
     int m_fontCodePage = 0;
     int m_red = -1, m_green = -1, m_blue = -1;
     int m_listFirstFormat = -1;

@@ -82,11 +82,19 @@ bool isBullet(QTextListFormat::Style style)
         || style == QTextListFormat::ListSquare;
 }
 
-void appendText(QByteArray &out, QStringView text)
+void appendUnicode(QByteArray &out, char16_t c)
+{
+    out.append("\\u").append(QByteArray::number(qint16(c))).append('?');
+}
+
+/// Text in the body; names (fonts) take no control words, so their specials go as \uN.
+void appendText(QByteArray &out, QStringView text, bool name = false)
 {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}') {
+        if (name && (c == 0x2028 || c == 0x2029 || c == 0x00A0)) {
+            appendUnicode(out, c);
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
             out.append('\\').append(char(c));
         } else if (c == u'\t') {
             out.append("\\tab ");
@@ -102,7 +110,7 @@ void appendText(QByteArray &out, QStringView text)
             static constexpr char Hex[] = "0123456789abcdef";
             out.append("\\'").append(Hex[ansi >> 4]).append(Hex[ansi & 15]);
         } else {
-            out.append("\\u").append(QByteArray::number(qint16(c))).append('?');
+            appendUnicode(out, c);
         }
     }
 }
@@ -112,7 +120,7 @@ QByteArray Tables::header() const
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fontOrder.size(); ++i) {
         out.append("{\\f").append(QByteArray::number(i)).append("\\fnil\\fcharset0 ");
-        appendText(out, QString(m_fontOrder[i]).remove(QLatin1Char(';')));   // ';' ends the entry
+        appendText(out, QString(m_fontOrder[i]).remove(QLatin1Char(';')), true);   // ';' ends the entry
         out.append(";}");
     }
     out.append("}\n{\\colortbl;");
