@@ -1,0 +1,449 @@
+#include "core/words/RtfParser.h"
+
+#include "core/words/RtfCodePage.h"
+
+#include <string_view>
+#include <unordered_map>
+
+using namespace Qt::StringLiterals;
+
+namespace Orvo::Words {
+
+namespace {
+
+enum class Op {
+    // destinations
+    FontTable, ColorTable, ListTable, ListOverrideTable, OldList, SkipGroup,
+    // document
+    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode,
+    // characters
+    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Font, FontSize, Foreground, Background,
+    // paragraphs
+    Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
+    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Line, Tab, Cell,
+    Special,
+    // header tables
+    FontCharset, FontCodePage, Red, Green, Blue, List, LevelFormat, ListId, OldBullet, OldNumber,
+};
+
+struct Entry {
+    Op op;
+    char16_t ch = 0;
+};
+
+const std::unordered_map<std::string_view, Entry> &words()
+{
+    static const std::unordered_map<std::string_view, Entry> table = [] {
+        std::unordered_map<std::string_view, Entry> t;
+        t["fonttbl"] = {Op::FontTable};
+        t["colortbl"] = {Op::ColorTable};
+        t["listtable"] = {Op::ListTable};
+        t["listoverridetable"] = {Op::ListOverrideTable};
+        t["pn"] = {Op::OldList};
+        // Groups whose content is not document text.
+        for (const char *w : {"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
+                              "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
+                              "atnid", "atnauthor", "comment", "fldinst", "listtext", "pntext",
+                              "pntxta", "pntxtb", "xmlnstbl", "themedata", "colorschememapping",
+                              "datastore", "latentstyles", "rsidtbl", "generator", "pgdsctbl",
+                              "author", "title", "subject", "keywords", "operator", "doccomm",
+                              "nonshppict", "shpinst", "objdata", "txe", "xe", "tc", "rxe",
+                              "bkmkstart", "bkmkend", "revtbl", "filetbl", "userprops", "docvar",
+                              "template", "nextfile", "company", "manager", "category", "hlinkbase"})
+            t[w] = {Op::SkipGroup};
+        t["ansi"] = {Op::Ansi};
+        t["mac"] = {Op::Mac};
+        t["pc"] = {Op::Pc};
+        t["pca"] = {Op::Pca};
+        t["ansicpg"] = {Op::AnsiCodePage};
+        t["deff"] = {Op::DefaultFont};
+        t["uc"] = {Op::UnicodeSkip};
+        t["u"] = {Op::Unicode};
+        t["plain"] = {Op::Plain};
+        t["b"] = {Op::Bold};
+        t["i"] = {Op::Italic};
+        for (const char *w : {"ul", "uld", "uldb", "ulw", "ulwave", "uldash", "uldashd", "uldashdd",
+                              "ulth", "ulthd", "ulthdash", "ulhwave", "ululdbwave", "ulldash",
+                              "ulthldash", "ulthdashd", "ulthdashdd"})
+            t[w] = {Op::Underline};
+        t["ulnone"] = {Op::UnderlineNone};
+        t["strike"] = {Op::Strike};
+        t["striked"] = {Op::Strike};
+        t["f"] = {Op::Font};
+        t["fs"] = {Op::FontSize};
+        t["cf"] = {Op::Foreground};
+        t["cb"] = {Op::Background};
+        t["chcbpat"] = {Op::Background};
+        t["highlight"] = {Op::Background};
+        t["pard"] = {Op::Pard};
+        t["ql"] = {Op::AlignLeft};
+        t["qc"] = {Op::AlignCenter};
+        t["qr"] = {Op::AlignRight};
+        t["qj"] = {Op::AlignJustify};
+        t["li"] = {Op::LeftIndent};
+        t["ri"] = {Op::RightIndent};
+        t["fi"] = {Op::FirstIndent};
+        t["sb"] = {Op::SpaceBefore};
+        t["sa"] = {Op::SpaceAfter};
+        t["tx"] = {Op::TabStop};
+        t["tqr"] = {Op::RightTab};
+        t["ls"] = {Op::ListOverride};
+        t["ilvl"] = {Op::ListLevel};
+        for (const char *w : {"par", "sect", "page", "row"})
+            t[w] = {Op::Par};
+        t["line"] = {Op::Line};
+        t["tab"] = {Op::Tab};
+        t["cell"] = {Op::Cell};
+        t["emdash"] = {Op::Special, 0x2014};
+        t["endash"] = {Op::Special, 0x2013};
+        t["bullet"] = {Op::Special, 0x2022};
+        t["lquote"] = {Op::Special, 0x2018};
+        t["rquote"] = {Op::Special, 0x2019};
+        t["ldblquote"] = {Op::Special, 0x201C};
+        t["rdblquote"] = {Op::Special, 0x201D};
+        t["emspace"] = {Op::Special, 0x2003};
+        t["enspace"] = {Op::Special, 0x2002};
+        t["qmspace"] = {Op::Special, 0x2005};
+        t["zwj"] = {Op::Special, 0x200D};
+        t["zwnj"] = {Op::Special, 0x200C};
+        t["ltrmark"] = {Op::Special, 0x200E};
+        t["rtlmark"] = {Op::Special, 0x200F};
+        t["fcharset"] = {Op::FontCharset};
+        t["cpg"] = {Op::FontCodePage};
+        t["red"] = {Op::Red};
+        t["green"] = {Op::Green};
+        t["blue"] = {Op::Blue};
+        t["list"] = {Op::List};
+        t["levelnfc"] = {Op::LevelFormat};
+        t["levelnfcn"] = {Op::LevelFormat};
+        t["listid"] = {Op::ListId};
+        t["pnlvlblt"] = {Op::OldBullet};
+        t["pnlvlbody"] = {Op::OldNumber};
+        return t;
+    }();
+    return table;
+}
+
+bool isHeaderOp(Op op)
+{
+    return op >= Op::FontCharset;
+}
+
+} // namespace
+
+RtfParser::RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder) : m_tokens(rtf), m_builder(builder) {}
+
+bool RtfParser::run(QString &error)
+{
+    using Kind = RtfTokenizer::Kind;
+    RtfTokenizer::Token token = m_tokens.next();
+    const RtfTokenizer::Token first = m_tokens.next();
+    if (token.kind != Kind::GroupOpen || first.kind != Kind::Word || first.word != "rtf") {
+        error = u"The file is not an RTF document: it does not start with {\\rtf."_s;
+        return false;
+    }
+    m_stack.append(RtfGroupState{});
+    for (;;) {
+        token = m_tokens.next();
+        switch (token.kind) {
+        case Kind::GroupOpen:
+            if (m_stack.size() >= MaxDepth) {
+                error = u"The RTF document nests groups more than %1 deep at byte %2."_s
+                            .arg(MaxDepth).arg(m_tokens.position());
+                return false;
+            }
+            m_stack.append(m_stack.last());
+            m_skip = 0;
+            m_starred = false;
+            break;
+        case Kind::GroupClose:
+            endGroup();
+            if (m_stack.isEmpty())
+                return true;   // anything after the document's closing brace is not part of it
+            break;
+        case Kind::Word:
+            if (state().destination == RtfDestination::Skip)
+                break;
+            if (m_skip > 0) {
+                --m_skip;
+                break;
+            }
+            controlWord(token.word, token.hasParameter, token.parameter);
+            break;
+        case Kind::Symbol:
+            if (state().destination == RtfDestination::Skip || skipFallback())
+                break;
+            symbol(token.symbol);
+            break;
+        case Kind::HexByte:
+            if (state().destination == RtfDestination::Skip || skipFallback())
+                break;
+            hexByte(token.byte);
+            break;
+        case Kind::Text:
+            if (state().destination == RtfDestination::Skip)
+                break;
+            if (m_skip > 0) {
+                const qsizetype dropped = std::min<qsizetype>(m_skip, token.word.size());
+                m_skip -= int(dropped);
+                token.word = token.word.sliced(dropped);
+                if (token.word.isEmpty())
+                    break;
+            }
+            text(token.word);
+            break;
+        case Kind::Binary:
+            skipFallback();   // pictures and objects: not text
+            break;
+        case Kind::Truncated:
+            error = u"The RTF document is truncated: it ends inside a control word or binary data."_s;
+            return false;
+        case Kind::End:
+            error = u"The RTF document is truncated: %1 group(s) are still open at its end."_s
+                        .arg(m_stack.size());
+            return false;
+        }
+    }
+}
+
+bool RtfParser::skipFallback()
+{
+    if (m_skip <= 0)
+        return false;
+    --m_skip;
+    return true;
+}
+
+void RtfParser::endGroup()
+{
+    m_skip = 0;
+    m_starred = false;
+    const RtfGroupState closing = m_stack.takeLast();
+    if (closing.destination == RtfDestination::FontTable)
+        commitFont();
+    if (m_stack.isEmpty())
+        m_builder.finish(closing.paragraph);
+}
+
+void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int parameter)
+{
+    RtfGroupState &current = state();
+    const auto &table = words();
+    const auto found = table.find(std::string_view(word.data(), size_t(word.size())));
+    if (m_starred) {
+        // "\*" marks a destination a reader may ignore; we read only the ones we know.
+        m_starred = false;
+        if (found == table.end() || (found->second.op != Op::ListTable
+                                     && found->second.op != Op::ListOverrideTable
+                                     && found->second.op != Op::OldList)) {
+            current.destination = RtfDestination::Skip;
+            return;
+        }
+    }
+    if (found == table.end())
+        return;
+    const Op op = found->second.op;
+    const int p = parameter;
+    const bool on = !hasParameter || parameter != 0;
+    switch (op) {
+    case Op::FontTable: current.destination = RtfDestination::FontTable; return;
+    case Op::ColorTable: current.destination = RtfDestination::ColorTable; return;
+    case Op::ListTable: current.destination = RtfDestination::ListTable; return;
+    case Op::ListOverrideTable: current.destination = RtfDestination::ListOverrideTable; return;
+    case Op::OldList: current.destination = RtfDestination::OldList; return;
+    case Op::SkipGroup: current.destination = RtfDestination::Skip; return;
+    case Op::Unicode:
+        if (hasParameter) {
+            const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
+            if (current.destination == RtfDestination::Text) {
+                m_builder.appendText(QStringView(&ch, 1), current.character);
+            } else if (current.destination == RtfDestination::FontTable) {
+                RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+                m_fontName.clear();
+                m_fontText.append(QChar(ch));
+            }
+            m_skip = current.unicodeSkip;
+        }
+        return;
+    case Op::UnicodeSkip: current.unicodeSkip = std::clamp(p, 0, 16); return;
+    default: break;
+    }
+    switch (current.destination) {
+    case RtfDestination::FontTable:
+        if (op == Op::Font && hasParameter) {
+            commitFont();
+            m_fontNumber = p;
+        } else if (op == Op::FontCharset) {
+            m_fontCodePage = RtfCodePage::fromCharset(p);
+        } else if (op == Op::FontCodePage) {
+            m_fontCodePage = p;
+        }
+        return;
+    case RtfDestination::ColorTable:
+        if (op == Op::Red)
+            m_red = std::clamp(p, 0, 255);
+        else if (op == Op::Green)
+            m_green = std::clamp(p, 0, 255);
+        else if (op == Op::Blue)
+            m_blue = std::clamp(p, 0, 255);
+        return;
+    case RtfDestination::ListTable:
+        if (op == Op::List)
+            m_listFirstFormat = -1;
+        else if (op == Op::LevelFormat && m_listFirstFormat < 0)
+            m_listFirstFormat = p;
+        else if (op == Op::ListId)
+            m_builder.setListFormat(p, std::max(m_listFirstFormat, 0));
+        return;
+    case RtfDestination::ListOverrideTable:
+        if (op == Op::ListId)
+            m_overrideListId = p;
+        else if (op == Op::ListOverride)
+            m_builder.setListOverride(p, m_overrideListId);
+        return;
+    case RtfDestination::OldList:
+        if ((op == Op::OldBullet || op == Op::OldNumber) && m_stack.size() >= 2) {
+            // The \pn group describes the paragraph it sits in, which outlives the group.
+            m_stack[m_stack.size() - 2].paragraph.oldStyleList =
+                op == Op::OldBullet ? RtfListKind::Bullet : RtfListKind::Numbered;
+        }
+        return;
+    case RtfDestination::Skip:
+        return;
+    case RtfDestination::Text:
+        break;
+    }
+    if (isHeaderOp(op))
+        return;
+    RtfCharState &ch = current.character;
+    RtfParState &par = current.paragraph;
+    switch (op) {
+    case Op::Ansi: m_builder.setAnsiCodePage(1252); break;
+    case Op::Mac: m_builder.setAnsiCodePage(10000); break;
+    case Op::Pc: m_builder.setAnsiCodePage(437); break;
+    case Op::Pca: m_builder.setAnsiCodePage(850); break;
+    case Op::AnsiCodePage: if (p > 0) m_builder.setAnsiCodePage(p); break;
+    case Op::DefaultFont: m_builder.setDefaultFont(p); break;
+    case Op::Plain: ch = RtfCharState{}; break;
+    case Op::Bold: ch.bold = on; break;
+    case Op::Italic: ch.italic = on; break;
+    case Op::Underline: ch.underline = on; break;
+    case Op::UnderlineNone: ch.underline = false; break;
+    case Op::Strike: ch.strike = on; break;
+    case Op::Font: if (hasParameter) ch.font = p; break;
+    case Op::FontSize: if (p > 0) ch.halfPoints = std::min(p, 3276); break;
+    case Op::Foreground: ch.foreground = std::max(p, 0); break;
+    case Op::Background: ch.background = std::max(p, 0); break;
+    case Op::Pard: par = RtfParState{}; break;
+    case Op::AlignLeft: par.alignment = Qt::AlignLeft; break;
+    case Op::AlignCenter: par.alignment = Qt::AlignHCenter; break;
+    case Op::AlignRight: par.alignment = Qt::AlignRight; break;
+    case Op::AlignJustify: par.alignment = Qt::AlignJustify; break;
+    case Op::LeftIndent: par.leftIndent = std::clamp(p, -31680, 31680); break;
+    case Op::RightIndent: par.rightIndent = std::clamp(p, -31680, 31680); break;
+    case Op::FirstIndent: par.firstIndent = std::clamp(p, -31680, 31680); break;
+    case Op::SpaceBefore: par.spaceBefore = std::clamp(p, 0, 31680); break;
+    case Op::SpaceAfter: par.spaceAfter = std::clamp(p, 0, 31680); break;
+    case Op::TabStop:
+        if (p > 0 && par.tabs.size() < 64)
+            par.tabs.append(par.pendingTabType == 1 ? -std::min(p, 31680) : std::min(p, 31680));
+        par.pendingTabType = 0;
+        break;
+    case Op::RightTab: par.pendingTabType = 1; break;
+    case Op::ListOverride: par.listOverride = std::max(p, 0); break;
+    case Op::ListLevel: par.listLevel = std::clamp(p, 0, 8); break;
+    case Op::Par: m_builder.endParagraph(par); break;
+    case Op::Line: special(0x2028); break;
+    case Op::Tab:
+    case Op::Cell: special(u'\t'); break;
+    case Op::Special: special(found->second.ch); break;
+    default: break;
+    }
+}
+
+void RtfParser::special(char16_t ch)
+{
+    m_builder.appendText(QStringView(&ch, 1), state().character);
+}
+
+void RtfParser::symbol(char symbol)
+{
+    if (symbol == '*') {
+        m_starred = true;
+        return;
+    }
+    const RtfDestination destination = state().destination;
+    if (symbol == '\\' || symbol == '{' || symbol == '}') {
+        const char literal[1] = {symbol};
+        text(QByteArrayView(literal, 1));
+        return;
+    }
+    if (destination != RtfDestination::Text)
+        return;
+    switch (symbol) {
+    case '~': special(0x00A0); break;
+    case '-': special(0x00AD); break;
+    case '_': special(0x2011); break;
+    case '\t': special(u'\t'); break;
+    case '\n': m_builder.endParagraph(state().paragraph); break;
+    default: break;
+    }
+}
+
+void RtfParser::text(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case RtfDestination::Text:
+        m_builder.appendBytes(bytes, state().character);
+        return;
+    case RtfDestination::FontTable:
+        for (const char c : bytes) {
+            if (c == ';')
+                commitFont();
+            else
+                m_fontName.append(c);
+        }
+        return;
+    case RtfDestination::ColorTable:
+        for (const char c : bytes)
+            if (c == ';')
+                commitColor();
+        return;
+    default:
+        return;
+    }
+}
+
+void RtfParser::hexByte(unsigned char byte)
+{
+    const char raw[1] = {char(byte)};
+    if (state().destination == RtfDestination::Text || state().destination == RtfDestination::FontTable)
+        text(QByteArrayView(raw, 1));
+}
+
+void RtfParser::commitFont()
+{
+    RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
+    QString name;
+    for (const QChar c : std::as_const(m_fontText))
+        if (c.unicode() >= 0x20)   // control codes are no part of a name, and cannot be written back
+            name.append(c);
+    name = name.trimmed();
+    if (m_fontNumber >= 0 && !name.isEmpty())
+        m_builder.setFont(m_fontNumber, name, m_fontCodePage);
+    m_fontNumber = -1;
+    m_fontName.clear();
+    m_fontText.clear();
+    m_fontCodePage = 0;
+}
+
+void RtfParser::commitColor()
+{
+    if (m_red < 0 && m_green < 0 && m_blue < 0)
+        m_builder.addColor(QColor());
+    else
+        m_builder.addColor(QColor(std::max(m_red, 0), std::max(m_green, 0), std::max(m_blue, 0)));
+    m_red = m_green = m_blue = -1;
+}
+
+} // namespace Orvo::Words

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/words/RtfDocumentBuilder.h"
+#include "core/words/RtfState.h"
+#include "core/words/RtfTokenizer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Orvo::Words {
+
+/// Walks the tokens of one RTF document with a stack of group states, keeps the header
+/// tables, and hands text and paragraph ends to the builder. Groups deeper than MaxDepth,
+/// input that ends inside a group and \bin data running past the end are refused.
+class RtfParser final {
+public:
+    static constexpr int MaxDepth = 1000;
+
+    RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder);
+    [[nodiscard]] bool run(QString &error);
+
+private:
+    RtfGroupState &state() { return m_stack.last(); }
+    void controlWord(QByteArrayView word, bool hasParameter, int parameter);
+    bool destinationWord(QByteArrayView word);
+    void characterWord(QByteArrayView word, bool hasParameter, int parameter);
+    void paragraphWord(QByteArrayView word, bool hasParameter, int parameter);
+    void tableWord(QByteArrayView word, bool hasParameter, int parameter);
+    void symbol(char symbol);
+    void text(QByteArrayView bytes);
+    void hexByte(unsigned char byte);
+    void unicode(int value);
+    void special(char16_t ch);
+    void endGroup();
+    void commitFont();
+    void commitColor();
+    bool skipFallback();
+
+    RtfTokenizer m_tokens;
+    RtfDocumentBuilder &m_builder;
+    QList<RtfGroupState> m_stack;
+    bool m_starred = false;           // "\*" seen: an unknown destination follows
+    bool m_firstInGroup = false;
+    int m_skip = 0;                   // fallback characters still to drop after \u
+
+    // Header tables being read.
+    int m_fontNumber = -1;
+    QByteArray m_fontName;            // bytes not yet decoded
+    QString m_fontText;               // decoded so far
+    int m_fontCodePage = 0;
+    int m_red = -1, m_green = -1, m_blue = -1;
+    int m_listFirstFormat = -1;
+    int m_overrideListId = -1;
+};
+
+} // namespace Orvo::Words
