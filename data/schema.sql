@@ -89,3 +89,12 @@ CREATE TABLE mailaccts (
     DialUp        BOOLEAN,
     ReturnAddress BOOLEAN
 );
+
+-- Mail already fetched, by the server's unique id, per account and server: "Skip mail
+-- fetched before" leaves these on the server untouched.
+CREATE TABLE fetcheduidls (
+    PopUserName VARCHAR(18),
+    PopServer   VARCHAR(24),
+    Uidl        VARCHAR(70),
+    PRIMARY KEY (PopUserName, PopServer, Uidl)
+);
