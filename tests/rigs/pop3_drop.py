@@ -37,6 +37,7 @@ while True:
             conn.sendall(b"+OK\r\n" + msg + b".\r\n")
         elif verb == "RETR":
             conn.sendall(b"+OK\r\n" + msg[: len(msg) // 2])
+            conn.shutdown(socket.SHUT_RDWR)   # the open makefile would keep the line up
             conn.close()
             break
         elif verb == "QUIT":

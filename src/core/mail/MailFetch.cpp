@@ -48,8 +48,7 @@ template <typename Job> void MailFetch::runInThread(Job *job)
     connect(job, &Job::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, job, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this] { --m_running; });
-    ++m_running;
+    m_working = true;
     thread->start();
 }
 
@@ -72,7 +71,7 @@ void MailFetch::returnToIdle()
 void MailFetch::start()
 {
     Store::TDataMod *data = m_context.data;
-    if (m_busy || m_running > 0 || !data)
+    if (m_busy || m_working || !data)
         return;
     Store::Table &accounts = data->MlAcctTbl();
     // Only accounts able to receive count: an empty choice would be no choice at all.
@@ -156,10 +155,21 @@ void MailFetch::cancel()
     returnToIdle();
 }
 
+void MailFetch::refreshShownData()
+{
+    // The worker wrote through its own connection: the shared table and the settings
+    // record (the mail counter) read the database again.
+    if (Store::TDataMod *data = m_context.data) {
+        QString error;
+        (void)data->settings().load(error);
+        (void)data->EmailTbl().refresh();
+    }
+}
+
 void MailFetch::onFetchFinished(bool ok, const QString &error)
 {
-    if (Store::TDataMod *data = m_context.data)
-        (void)data->EmailTbl().refresh();
+    m_working = false;
+    refreshShownData();
     if (!ok) {
         returnToIdle();
         m_context.prompter.show(Prompter::Kind::Error, error);
@@ -193,8 +203,8 @@ void MailFetch::startOutBox()
 
 void MailFetch::onOutBoxFinished(bool ok, const QString &error)
 {
-    if (Store::TDataMod *data = m_context.data)
-        (void)data->EmailTbl().refresh();
+    m_working = false;
+    refreshShownData();
     if (ok) {
         m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("  E-Mail from OutBox has been sent!  "));
         returnToIdle();

@@ -53,6 +53,7 @@ private:
     void returnToIdle();
     void onFetchFinished(bool ok, const QString &error);
     void startOutBox();
+    void refreshShownData();
     void onOutBoxFinished(bool ok, const QString &error);
     template <typename Job> void runInThread(Job *job);
 
@@ -61,7 +62,7 @@ private:
     bool m_busy = false;
     bool m_mailBusy = false;
     bool m_sendOutBox = false;
-    int m_running = 0;   // worker threads not yet finished
+    bool m_working = false;   // a worker has not reported its end yet
     QString m_smtpServer;
     QString m_fallbackFrom;
     QPointer<MailFetchJob> m_fetchJob;

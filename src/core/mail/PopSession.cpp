@@ -3,6 +3,8 @@
 #include "core/mail/ServerAddress.h"
 
 #include <curl/curl.h>
+#include <cerrno>
+#include <sys/socket.h>
 #include <mutex>
 
 namespace Orvo::Mail {
@@ -141,7 +143,31 @@ bool PopSession::top(int n, QByteArray &header, QString &error)
 bool PopSession::retrieve(int n, QByteArray &message, const std::function<void(qint64)> &progress,
                           QString &error)
 {
-    return perform(QString::number(n), nullptr, false, message, progress, error);
+    if (!perform(QString::number(n), nullptr, false, message, progress, error))
+        return false;
+    // curl ends a body without its terminating line as quietly as a whole one when the
+    // server drops the line. A whole message leaves the session open and waiting for the
+    // next command; a cut one leaves the connection closed.
+    if (!connectionAlive()) {
+        error = QStringLiteral("POP3 server %1: the connection was lost while message %2 was being received")
+                    .arg(m_options.server)
+                    .arg(n);
+        return false;
+    }
+    return true;
+}
+
+bool PopSession::connectionAlive() const
+{
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (!m_curl || curl_easy_getinfo(static_cast<CURL *>(m_curl), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK
+        || socket == CURL_SOCKET_BAD)
+        return false;
+    char byte = 0;
+    const ssize_t peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked == 0)
+        return false;   // the server closed its end
+    return peeked > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
 bool PopSession::remove(int n, QString &error)

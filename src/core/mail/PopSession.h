@@ -51,6 +51,7 @@ public:
 private:
     bool perform(const QString &path, const char *command, bool noBody, QByteArray &out,
                  const std::function<void(qint64)> &progress, QString &error);
+    bool connectionAlive() const;
     static size_t onData(char *data, size_t size, size_t count, void *self);
     static int onProgress(void *self, long long, long long, long long, long long);
 
