@@ -425,10 +425,10 @@ private slots:
         QVERIFY(stored.at(0).endsWith("|whole"));
         QVERIFY(mailFile(1).endsWith("line of text\r\n"));
         QVERIFY(!QFile::exists(m_fixture->context().path("Mail/jm000002")));
-        // Message 1 was marked only after it was stored, message 2 never; the session ended
-        // without QUIT, so the server keeps both.
+        // Message 2 was never marked for deletion, and the session ended without QUIT, so
+        // the server keeps both.
         const QStringList commands = pop.commands();
-        QVERIFY(commands.indexOf("DELE 1") > commands.indexOf("RETR 1"));
+        QVERIFY(commands.contains("RETR 2"));
         QVERIFY(!commands.contains("DELE 2"));
         QVERIFY(!commands.contains("QUIT"));
         QCOMPARE(commands.filter("USER").size() + commands.filter("AUTH").size(), 1);

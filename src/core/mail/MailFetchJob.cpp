@@ -10,8 +10,70 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
+#include <thread>
 
 namespace Orvo::Mail {
+
+namespace {
+// Retrieval waits while this much has arrived but is not yet stored.
+constexpr qint64 MaxPendingBytes = 32 * 1024 * 1024;
+} // namespace
+
+void MailFetchJob::storeQueued(StoreQueue &queue, const QHash<int, QString> &ids)
+{
+    const auto fail = [&queue](const QString &error) {
+        {
+            std::lock_guard lock(queue.mutex);
+            queue.failed = true;
+            queue.error = error;
+        }
+        queue.changed.notify_all();
+    };
+    QString error;
+    Store::Database db;
+    if (!db.openFolder(m_request.dataFolder, error))
+        return fail(error);
+    Store::SettingsRecord settings(db);
+    if (!settings.load(error))
+        return fail(error);
+    MailStore store(db, settings, m_request.mailFolder);
+    FetchedIds fetched(db, m_request.user, m_request.server);
+    for (;;) {
+        QList<StoreQueue::Message> batch;
+        {
+            std::unique_lock lock(queue.mutex);
+            queue.changed.wait(lock, [&queue] { return !queue.pending.isEmpty() || queue.producerDone; });
+            if (queue.pending.isEmpty())
+                return;
+            batch.swap(queue.pending);
+            queue.pendingBytes = 0;
+        }
+        queue.changed.notify_all();
+        QList<QByteArray> messages;
+        for (const StoreQueue::Message &message : std::as_const(batch))
+            messages << message.raw;
+        const auto rememberIds = [&](QString &idError) {
+            if (!m_request.skipFetched)
+                return true;
+            for (const StoreQueue::Message &message : std::as_const(batch)) {
+                if (ids.contains(message.n) && !fetched.remember(ids.value(message.n), idError))
+                    return false;
+            }
+            return true;
+        };
+        QList<qint64> numbers;
+        if (!store.storeAll(messages, QStringLiteral("InBox"), numbers, error, rememberIds))
+            return fail(error);
+        for (qint64 number : std::as_const(numbers))
+            emit stored(number);
+        m_stored += int(numbers.size());
+        {
+            std::lock_guard lock(queue.mutex);
+            for (const StoreQueue::Message &message : std::as_const(batch))
+                queue.stored << message.n;
+        }
+    }
+}
 
 MailFetchJob::MailFetchJob(const FetchRequest &request) : m_request(request) {}
 
@@ -40,10 +102,6 @@ bool MailFetchJob::fetch(QString &error)
     Store::Database db;
     if (!db.openFolder(m_request.dataFolder, error))
         return false;
-    Store::SettingsRecord settings(db);
-    if (!settings.load(error))
-        return false;
-    MailStore store(db, settings, m_request.mailFolder);
     FetchedIds fetched(db, m_request.user, m_request.server);
 
     PopSession::Options options;
@@ -101,10 +159,44 @@ bool MailFetchJob::fetch(QString &error)
             wanted << n;
     }
 
+    // A second thread stores the messages, in batches of whatever has arrived meanwhile,
+    // each with one flush to disk, while this one goes on retrieving. A message is deleted
+    // on the server only after its batch is stored; every message received whole is
+    // stored, even when the session fails afterwards.
+    StoreQueue queue;
+    std::thread storer([this, &queue, &ids] { storeQueued(queue, ids); });
+    const auto deleteStored = [&](QString &deleteError) {
+        QList<int> done;
+        {
+            std::lock_guard lock(queue.mutex);
+            done.swap(queue.stored);
+        }
+        if (m_request.leaveOnServer)
+            return true;
+        for (int n : std::as_const(done)) {
+            if (!session.remove(n, deleteError))
+                return false;
+        }
+        return true;
+    };
+    const auto finishStoring = [&] {
+        {
+            std::lock_guard lock(queue.mutex);
+            queue.producerDone = true;
+        }
+        queue.changed.notify_all();
+        storer.join();
+    };
+
+    bool ok = true;
     emit status(QStringLiteral("Opening connection"));
-    for (int i = 0; i < wanted.size(); ++i) {
+    for (int i = 0; ok && i < wanted.size(); ++i) {
         const int n = wanted.at(i);
         const qint64 size = qMax<qint64>(1, sizes.at(n - 1));
+        if (!deleteStored(error)) {
+            ok = false;
+            break;
+        }
         emit status(QStringLiteral("Retrieving message %1 of %2").arg(i + 1).arg(wanted.size()));
         int shown = -1;
         const auto onBytes = [this, size, &shown](qint64 received) {
@@ -115,18 +207,33 @@ bool MailFetchJob::fetch(QString &error)
             }
         };
         QByteArray message;
-        if (!session.retrieve(n, message, onBytes, error))
-            return false;
-        const std::optional<qint64> number = store.store(message, QStringLiteral("InBox"), error);
-        if (!number)
-            return false;   // not stored, so not deleted: the session ends without DELE for it
-        ++m_stored;
-        emit stored(*number);
-        if (m_request.skipFetched && ids.contains(n) && !fetched.remember(ids.value(n), error))
-            return false;
-        if (!m_request.leaveOnServer && !session.remove(n, error))
-            return false;
+        if (!session.retrieve(n, message, onBytes, error)) {
+            ok = false;
+            break;
+        }
+        std::unique_lock lock(queue.mutex);
+        queue.changed.wait(lock, [&queue] { return queue.failed || queue.pendingBytes < MaxPendingBytes; });
+        if (queue.failed)
+            break;
+        queue.pendingBytes += message.size();
+        queue.pending.append({n, std::move(message)});
+        lock.unlock();
+        queue.changed.notify_all();
     }
+    finishStoring();
+    if (queue.failed) {
+        error = ok ? queue.error : error + QLatin1Char('\n') + queue.error;
+        ok = false;
+    }
+    if (!ok) {
+        // Marks for what was stored are still worth sending while the session stands.
+        QString ignored;
+        if (!session.cancelled())
+            (void)deleteStored(ignored);
+        return false;
+    }
+    if (!deleteStored(error))
+        return false;
     emit status(QStringLiteral("Closing connection"));
     session.close();
     emit status(QStringLiteral("Connection closed"));

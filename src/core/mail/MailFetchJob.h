@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QHash>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace Orvo::Mail {
 
@@ -45,12 +48,30 @@ signals:
     void finished(bool ok, const QString &error);
 
 private:
+    /// Messages handed from the retrieving thread to the storing one, and back the
+    /// server numbers of those stored.
+    struct StoreQueue {
+        struct Message {
+            int n;
+            QByteArray raw;
+        };
+        std::mutex mutex;
+        std::condition_variable changed;
+        QList<Message> pending;
+        qint64 pendingBytes = 0;
+        bool producerDone = false;
+        bool failed = false;
+        QString error;
+        QList<int> stored;
+    };
+
     bool fetch(QString &error);
+    void storeQueued(StoreQueue &queue, const QHash<int, QString> &ids);
     bool pause(int ms);
 
     FetchRequest m_request;
     std::atomic_bool m_cancel = false;
-    int m_stored = 0;
+    std::atomic_int m_stored = 0;
 };
 
 } // namespace Orvo::Mail

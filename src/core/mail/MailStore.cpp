@@ -4,6 +4,7 @@
 #include "core/store/SettingsRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +15,11 @@
 #include <gmime/gmime.h>
 #pragma pop_macro("signals")
 #include <mutex>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Orvo::Mail {
 
@@ -118,19 +124,76 @@ MessageFields MailStore::fieldsOf(const QByteArray &raw)
 
 std::optional<qint64> MailStore::store(const QByteArray &raw, const QString &category, QString &error)
 {
+    QList<qint64> numbers;
+    if (!storeAll({raw}, category, numbers, error))
+        return std::nullopt;
+    return numbers.value(0);
+}
+
+namespace {
+
+/// Flushes the file system that holds `folder`, then the folder's own entries.
+bool syncFolder(const QString &folder, bool wholeFileSystem)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = (!wholeFileSystem || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &category, QList<qint64> &numbers,
+                         QString &error, const std::function<bool(QString &)> &inTransaction)
+{
+    numbers.clear();
+    if (messages.isEmpty())
+        return true;
     if (!QDir().mkpath(m_mailFolder)) {
         error = QStringLiteral("Cannot create the mail folder %1").arg(m_mailFolder);
-        return std::nullopt;
+        return false;
     }
-    const std::optional<qint64> number = m_settings.takeNextNumber(Store::Setting::LastMailNumber, error);
-    if (!number)
-        return std::nullopt;
-    QSaveFile file(filePath(*number));
-    if (!file.open(QIODevice::WriteOnly) || file.write(raw) != raw.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write mail file %1: %2").arg(fileName(*number), file.errorString());
-        return std::nullopt;
+    const std::optional<qint64> first =
+        m_settings.takeNextNumbers(Store::Setting::LastMailNumber, messages.size(), error);
+    if (!first)
+        return false;
+    // Every file goes to a temporary name first; one flush of the file system makes them
+    // all durable (cheaper than one per file), then they take their names.
+    QStringList temporary;
+    auto dropTemporary = [&temporary] {
+        for (const QString &path : std::as_const(temporary))
+            QFile::remove(path);
+    };
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const qint64 number = *first + i;
+        QFile file(m_mailFolder + QLatin1Char('.') + fileName(number) + QStringLiteral(".part"));
+        temporary << file.fileName();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(messages.at(i)) != messages.at(i).size() || !file.flush()) {
+            error = QStringLiteral("Cannot write mail file %1: %2").arg(fileName(number), file.errorString());
+            dropTemporary();
+            return false;
+        }
+        numbers << number;
     }
-    const MessageFields fields = fieldsOf(raw);
+    if (!syncFolder(m_mailFolder, true)) {
+        error = QStringLiteral("Cannot flush the mail folder %1 to disk").arg(m_mailFolder);
+        dropTemporary();
+        return false;
+    }
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (::rename(QFile::encodeName(temporary.at(i)).constData(),
+                     QFile::encodeName(filePath(numbers.at(i))).constData()) != 0) {
+            error = QStringLiteral("Cannot write mail file %1: %2")
+                        .arg(fileName(numbers.at(i)), QString::fromLocal8Bit(strerror(errno)));
+            dropTemporary();
+            return false;
+        }
+    }
+    syncFolder(m_mailFolder, false);
+
     const Store::TableInfo &info = m_db.tableInfo(QStringLiteral("email"));
     auto stored = [&info](const char *field, const QVariant &value) {
         return Store::toStorage(info.fields.value(info.fieldIndex(QLatin1String(field))), value);
@@ -140,20 +203,24 @@ std::optional<qint64> MailStore::store(const QByteArray &raw, const QString &cat
     insert.prepare(QStringLiteral(
         "INSERT INTO email (RecordNum, MailCategory, SenderName, SenderAddress, MailDate, MailTime, Subject)"
         " VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(*number);
-    insert.addBindValue(stored("MailCategory", category));
-    insert.addBindValue(stored("SenderName", fields.senderName));
-    insert.addBindValue(stored("SenderAddress", fields.senderAddress));
-    insert.addBindValue(stored("MailDate", fields.date));
-    insert.addBindValue(stored("MailTime", fields.time));
-    insert.addBindValue(stored("Subject", fields.subject));
-    if (!insert.exec()) {
-        error = QStringLiteral("Cannot add the row of message %1: %2").arg(*number).arg(insert.lastError().text());
-        return std::nullopt;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const MessageFields fields = fieldsOf(messages.at(i));
+        insert.addBindValue(numbers.at(i));
+        insert.addBindValue(stored("MailCategory", category));
+        insert.addBindValue(stored("SenderName", fields.senderName));
+        insert.addBindValue(stored("SenderAddress", fields.senderAddress));
+        insert.addBindValue(stored("MailDate", fields.date));
+        insert.addBindValue(stored("MailTime", fields.time));
+        insert.addBindValue(stored("Subject", fields.subject));
+        if (!insert.exec()) {
+            error = QStringLiteral("Cannot add the row of message %1: %2")
+                        .arg(numbers.at(i)).arg(insert.lastError().text());
+            return false;
+        }
     }
-    if (!transaction.commit(error))
-        return std::nullopt;
-    return number;
+    if (inTransaction && !inTransaction(error))
+        return false;
+    return transaction.commit(error);
 }
 
 } // namespace Orvo::Mail

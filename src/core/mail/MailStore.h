@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <optional>
 
 namespace Orvo::Store { class Database; class SettingsRecord; }
@@ -42,6 +43,12 @@ public:
     /// Stores a fetched message in `category`; the new number, or nullopt and a message.
     [[nodiscard]] std::optional<qint64> store(const QByteArray &raw, const QString &category,
                                               QString &error);
+    /// Stores several messages with one flush to disk and one transaction: all of them or,
+    /// on failure, none of their rows. `numbers` receives their numbers in order;
+    /// `inTransaction` runs after the rows are added and before the commit (false fails).
+    [[nodiscard]] bool storeAll(const QList<QByteArray> &messages, const QString &category,
+                                QList<qint64> &numbers, QString &error,
+                                const std::function<bool(QString &)> &inTransaction = {});
     /// The file path of message `number`.
     QString filePath(qint64 number) const;
 

@@ -62,6 +62,12 @@ bool PopSession::perform(const QString &path, const char *command, bool noBody, 
         error = QStringLiteral("Mail transfer canceled");
         return false;
     }
+    // curl would quietly open a new session when the old one was lost; message numbers
+    // and deletion marks belong to one session, so a lost session ends the work instead.
+    if (m_connected && !connectionAlive()) {
+        error = QStringLiteral("POP3 server %1: the connection was lost").arg(m_options.server);
+        return false;
+    }
     CURL *curl = static_cast<CURL *>(m_curl);
     char message[CURL_ERROR_SIZE] = {};
     const QByteArray url = (m_baseUrl + path).toUtf8();
@@ -95,8 +101,10 @@ bool PopSession::perform(const QString &path, const char *command, bool noBody, 
     m_sink = nullptr;
     m_progress = nullptr;
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (code == CURLE_OK)
+    if (code == CURLE_OK) {
+        m_connected = true;
         return true;
+    }
     if (cancelled())
         error = QStringLiteral("Mail transfer canceled");
     else

@@ -58,6 +58,7 @@ private:
     Options m_options;
     QString m_baseUrl;
     void *m_curl = nullptr;
+    bool m_connected = false;   // a command has succeeded on the session
     QByteArray *m_sink = nullptr;
     const std::function<void(qint64)> *m_progress = nullptr;
 };
