@@ -160,9 +160,10 @@ bool MailFetchJob::fetch(QString &error)
     }
 
     // A second thread stores the messages, in batches of whatever has arrived meanwhile,
-    // each with one flush to disk, while this one goes on retrieving. A message is deleted
-    // on the server only after its batch is stored; every message received whole is
-    // stored, even when the session fails afterwards.
+    // each with one flush to disk, while this one goes on retrieving. Messages are marked
+    // for deletion (DELE) only once stored, after the retrieval: the server applies the
+    // marks at QUIT either way, and marking them together costs the server far less.
+    // Every message received whole is stored, even when the session fails afterwards.
     StoreQueue queue;
     std::thread storer([this, &queue, &ids] { storeQueued(queue, ids); });
     const auto deleteStored = [&](QString &deleteError) {
@@ -193,10 +194,6 @@ bool MailFetchJob::fetch(QString &error)
     for (int i = 0; ok && i < wanted.size(); ++i) {
         const int n = wanted.at(i);
         const qint64 size = qMax<qint64>(1, sizes.at(n - 1));
-        if (!deleteStored(error)) {
-            ok = false;
-            break;
-        }
         emit status(QStringLiteral("Retrieving message %1 of %2").arg(i + 1).arg(wanted.size()));
         int shown = -1;
         const auto onBytes = [this, size, &shown](qint64 received) {

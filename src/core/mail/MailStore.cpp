@@ -94,7 +94,11 @@ MessageFields MailStore::fieldsOf(const QByteArray &raw)
     MessageFields fields;
     fields.date = ZeroDate;
     fields.time = QTime(0, 0);
-    Parsed parsed(raw);
+    // The row needs the header only: parsing the body (attachments) would be wasted.
+    qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        end = raw.indexOf("\n\n");
+    Parsed parsed(end < 0 ? raw + "\r\n\r\n" : raw.left(end) + "\r\n\r\n");
     if (GMimeMessage *message = parsed.message()) {
         InternetAddressList *from = g_mime_message_get_from(message);
         if (from && internet_address_list_length(from) > 0) {
