@@ -382,8 +382,15 @@ private slots:
         QVERIFY(!m_fetch->isBusy());
     }
 
+    void cancelStopsTheTransfer_data()
+    {
+        QTest::addColumn<bool>("bigFirst");
+        QTest::newRow("during the first message") << true;
+        QTest::newRow("during the second message") << false;
+    }
     void cancelStopsTheTransfer()
     {
+        QFETCH(bool, bigFirst);
         Test::PopRig pop;
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
@@ -391,24 +398,29 @@ private slots:
         const QByteArray line(76, 'x');
         while (big.size() < 40'000'000)
             big += line + "\r\n";
-        QVERIFY(pop.addMessage(big));
-        QVERIFY(pop.addMessage(Plain));
+        QVERIFY(pop.addMessage(bigFirst ? big : Plain));
+        QVERIFY(pop.addMessage(bigFirst ? Plain : big));
         addAccount(pop.server(), Test::PopRig::password());
-        connect(m_fetch.get(), &Mail::MailFetch::statusChanged, this, [this](const QString &text) {
-            if (text == "Retrieving message 1 of 2")
+        const QString cancelAt = bigFirst ? "Retrieving message 1 of 2" : "Retrieving message 2 of 2";
+        connect(m_fetch.get(), &Mail::MailFetch::statusChanged, this, [this, cancelAt](const QString &text) {
+            if (text == cancelAt)
                 m_fetch->cancel();
         });
         QSignalSpy ended(m_fetch.get(), &Mail::MailFetch::ended);
         m_fetch->start();
-        QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains("Retrieving message 1 of 2"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(cancelAt), 30000);
         QVERIFY(!m_fetch->isBusy());   // idle at once
         QVERIFY(!ended.isEmpty() || ended.wait(30000));
         QCOMPARE(prompter().log.size(), 1);
         QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);
         QCOMPARE(prompter().log.at(0).text, "Mail transfer canceled");
-        QVERIFY(!m_statuses.contains("Retrieving message 2 of 2"));
-        QVERIFY(rows().isEmpty());
-        QCOMPARE(pop.messages().size(), 2);
+        QVERIFY(!m_statuses.contains("Retrieving message 2 of 2") || !bigFirst);
+        // The message that arrived whole is stored; the one cut off stays on the server.
+        const QStringList stored = rows();
+        QCOMPARE(stored.size(), bigFirst ? 0 : 1);
+        if (!bigFirst)
+            QCOMPARE(mailFile(1), Plain);
+        QVERIFY(pop.messages().contains(big));
     }
 
     void droppedConnectionLosesNothing()

@@ -223,10 +223,11 @@ bool MailFetchJob::fetch(QString &error)
         ok = false;
     }
     if (!ok) {
-        // Marks for what was stored are still worth sending while the session stands.
+        // What was stored may still be marked while the session stands, so that the QUIT
+        // that ends it removes those messages from the server.
         QString ignored;
-        if (!session.cancelled())
-            (void)deleteStored(ignored);
+        session.setFinishing();
+        (void)deleteStored(ignored);
         return false;
     }
     if (!deleteStored(error))

@@ -46,7 +46,10 @@ public:
     /// Ends the session with QUIT and closes the connection.
     void close();
 
-    bool cancelled() const { return m_options.cancel && m_options.cancel->load(); }
+    bool cancelled() const { return !m_finishing && m_options.cancel && m_options.cancel->load(); }
+    /// After a cancel or a failure, lets the closing commands (DELE for what was stored)
+    /// through while the session still stands; a lost session is never reopened.
+    void setFinishing() { m_finishing = true; }
 
 private:
     bool perform(const QString &path, const char *command, bool noBody, QByteArray &out,
@@ -58,7 +61,8 @@ private:
     Options m_options;
     QString m_baseUrl;
     void *m_curl = nullptr;
-    bool m_connected = false;   // a command has succeeded on the session
+    bool m_connected = false;
+    bool m_finishing = false;   // a command has succeeded on the session
     QByteArray *m_sink = nullptr;
     const std::function<void(qint64)> *m_progress = nullptr;
 };
