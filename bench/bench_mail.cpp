@@ -114,12 +114,12 @@ int main(int argc, char **argv)
         curl = std::max(curl, curlRate(pop, false));
         kept = std::max(kept, ourRate(pop, true));
     }
-    const double deleted = ourRate(pop, false);
-    const bool emptied = pop.messages().isEmpty();
-    if (!seed(pop))
-        return 1;
     const double curlDeleting = curlRate(pop, true);
     const bool curlEmptied = pop.messages().isEmpty();
+    if (!seed(pop))
+        return 1;
+    const double deleted = ourRate(pop, false);
+    const bool emptied = pop.messages().isEmpty();
     std::printf("bench_mail: %d messages of ~5 KB from dovecot over one connection (best of 2)\n", MessageCount);
     std::printf("  curl, each into a file:                        %7.0f messages/s\n", curl);
     std::printf("  Orvo, row + file, left on server:              %7.0f messages/s (%3.0f%% of curl)\n", kept,
