@@ -107,3 +107,11 @@ CREATE TRIGGER webmarks_fts_update AFTER UPDATE ON webmarks BEGIN
     VALUES ('delete', old.WebMarkNumber, old.Name, old.URL, old.Category, old.Notes); INSERT INTO
     webmarks_fts (rowid, Name, URL, Category, Notes)
     VALUES (new.WebMarkNumber, new.Name, new.URL, new.Category, new.Notes); END;
+-- Mail already fetched, by the server's unique id, per account and server: "Skip mail
+-- fetched before" leaves these on the server untouched.
+CREATE TABLE fetcheduidls (
+    PopUserName VARCHAR(18),
+    PopServer   VARCHAR(24),
+    Uidl        VARCHAR(70),
+    PRIMARY KEY (PopUserName, PopServer, Uidl)
+);

@@ -132,4 +132,26 @@ std::optional<qint64> SettingsRecord::takeNextNumber(Setting counter, QString &e
     return last + 1;
 }
 
+std::optional<qint64> SettingsRecord::takeNextNumbers(Setting counter, qint64 count, QString &error)
+{
+    Transaction transaction(m_db.connection(), true);
+    QStringList lines;
+    if (!readStored(lines, error))
+        return std::nullopt;
+    const int index = int(counter);
+    bool ok = false;
+    const qint64 last = lines.value(index).trimmed().toLongLong(&ok);
+    if (!ok || index >= lines.size() || count < 1) {
+        error = QStringLiteral("'%1' is not a valid integer value (settings line %2)")
+                    .arg(lines.value(index)).arg(index);
+        return std::nullopt;
+    }
+    lines[index] = QString::number(last + count);
+    if (!writeStored(lines, error) || !transaction.commit(error))
+        return std::nullopt;
+    m_stored = lines;
+    m_pending.remove(index);
+    return last + 1;
+}
+
 } // namespace Orvo::Store

@@ -57,6 +57,8 @@ public:
     /// The record counter rule: reads the line as n, stores n + 1 at once and returns it.
     /// Numbers handed out are never handed out again.
     [[nodiscard]] std::optional<qint64> takeNextNumber(Setting counter, QString &error);
+    /// The same for a block of `count` numbers in one step: returns the first of them.
+    [[nodiscard]] std::optional<qint64> takeNextNumbers(Setting counter, qint64 count, QString &error);
 
     static QStringList splitLines(const QString &memo);
 

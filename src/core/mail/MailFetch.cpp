@@ -1,0 +1,218 @@
+#include "core/mail/MailFetch.h"
+
+#include "core/mail/DialUp.h"
+#include "core/mail/MailFetchJob.h"
+#include "core/mail/OutBoxJob.h"
+#include "core/mail/ServerAddress.h"
+#include "core/mail/SmtpSender.h"
+#include "core/mail/TVeilEncryption.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Prompter.h"
+#include "core/store/AliasRegistry.h"
+#include "core/store/TDataMod.h"
+
+#include <QThread>
+
+namespace Orvo::Mail {
+
+using Platform::Prompter;
+using Store::Setting;
+
+MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
+    : QObject(parent), m_context(context), m_dialUp(dialUp)
+{
+}
+
+MailFetch::~MailFetch()
+{
+    // Workers outlive no fetch: stop them and wait, so none reports to a freed object.
+    if (m_fetchJob)
+        m_fetchJob->cancel();
+    const auto threads = findChildren<QThread *>();
+    for (QThread *thread : threads) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+template <typename Job> void MailFetch::runInThread(Job *job)
+{
+    auto *thread = new QThread(this);
+    job->moveToThread(thread);
+    connect(thread, &QThread::started, job, &Job::run);
+    connect(job, &Job::status, this, &MailFetch::statusChanged);
+    connect(job, &Job::progress, this, [this](int percent) {
+        if (m_busy)
+            emit progressChanged(percent);
+    });
+    connect(job, &Job::finished, thread, &QThread::quit);
+    connect(thread, &QThread::finished, job, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_working = true;
+    thread->start();
+}
+
+void MailFetch::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+void MailFetch::returnToIdle()
+{
+    setBusy(false);
+    m_mailBusy = false;
+    emit statusChanged(QString());
+    emit progressChanged(0);
+}
+
+void MailFetch::start()
+{
+    Store::TDataMod *data = m_context.data;
+    if (m_busy || m_working || !data)
+        return;
+    Store::Table &accounts = data->MlAcctTbl();
+    // Only accounts able to receive count: an empty choice would be no choice at all.
+    accounts.setFilter(Store::Filter::where(QStringLiteral("PopServer"), Store::Filter::Op::HasText)
+                           .andWhere(QStringLiteral("PopUserName"), Store::Filter::Op::HasText));
+    accounts.setFiltered(true);
+    if (accounts.recordCount() == 0) {
+        m_context.prompter.show(Prompter::Kind::Plain,
+                                QStringLiteral("There are no mail accounts\r\n entered in Setup ..."));
+        return;
+    }
+    if (!chooseAccount || !chooseAccount(accounts) || accounts.position() < 0)
+        return;
+    const QString popServer = accounts.text(QStringLiteral("PopServer"));
+    const QString popUser = accounts.text(QStringLiteral("PopUserName"));
+    const QString storedPassword = accounts.text(QStringLiteral("PopPassword"));
+    m_smtpServer = accounts.text(QStringLiteral("SmtpServer"));
+    Store::SettingsRecord &settings = data->settings();
+    m_fallbackFrom = accounts.value(QStringLiteral("ReturnAddress")).toBool()
+                         ? accounts.text(QStringLiteral("SmtpUserName")) + QLatin1Char('@')
+                               + ServerAddress::parse(m_smtpServer, SmtpSender::DefaultPort).host
+                         : settings.line(Setting::ReturnEmailAddress).trimmed();
+    if (accounts.value(QStringLiteral("DialUp")).toBool() && !m_dialUp.isConnected()) {
+        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("No dial up connection to Internet is active"));
+        return;
+    }
+
+    FetchRequest request;
+    request.dataFolder = data->db().folder();
+    request.mailFolder = m_context.path(QStringLiteral("Mail/"));
+    request.server = popServer;
+    request.user = popUser;
+    request.caFile = caFile;
+    request.leaveOnServer = settings.isYes(Setting::LeaveOnServer);
+    request.skipFetched = settings.isYes(Setting::SkipFetchedMail);
+    request.spamPauseMs = spamPauseMs;
+    for (int i = 0; i < Store::SettingsRecord::SpamLines; ++i) {
+        const QString subject = settings.line(int(Setting::SpamSubjects) + i);
+        const QString address = settings.line(int(Setting::SpamAddresses) + i);
+        if (!subject.isEmpty())
+            request.spamSubjects << subject;
+        if (!address.isEmpty())
+            request.spamAddresses << address;
+    }
+
+    m_sendOutBox = false;
+    if (OutBoxJob::outBoxCount(request.dataFolder) > 0)
+        m_sendOutBox = m_context.prompter.ask(Prompter::Kind::Confirmation, QStringLiteral("Send email in OutBox?"),
+                                              Prompter::Button::Yes | Prompter::Button::No)
+                       == Prompter::Button::Yes;
+    setBusy(true);
+
+    if (!storedPassword.isEmpty()) {
+        const QString key = m_context.registry.value(QLatin1String(TVeilEncryption::KeySetting),
+                                                     QLatin1String(TVeilEncryption::DefaultKey));
+        request.password = TVeilEncryption::unscramble(storedPassword, key);
+    } else {
+        const std::optional<QString> typed =
+            m_context.prompter.input(QString(), QStringLiteral("Enter mail password:"), QString(), true);
+        if (!typed || typed->isEmpty()) {
+            returnToIdle();
+            emit ended();
+            return;
+        }
+        request.password = *typed;
+    }
+    m_mailBusy = true;
+
+    auto *job = new MailFetchJob(request);
+    m_fetchJob = job;
+    connect(job, &MailFetchJob::finished, this, &MailFetch::onFetchFinished);
+    runInThread(job);
+}
+
+void MailFetch::cancel()
+{
+    if (!m_busy)
+        return;
+    if (m_fetchJob)
+        m_fetchJob->cancel();
+    returnToIdle();
+}
+
+void MailFetch::refreshShownData()
+{
+    // The worker wrote through its own connection: the shared table and the settings
+    // record (the mail counter) read the database again.
+    if (Store::TDataMod *data = m_context.data) {
+        QString error;
+        (void)data->settings().load(error);
+        (void)data->EmailTbl().refresh();
+    }
+}
+
+void MailFetch::onFetchFinished(bool ok, const QString &error)
+{
+    m_working = false;
+    refreshShownData();
+    if (!ok) {
+        returnToIdle();
+        m_context.prompter.show(Prompter::Kind::Error, error);
+        emit ended();
+        return;
+    }
+    m_context.prompter.show(Prompter::Kind::Information, QStringLiteral("There are no (more) messages waiting"));
+    if (m_sendOutBox && m_busy) {
+        startOutBox();
+        return;
+    }
+    returnToIdle();
+    emit ended();
+}
+
+void MailFetch::startOutBox()
+{
+    Store::TDataMod *data = m_context.data;
+    OutBoxRequest request;
+    request.dataFolder = data->db().folder();
+    request.mailFolder = m_context.path(QStringLiteral("Mail/"));
+    request.smtpServer = m_smtpServer;
+    request.fallbackFrom = m_fallbackFrom;
+    request.caFile = caFile;
+    const Platform::Clock *clock = &m_context.clock;
+    request.now = [clock] { return clock->now(); };
+    auto *job = new OutBoxJob(request);
+    connect(job, &OutBoxJob::finished, this, &MailFetch::onOutBoxFinished);
+    runInThread(job);
+}
+
+void MailFetch::onOutBoxFinished(bool ok, const QString &error)
+{
+    m_working = false;
+    refreshShownData();
+    if (ok) {
+        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("  E-Mail from OutBox has been sent!  "));
+        returnToIdle();
+    } else {
+        returnToIdle();
+        m_context.prompter.show(Prompter::Kind::Error, error);
+    }
+    emit ended();
+}
+
+} // namespace Orvo::Mail

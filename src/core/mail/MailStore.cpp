@@ -1,0 +1,230 @@
+#include "core/mail/MailStore.h"
+
+#include "core/store/Database.h"
+#include "core/store/SettingsRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+#include <mutex>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Orvo::Mail {
+
+const QString MailStore::NoSubject = QStringLiteral("(no subject)");
+// The zero of the date-time values the data store shares with the older files.
+const QDate MailStore::ZeroDate = QDate(1899, 12, 30);
+
+void ensureGMime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+namespace {
+
+/// A parsed message that frees itself.
+class Parsed final {
+public:
+    explicit Parsed(const QByteArray &raw)
+    {
+        ensureGMime();
+        GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
+        GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+        m_message = g_mime_parser_construct_message(parser, nullptr);
+        g_object_unref(parser);
+        g_object_unref(stream);
+    }
+    ~Parsed()
+    {
+        if (m_message)
+            g_object_unref(m_message);
+    }
+    Parsed(const Parsed &) = delete;
+    Parsed &operator=(const Parsed &) = delete;
+    GMimeMessage *message() const { return m_message; }
+
+private:
+    GMimeMessage *m_message = nullptr;
+};
+
+QString fromUtf8(const char *text) { return text ? QString::fromUtf8(text).trimmed() : QString(); }
+
+} // namespace
+
+MailStore::MailStore(Store::Database &db, Store::SettingsRecord &settings, const QString &mailFolder)
+    : m_db(db), m_settings(settings),
+      m_mailFolder(mailFolder.endsWith(QLatin1Char('/')) ? mailFolder : mailFolder + QLatin1Char('/'))
+{
+}
+
+QString MailStore::fileName(qint64 number)
+{
+    return QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+QString MailStore::filePath(qint64 number) const { return m_mailFolder + fileName(number); }
+
+QString MailStore::headerValue(const QByteArray &raw, const QByteArray &name)
+{
+    // A TOP answer may end right after the header: give the parser a body separator.
+    QByteArray text = raw;
+    if (!text.contains("\n\n") && !text.contains("\r\n\r\n"))
+        text += "\r\n\r\n";
+    Parsed parsed(text);
+    if (!parsed.message())
+        return {};
+    return fromUtf8(g_mime_object_get_header(GMIME_OBJECT(parsed.message()), name.constData()));
+}
+
+MessageFields MailStore::fieldsOf(const QByteArray &raw)
+{
+    MessageFields fields;
+    fields.date = ZeroDate;
+    fields.time = QTime(0, 0);
+    // The row needs the header only: parsing the body (attachments) would be wasted.
+    qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        end = raw.indexOf("\n\n");
+    Parsed parsed(end < 0 ? raw + "\r\n\r\n" : raw.left(end) + "\r\n\r\n");
+    if (GMimeMessage *message = parsed.message()) {
+        InternetAddressList *from = g_mime_message_get_from(message);
+        if (from && internet_address_list_length(from) > 0) {
+            InternetAddress *first = internet_address_list_get_address(from, 0);
+            fields.senderName = fromUtf8(internet_address_get_name(first));
+            if (INTERNET_ADDRESS_IS_MAILBOX(first))
+                fields.senderAddress = fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
+        }
+        fields.subject = fromUtf8(g_mime_message_get_subject(message));
+        // GMime keeps the offset the header was written with, so these parts are the
+        // date and time as written, without conversion to local time.
+        if (GDateTime *when = g_mime_message_get_date(message)) {
+            const QDate date(g_date_time_get_year(when), g_date_time_get_month(when),
+                             g_date_time_get_day_of_month(when));
+            const QTime time(g_date_time_get_hour(when), g_date_time_get_minute(when),
+                             g_date_time_get_second(when));
+            if (date.isValid() && time.isValid()) {
+                fields.date = date;
+                fields.time = time;
+            }
+        }
+    }
+    if (fields.subject.isEmpty())
+        fields.subject = NoSubject;
+    return fields;
+}
+
+std::optional<qint64> MailStore::store(const QByteArray &raw, const QString &category, QString &error)
+{
+    QList<qint64> numbers;
+    if (!storeAll({raw}, category, numbers, error))
+        return std::nullopt;
+    return numbers.value(0);
+}
+
+namespace {
+
+/// Flushes the file system that holds `folder`, then the folder's own entries.
+bool syncFolder(const QString &folder, bool wholeFileSystem)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = (!wholeFileSystem || ::syncfs(fd) == 0) && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &category, QList<qint64> &numbers,
+                         QString &error, const std::function<bool(QString &)> &inTransaction)
+{
+    numbers.clear();
+    if (messages.isEmpty())
+        return true;
+    if (!QDir().mkpath(m_mailFolder)) {
+        error = QStringLiteral("Cannot create the mail folder %1").arg(m_mailFolder);
+        return false;
+    }
+    const std::optional<qint64> first =
+        m_settings.takeNextNumbers(Store::Setting::LastMailNumber, messages.size(), error);
+    if (!first)
+        return false;
+    // Every file goes to a temporary name first; one flush of the file system makes them
+    // all durable (cheaper than one per file), then they take their names.
+    QStringList temporary;
+    auto dropTemporary = [&temporary] {
+        for (const QString &path : std::as_const(temporary))
+            QFile::remove(path);
+    };
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const qint64 number = *first + i;
+        QFile file(m_mailFolder + QLatin1Char('.') + fileName(number) + QStringLiteral(".part"));
+        temporary << file.fileName();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(messages.at(i)) != messages.at(i).size() || !file.flush()) {
+            error = QStringLiteral("Cannot write mail file %1: %2").arg(fileName(number), file.errorString());
+            dropTemporary();
+            return false;
+        }
+        numbers << number;
+    }
+    if (!syncFolder(m_mailFolder, true)) {
+        error = QStringLiteral("Cannot flush the mail folder %1 to disk").arg(m_mailFolder);
+        dropTemporary();
+        return false;
+    }
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (::rename(QFile::encodeName(temporary.at(i)).constData(),
+                     QFile::encodeName(filePath(numbers.at(i))).constData()) != 0) {
+            error = QStringLiteral("Cannot write mail file %1: %2")
+                        .arg(fileName(numbers.at(i)), QString::fromLocal8Bit(strerror(errno)));
+            dropTemporary();
+            return false;
+        }
+    }
+    syncFolder(m_mailFolder, false);
+
+    const Store::TableInfo &info = m_db.tableInfo(QStringLiteral("email"));
+    auto stored = [&info](const char *field, const QVariant &value) {
+        return Store::toStorage(info.fields.value(info.fieldIndex(QLatin1String(field))), value);
+    };
+    Store::Transaction transaction(m_db.connection());
+    QSqlQuery insert(m_db.connection());
+    insert.prepare(QStringLiteral(
+        "INSERT INTO email (RecordNum, MailCategory, SenderName, SenderAddress, MailDate, MailTime, Subject)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const MessageFields fields = fieldsOf(messages.at(i));
+        insert.addBindValue(numbers.at(i));
+        insert.addBindValue(stored("MailCategory", category));
+        insert.addBindValue(stored("SenderName", fields.senderName));
+        insert.addBindValue(stored("SenderAddress", fields.senderAddress));
+        insert.addBindValue(stored("MailDate", fields.date));
+        insert.addBindValue(stored("MailTime", fields.time));
+        insert.addBindValue(stored("Subject", fields.subject));
+        if (!insert.exec()) {
+            error = QStringLiteral("Cannot add the row of message %1: %2")
+                        .arg(numbers.at(i)).arg(insert.lastError().text());
+            return false;
+        }
+    }
+    if (inTransaction && !inTransaction(error))
+        return false;
+    return transaction.commit(error);
+}
+
+} // namespace Orvo::Mail

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <functional>
+#include <optional>
+
+namespace Orvo::Store { class Database; class SettingsRecord; }
+
+namespace Orvo::Mail {
+
+/// What a stored message's row says about it, read from its header.
+struct MessageFields {
+    QString senderName;      // display name of the first From mailbox, encoded words decoded
+    QString senderAddress;
+    QString subject;         // "(no subject)" when empty
+    QDate date;              // the Date header's date and time as written; the zero
+    QTime time;              // date-time when the header is missing or unreadable
+};
+
+/// The mail store: every kept message is one `email` row plus the file "Mail/jm" + its
+/// number in at least six digits. Numbers come from the settings counter and are never
+/// given twice. The file is written first, under a temporary name and renamed, and the row
+/// after it, so a row never points at a half-written file; the caller deletes a message on
+/// its server only after store() succeeded.
+class MailStore final {
+public:
+    static const QString NoSubject;
+    static const QDate ZeroDate;
+
+    MailStore(Store::Database &db, Store::SettingsRecord &settings, const QString &mailFolder);
+
+    /// "jm000042": the file name of message `number`.
+    static QString fileName(qint64 number);
+    /// The fields a fetched message's row takes.
+    static MessageFields fieldsOf(const QByteArray &raw);
+    /// Header value by name, case-insensitive, unfolded, encoded words decoded; empty when
+    /// absent. Works on a header alone (a TOP answer) as well as on a whole message.
+    static QString headerValue(const QByteArray &raw, const QByteArray &name);
+
+    /// Stores a fetched message in `category`; the new number, or nullopt and a message.
+    [[nodiscard]] std::optional<qint64> store(const QByteArray &raw, const QString &category,
+                                              QString &error);
+    /// Stores several messages with one flush to disk and one transaction: all of them or,
+    /// on failure, none of their rows. `numbers` receives their numbers in order;
+    /// `inTransaction` runs after the rows are added and before the commit (false fails).
+    [[nodiscard]] bool storeAll(const QList<QByteArray> &messages, const QString &category,
+                                QList<qint64> &numbers, QString &error,
+                                const std::function<bool(QString &)> &inTransaction = {});
+    /// The file path of message `number`.
+    QString filePath(qint64 number) const;
+
+private:
+    Store::Database &m_db;
+    Store::SettingsRecord &m_settings;
+    QString m_mailFolder;   // with a trailing '/'
+};
+
+/// Sets GMime up once per process; every user of GMime calls it first.
+void ensureGMime();
+
+} // namespace Orvo::Mail

@@ -1,0 +1,161 @@
+#include "core/mail/SmtpSender.h"
+
+#include "core/mail/MailStore.h"
+#include "core/mail/ServerAddress.h"
+
+#include <curl/curl.h>
+// GLib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
+
+namespace Orvo::Mail {
+
+namespace {
+
+struct Upload {
+    QByteArray data;
+    qsizetype sent = 0;
+    const SmtpSender *sender = nullptr;
+};
+
+size_t readChunk(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *upload = static_cast<Upload *>(user);
+    if (upload->sender->cancel && upload->sender->cancel->load())
+        return CURL_READFUNC_ABORT;
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype chunk = qMin(room, upload->data.size() - upload->sent);
+    memcpy(buffer, upload->data.constData() + upload->sent, size_t(chunk));
+    upload->sent += chunk;
+    if (upload->sender->progress && !upload->data.isEmpty())
+        upload->sender->progress(int(upload->sent * 100 / upload->data.size()));
+    return size_t(chunk);
+}
+
+void addAddresses(InternetAddressList *list, QStringList &into)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
+            into << QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        } else if (INTERNET_ADDRESS_IS_GROUP(address)) {
+            addAddresses(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), into);
+        }
+    }
+}
+
+GMimeMessage *parse(const QByteArray &raw)
+{
+    ensureGMime();
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return message;
+}
+
+} // namespace
+
+SmtpSender::Envelope SmtpSender::envelopeOf(const QByteArray &raw)
+{
+    Envelope envelope;
+    GMimeMessage *message = parse(raw);
+    if (!message)
+        return envelope;
+    QStringList from;
+    addAddresses(g_mime_message_get_from(message), from);
+    envelope.from = from.value(0);
+    for (GMimeAddressType type : {GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC, GMIME_ADDRESS_TYPE_BCC})
+        addAddresses(g_mime_message_get_addresses(message, type), envelope.recipients);
+    g_object_unref(message);
+    return envelope;
+}
+
+QByteArray SmtpSender::wireForm(const QByteArray &raw)
+{
+    // Drop the Bcc header lines (with their continuation lines) so blind copies stay blind.
+    QByteArray out;
+    out.reserve(raw.size() + raw.size() / 32);
+    bool inHeader = true;
+    bool skipping = false;
+    qsizetype start = 0;
+    while (start < raw.size()) {
+        qsizetype end = raw.indexOf('\n', start);
+        if (end < 0)
+            end = raw.size();
+        QByteArray line = raw.mid(start, end - start);
+        start = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (inHeader) {
+            if (line.isEmpty()) {
+                inHeader = false;
+            } else if (line.startsWith(' ') || line.startsWith('\t')) {
+                if (skipping)
+                    continue;
+            } else {
+                skipping = line.toLower().startsWith("bcc:");
+                if (skipping)
+                    continue;
+            }
+        }
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool SmtpSender::send(const QString &server, const Envelope &envelope, const QByteArray &message,
+                      QString &error)
+{
+    if (envelope.recipients.isEmpty()) {
+        error = QStringLiteral("The message has no recipient");
+        return false;
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        error = QStringLiteral("Cannot start the mail library");
+        return false;
+    }
+    const QByteArray url = ServerAddress::parse(server, DefaultPort).url("smtp", TlsPort).toUtf8();
+    const QByteArray from = "<" + envelope.from.toUtf8() + ">";
+    const QByteArray ca = caFile.toUtf8();
+    curl_slist *recipients = nullptr;
+    for (const QString &to : envelope.recipients)
+        recipients = curl_slist_append(recipients, QByteArray("<" + to.toUtf8() + ">").constData());
+    Upload upload{wireForm(message), 0, this};
+    char text[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readChunk);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, text);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(recipients);
+    curl_easy_cleanup(curl);
+    if (code == CURLE_OK)
+        return true;
+    error = QStringLiteral("SMTP server %1: %2")
+                .arg(server, text[0] ? QString::fromUtf8(text) : QString::fromUtf8(curl_easy_strerror(code)));
+    return false;
+}
+
+} // namespace Orvo::Mail

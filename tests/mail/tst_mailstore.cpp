@@ -1,0 +1,208 @@
+// The mail store's rules without a server: file names and numbers, the row fields read
+// from a message's header, the spam test, server addresses and the SMTP wire form.
+#include "core/mail/MailStore.h"
+#include "core/mail/ServerAddress.h"
+#include "core/mail/SmtpSender.h"
+#include "core/mail/SpamFilter.h"
+#include "core/store/TDataMod.h"
+#include "support/ProgramFixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace Orvo;
+using Mail::MailStore;
+
+class TestMailStore final : public QObject {
+    Q_OBJECT
+private slots:
+    void storeTakesTheNextNumber_data()
+    {
+        QTest::addColumn<QString>("lastNumber");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("lineAfter");
+        QTest::newRow("six digits") << "41" << "jm000042" << "42";
+        QTest::newRow("first message") << "0" << "jm000001" << "1";
+        QTest::newRow("seven digits") << "1234566" << "jm1234567" << "1234567";
+    }
+    void storeTakesTheNextNumber()
+    {
+        QFETCH(QString, lastNumber);
+        QFETCH(QString, fileName);
+        QFETCH(QString, lineAfter);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Store::SettingsRecord &settings = fixture.data().settings();
+        settings.setLine(Store::Setting::LastMailNumber, lastNumber);
+        QString error;
+        QVERIFY2(settings.save(error), qPrintable(error));
+
+        const QByteArray raw = "From: Ann Lee <ann@example.org>\r\nSubject: Hello\r\n"
+                               "Date: Fri, 11 Dec 2026 08:05:09 +0100\r\n\r\nBody\r\n";
+        MailStore store(fixture.data().db(), settings, fixture.context().path("Mail/"));
+        const std::optional<qint64> number = store.store(raw, "InBox", error);
+        QVERIFY2(number, qPrintable(error));
+        QCOMPARE(MailStore::fileName(*number), fileName);
+        QFile file(fixture.context().path("Mail/") + fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), raw);
+        QVERIFY(settings.load(error));
+        QCOMPARE(settings.line(Store::Setting::LastMailNumber), lineAfter);
+
+        QSqlQuery row(fixture.data().db().connection());
+        QVERIFY(row.exec("SELECT RecordNum, MailCategory, SenderName, SenderAddress, MailDate, MailTime,"
+                         " Subject, Body FROM email"));
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toLongLong(), *number);
+        QCOMPARE(row.value(1).toString(), "InBox");
+        QCOMPARE(row.value(2).toString(), "Ann Lee");
+        QCOMPARE(row.value(3).toString(), "ann@example.org");
+        QCOMPARE(row.value(4).toString(), "2026-12-11");
+        QCOMPARE(row.value(5).toString(), "08:05:09");
+        QCOMPARE(row.value(6).toString(), "Hello");
+        QVERIFY(row.value(7).isNull());
+        QVERIFY(!row.next());
+    }
+
+    void numbersAreNeverGivenTwice()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        MailStore store(fixture.data().db(), fixture.data().settings(), fixture.context().path("Mail"));
+        QString error;
+        const auto first = store.store("Subject: a\r\n\r\nx\r\n", "InBox", error);
+        QVERIFY(first);
+        QSqlQuery remove(fixture.data().db().connection());
+        QVERIFY(remove.exec("DELETE FROM email"));
+        const auto second = store.store("Subject: b\r\n\r\ny\r\n", "InBox", error);
+        QVERIFY(second);
+        QCOMPARE(*second, *first + 1);
+    }
+
+    void longFieldsAreCutToTheirWidth()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        MailStore store(fixture.data().db(), fixture.data().settings(), fixture.context().path("Mail"));
+        QString error;
+        const QByteArray subject(80, 's');
+        QVERIFY(store.store("From: x@example.org\r\nSubject: " + subject + "\r\n\r\nx\r\n", "InBox", error));
+        QSqlQuery row(fixture.data().db().connection());
+        QVERIFY(row.exec("SELECT Subject FROM email") && row.next());
+        QCOMPARE(row.value(0).toString(), QString(30, QLatin1Char('s')));
+    }
+
+    void fieldsOfAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QDateTime>("when");
+        const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("adjacent encoded words")
+            << QByteArray("From: =?UTF-8?Q?J=C3=B6rg?= =?UTF-8?Q?_M=C3=BCller?= <jm@example.de>\r\n"
+                          "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\nDate: Tue, 1 Dec 2026 23:15:00 -0800\r\n")
+            << QString::fromUtf8("Jörg Müller") << "jm@example.de" << QString::fromUtf8("Grüße")
+            << QDateTime(QDate(2026, 12, 1), QTime(23, 15));
+        QTest::newRow("no subject, no date")
+            << QByteArray("From: bob@example.org\r\n") << "" << "bob@example.org" << "(no subject)" << zero;
+        QTest::newRow("empty subject, unreadable date")
+            << QByteArray("From: \"Lee, Ann\" <ann@example.org>\r\nSubject: \r\nDate: someday soon\r\n")
+            << "Lee, Ann" << "ann@example.org" << "(no subject)" << zero;
+        QTest::newRow("folded subject, date without seconds")
+            << QByteArray("From: Al <al@example.org>\r\nSubject: two\r\n lines\r\nDate: 3 Jan 2027 07:08 GMT\r\n")
+            << "Al" << "al@example.org" << "two lines" << QDateTime(QDate(2027, 1, 3), QTime(7, 8));
+    }
+    void fieldsOfAMessage()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, subject);
+        QFETCH(QDateTime, when);
+        const Mail::MessageFields fields = MailStore::fieldsOf(header + "\r\nbody\r\n");
+        QCOMPARE(fields.senderName, name);
+        QCOMPARE(fields.senderAddress, address);
+        QCOMPARE(fields.subject, subject);
+        QCOMPARE(QDateTime(fields.date, fields.time), when);
+    }
+
+    void headerValueOfASurveyAnswer()
+    {
+        // A TOP answer may stop right after the header, and names match without regard to case.
+        const QByteArray top = "SUBJECT: =?UTF-8?B?Q2hlYXAgb2ZmZXI=?=\r\nfrom: Cheap Deals\r\n <deals@example.com>";
+        QCOMPARE(MailStore::headerValue(top, "Subject"), "Cheap offer");
+        QCOMPARE(MailStore::headerValue(top, "From"), "Cheap Deals <deals@example.com>");
+        QCOMPARE(MailStore::headerValue(top, "Date"), "");
+    }
+
+    void spamTest_data()
+    {
+        QTest::addColumn<QStringList>("subjectLines");
+        QTest::addColumn<QStringList>("addressLines");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("statuses");
+        const QString bySubject = "Deleting message with Subject containing:  ";
+        const QString byAddress = "Deleting message from address containing:  ";
+        QTest::newRow("subject substring") << QStringList{"offer"} << QStringList{} << "Cheap offer"
+                                           << "a@b.c" << QStringList{bySubject + "offer"};
+        QTest::newRow("case matters") << QStringList{"Offer"} << QStringList{} << "cheap offer" << "a@b.c"
+                                      << QStringList{};
+        QTest::newRow("display name counts") << QStringList{} << QStringList{"Deals"} << "Hi"
+                                             << "Cheap Deals <x@shop.example>" << QStringList{byAddress + "Deals"};
+        QTest::newRow("every matching line, in order")
+            << QStringList{"", "Win", "win", "prize"} << QStringList{"shop.example", "Cheap"}
+            << "Win a prize" << "Cheap Deals <x@shop.example>"
+            << QStringList{bySubject + "Win", bySubject + "prize", byAddress + "shop.example", byAddress + "Cheap"};
+        QTest::newRow("subject line does not test From") << QStringList{"Deals"} << QStringList{} << "Hi"
+                                                         << "Deals <d@x.example>" << QStringList{};
+    }
+    void spamTest()
+    {
+        QFETCH(QStringList, subjectLines);
+        QFETCH(QStringList, addressLines);
+        QFETCH(QString, subject);
+        QFETCH(QString, from);
+        QFETCH(QStringList, statuses);
+        QStringList shown;
+        for (const Mail::SpamHit &hit : Mail::spamHits(subject, from, subjectLines, addressLines))
+            shown << hit.statusText();
+        QCOMPARE(shown, statuses);
+    }
+
+    void serverAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("default port") << "mail.example.org" << "pop3://mail.example.org:110/";
+        QTest::newRow("port given") << "mail.example.org:2110" << "pop3://mail.example.org:2110/";
+        QTest::newRow("TLS port") << "mail.example.org:995" << "pop3s://mail.example.org:995/";
+        QTest::newRow("unreadable port") << "mail.example.org:x" << "pop3://mail.example.org:110/";
+    }
+    void serverAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, url);
+        QCOMPARE(Mail::ServerAddress::parse(text, 110).url("pop3", 995), url);
+    }
+
+    void outgoingMessageKeepsBlindCopiesBlind()
+    {
+        const QByteArray stored = "From: me@example.org\nTo: a@example.org, B <b@example.org>\n"
+                                  "Cc: c@example.org\nBcc: d@example.org,\n e@example.org\nSubject: s\n\n"
+                                  "Bcc: stays in the body\n.dot line\n";
+        const Mail::SmtpSender::Envelope envelope = Mail::SmtpSender::envelopeOf(stored);
+        QCOMPARE(envelope.from, "me@example.org");
+        QCOMPARE(envelope.recipients,
+                 (QStringList{"a@example.org", "b@example.org", "c@example.org", "d@example.org", "e@example.org"}));
+        QCOMPARE(Mail::SmtpSender::wireForm(stored),
+                 QByteArray("From: me@example.org\r\nTo: a@example.org, B <b@example.org>\r\nCc: c@example.org\r\n"
+                            "Subject: s\r\n\r\nBcc: stays in the body\r\n.dot line\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailStore)
+#include "tst_mailstore.moc"

@@ -1,0 +1,33 @@
+"""An SMTP sink for the mail tests: keeps every message it receives, with its envelope, as
+one file per message in the folder given, then answers 250. Prints READY when listening."""
+import asyncio, os, sys
+from aiosmtpd.controller import Controller
+
+
+class Keep:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        name = os.path.join(self.folder, "msg%04d" % self.count)
+        head = "MAIL FROM:%s\nRCPT TO:%s\n\n" % (envelope.mail_from, ",".join(envelope.rcpt_tos))
+        with open(name + ".tmp", "wb") as f:
+            f.write(head.encode() + envelope.original_content)
+        os.rename(name + ".tmp", name)
+        return "250 OK kept"
+
+
+def main():
+    port, folder = int(sys.argv[1]), sys.argv[2]
+    controller = Controller(Keep(folder), hostname="127.0.0.1", port=port)
+    controller.start()
+    print("READY", flush=True)
+    try:
+        sys.stdin.read()   # runs until the test closes our stdin
+    finally:
+        controller.stop()
+
+
+main()

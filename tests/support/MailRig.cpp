@@ -1,0 +1,254 @@
+#include "support/MailRig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Orvo::Test {
+
+namespace {
+// dovecot refuses to serve mail as root: the test user's files belong to the "mail" user.
+constexpr uid_t MailUid = 8;
+constexpr gid_t MailGid = 8;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+void chownTree(const QString &path)
+{
+    if (::chown(QFile::encodeName(path).constData(), MailUid, MailGid) != 0)
+        return;
+    const QDir dir(path);
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        chownTree(dir.filePath(name));
+}
+
+bool waitForReady(QProcess &process, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (process.canReadLine() && process.readLine().startsWith("READY"))
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(200);
+    }
+    return false;
+}
+
+void endProcess(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.closeWriteChannel();
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+} // namespace
+
+QString rigsFolder()
+{
+#ifdef ORVO_SOURCE_DIR
+    return QStringLiteral(ORVO_SOURCE_DIR "/tests/rigs/");
+#else
+    return QStringLiteral("tests/rigs/");
+#endif
+}
+
+quint16 freeLocalPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+bool waitForGreeting(quint16 port, const QByteArray &prefix, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(500)) {
+            while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {}
+            if (socket.canReadLine() && socket.readLine().startsWith(prefix))
+                return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+PopRig::PopRig(bool tls) : m_tls(tls) {}
+
+PopRig::~PopRig() { stop(); }
+
+QString PopRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+QString PopRig::maildir() const { return m_dir.path() + QStringLiteral("/home/Maildir/"); }
+
+bool PopRig::start(QString &error)
+{
+    const QString dir = m_dir.path();
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    QDir().mkpath(dir + QStringLiteral("/run"));
+    for (const char *sub : {"cur", "new", "tmp"})
+        QDir().mkpath(maildir() + QLatin1String(sub));
+    chownTree(dir + QStringLiteral("/home"));
+    writeFile(dir + QStringLiteral("/passwd"),
+              QStringLiteral("%1:%2:%3:%4::%5/home\n")
+                  .arg(user(), password()).arg(MailUid).arg(MailGid).arg(dir).toUtf8());
+    QString ssl = QStringLiteral("ssl = no");
+    if (m_tls) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"),
+                       QStringLiteral("-out"), dir + QStringLiteral("/cert.pem")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+            error = QStringLiteral("openssl could not make a certificate");
+            return false;
+        }
+        ssl = QStringLiteral("ssl = yes\nssl_cert = <%1/cert.pem\nssl_key = <%1/key.pem").arg(dir);
+    }
+    QFile tmpl(rigsFolder() + QStringLiteral("dovecot.conf.in"));
+    if (!tmpl.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("missing ") + tmpl.fileName();
+        return false;
+    }
+    m_port = freeLocalPort();
+    QString config = QString::fromUtf8(tmpl.readAll());
+    config.replace(QStringLiteral("@DIR@"), dir)
+        .replace(QStringLiteral("@PORT@"), QString::number(m_port))
+        .replace(QStringLiteral("@SSL@"), ssl);
+    const QString configPath = dir + QStringLiteral("/dovecot.conf");
+    writeFile(configPath, config.toUtf8());
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("/usr/sbin/dovecot"),
+                    {QStringLiteral("-F"), QStringLiteral("-c"), configPath});
+    if (!m_process.waitForStarted(5000) || !waitForGreeting(m_port, "+OK")) {
+        QFile log(dir + QStringLiteral("/run/log"));
+        log.open(QIODevice::ReadOnly);
+        error = QStringLiteral("dovecot did not start: ") + QString::fromUtf8(m_process.readAll())
+                + QString::fromUtf8(log.readAll());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void PopRig::stop() { endProcess(m_process); }
+
+bool PopRig::addMessage(const QByteArray &raw)
+{
+    // maildir orders new mail by file name; the counter keeps the order of adding.
+    const QString name = QStringLiteral("%1.M%2P1.orvo").arg(1700000000 + m_added).arg(m_added);
+    ++m_added;
+    const QString tmp = maildir() + QStringLiteral("tmp/") + name;
+    if (!writeFile(tmp, raw))
+        return false;
+    ::chown(QFile::encodeName(tmp).constData(), MailUid, MailGid);
+    return QFile::rename(tmp, maildir() + QStringLiteral("new/") + name);
+}
+
+QList<QByteArray> PopRig::messages() const
+{
+    QStringList paths;
+    for (const char *sub : {"cur", "new"}) {
+        const QDir dir(maildir() + QLatin1String(sub));
+        for (const QString &name : dir.entryList(QDir::Files))
+            paths << name.section(QLatin1Char(':'), 0, 0) + QLatin1Char('|') + dir.filePath(name);
+    }
+    paths.sort();
+    QList<QByteArray> result;
+    for (const QString &entry : paths) {
+        QFile file(entry.section(QLatin1Char('|'), 1));
+        if (file.open(QIODevice::ReadOnly))
+            result << file.readAll();
+    }
+    return result;
+}
+
+SmtpRig::SmtpRig() = default;
+
+SmtpRig::~SmtpRig() { stop(); }
+
+QString SmtpRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+bool SmtpRig::start(QString &error)
+{
+    m_port = freeLocalPort();
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    {rigsFolder() + QStringLiteral("smtp_sink.py"), QString::number(m_port), m_dir.path()});
+    if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220")) {
+        error = QStringLiteral("SMTP sink did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void SmtpRig::stop() { endProcess(m_process); }
+
+QList<QByteArray> SmtpRig::received() const
+{
+    QList<QByteArray> result;
+    const QDir dir(m_dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("msg*")}, QDir::Files, QDir::Name)) {
+        if (name.endsWith(QLatin1String(".tmp")))
+            continue;
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            result << file.readAll();
+    }
+    return result;
+}
+
+DroppingPopRig::DroppingPopRig() = default;
+
+DroppingPopRig::~DroppingPopRig() { endProcess(m_process); }
+
+QString DroppingPopRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+bool DroppingPopRig::start(QString &error)
+{
+    m_port = freeLocalPort();
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    {rigsFolder() + QStringLiteral("pop3_drop.py"), QString::number(m_port),
+                     m_dir.path() + QStringLiteral("/commands")});
+    if (!waitForReady(m_process, 15000)) {
+        error = QStringLiteral("scripted POP3 server did not start: ")
+                + QString::fromUtf8(m_process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+QStringList DroppingPopRig::commands() const
+{
+    QFile file(m_dir.path() + QStringLiteral("/commands"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace Orvo::Test

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace Orvo::Test {
+
+/// A free TCP port on 127.0.0.1, found by binding port 0.
+quint16 freeLocalPort();
+
+/// Waits until a server on 127.0.0.1:port sends a greeting line starting with `prefix`.
+bool waitForGreeting(quint16 port, const QByteArray &prefix, int timeoutMs = 15000);
+
+/// A private dovecot POP3 server on 127.0.0.1 and a random port, with one user whose
+/// maildir the test seeds. With `tls` it offers STLS with a self-signed certificate
+/// whose file the client must trust explicitly (caFile()).
+class PopRig final {
+public:
+    explicit PopRig(bool tls = false);
+    ~PopRig();
+
+    [[nodiscard]] bool start(QString &error);
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString server() const;        // "127.0.0.1:port"
+    static QString user() { return QStringLiteral("orvo"); }
+    static QString password() { return QStringLiteral("Secret7"); }
+    QString caFile() const { return m_tls ? m_dir.path() + QStringLiteral("/cert.pem") : QString(); }
+
+    /// Puts a message into the user's maildir as a new message; it waits there in the
+    /// order added.
+    bool addMessage(const QByteArray &raw);
+    /// The messages on the server now, as their raw texts in server order.
+    QList<QByteArray> messages() const;
+
+private:
+    QString maildir() const;
+    bool m_tls;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    int m_added = 0;
+};
+
+/// An SMTP sink on 127.0.0.1 and a random port that keeps every message it receives.
+class SmtpRig final {
+public:
+    SmtpRig();
+    ~SmtpRig();
+
+    [[nodiscard]] bool start(QString &error);
+    void stop();
+
+    quint16 port() const { return m_port; }
+    QString server() const;
+    /// What arrived, in order: "MAIL FROM:...\nRCPT TO:a,b\n\n" followed by the message.
+    QList<QByteArray> received() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+/// A scripted POP3 server that serves two messages and drops the connection halfway
+/// through the second retrieval; it logs the commands it receives.
+class DroppingPopRig final {
+public:
+    DroppingPopRig();
+    ~DroppingPopRig();
+    [[nodiscard]] bool start(QString &error);
+    QString server() const;
+    QStringList commands() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+/// The folder of the rig scripts and configuration templates.
+QString rigsFolder();
+
+} // namespace Orvo::Test
