@@ -193,6 +193,8 @@ void TestRtfReader::handMadeParagraphs_data()
                       "\\ls1 a\\par\\ls2 b\\par\\pard c}")
         << "left decimal,left disc,left";
     QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    QTest::newRow("page break starts the next paragraph on a new page")
+        << QByteArray("{\\rtf1 a\\page b\\par c\\par\\pagebb d}") << "left,left page,left,left page";
     QTest::newRow("paragraph properties restored by groups")
         << QByteArray("{\\rtf1\\qr a\\par{\\qc b\\par}c}") << "right,center,right";
 }

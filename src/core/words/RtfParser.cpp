@@ -20,7 +20,8 @@ enum class Op {
     Plain, Bold, Italic, Underline, UnderlineNone, Strike, Font, FontSize, Foreground, Background,
     // paragraphs
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
-    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Line, Tab, Cell,
+    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Page, PageBreakBefore,
+    Line, Tab, Cell,
     Special,
     // header tables
     FontCharset, FontCodePage, Red, Green, Blue, List, LevelFormat, ListId, OldBullet, OldNumber,
@@ -89,7 +90,9 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["tqr"] = {Op::RightTab};
         t["ls"] = {Op::ListOverride};
         t["ilvl"] = {Op::ListLevel};
-        for (const char *w : {"par", "sect", "page", "row"})
+        t["page"] = {Op::Page};
+        t["pagebb"] = {Op::PageBreakBefore};
+        for (const char *w : {"par", "sect", "row"})
             t[w] = {Op::Par};
         t["line"] = {Op::Line};
         t["tab"] = {Op::Tab};
@@ -353,6 +356,8 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::ListOverride: par.listOverride = std::max(p, 0); break;
     case Op::ListLevel: par.listLevel = std::clamp(p, 0, 8); break;
     case Op::Par: m_builder.endParagraph(par); break;
+    case Op::Page: m_builder.endParagraph(par, true); break;
+    case Op::PageBreakBefore: par.pageBreakBefore = on; break;
     case Op::Line: special(0x2028); break;
     case Op::Tab:
     case Op::Cell: special(u'\t'); break;
