@@ -233,6 +233,10 @@ void TestRtfReader::groupsRestoreFormatting()
     QCOMPARE(RtfTest::describe(document, "s"), "Liberation Serif 10 s");
     // \plain goes back to the default font and 12 pt.
     QCOMPARE(RtfTest::describe(document, "reset"), "Liberation Serif 12");
+
+    // An empty paragraph takes the size of its paragraph mark.
+    QVERIFY(RtfReader::read("{\\rtf1 a\\par{\\fs48\\par}b}", document, error));
+    QCOMPARE(document.findBlockByNumber(1).charFormat().fontPointSize(), 24.0);
 }
 
 void TestRtfReader::codePageFonts()

@@ -124,13 +124,13 @@ void RtfDocumentBuilder::startBlockIfNeeded()
     m_pageBreakPending = false;
 }
 
-void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph, bool pageBreak)
+void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph, const RtfCharState &mark, bool pageBreak)
 {
+    switchState(mark);
     flushText();
     startBlockIfNeeded();
     applyParagraph(paragraph);
-    if (m_hasRunState)
-        m_cursor.setBlockCharFormat(m_runFormat);   // so an empty paragraph keeps its height
+    m_cursor.setBlockCharFormat(m_runFormat);
     m_needBlock = true;
     m_pageBreakPending = pageBreak;
 }

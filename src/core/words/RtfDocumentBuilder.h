@@ -38,7 +38,8 @@ public:
     void appendBytes(QByteArrayView bytes, const RtfCharState &state);
     void appendText(QStringView text, const RtfCharState &state);
     /// Ends the paragraph; with pageBreak (\page) the next one starts a new page.
-    void endParagraph(const RtfParState &paragraph, bool pageBreak = false);
+    /// The character state is the paragraph mark's: an empty paragraph takes its height from it.
+    void endParagraph(const RtfParState &paragraph, const RtfCharState &mark, bool pageBreak = false);
     void finish(const RtfParState &paragraph);
 
 private:

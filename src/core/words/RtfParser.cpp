@@ -355,8 +355,8 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::RightTab: par.pendingTabType = 1; break;
     case Op::ListOverride: par.listOverride = std::max(p, 0); break;
     case Op::ListLevel: par.listLevel = std::clamp(p, 0, 8); break;
-    case Op::Par: m_builder.endParagraph(par); break;
-    case Op::Page: m_builder.endParagraph(par, true); break;
+    case Op::Par: m_builder.endParagraph(par, ch); break;
+    case Op::Page: m_builder.endParagraph(par, ch, true); break;
     case Op::PageBreakBefore: par.pageBreakBefore = on; break;
     case Op::Line: special(0x2028); break;
     case Op::Tab:
@@ -390,7 +390,7 @@ void RtfParser::symbol(char symbol)
     case '-': special(0x00AD); break;
     case '_': special(0x2011); break;
     case '\t': special(u'\t'); break;
-    case '\n': m_builder.endParagraph(state().paragraph); break;
+    case '\n': m_builder.endParagraph(state().paragraph, state().character); break;
     default: break;
     }
 }
