@@ -89,3 +89,21 @@ CREATE TABLE mailaccts (
     DialUp        BOOLEAN,
     ReturnAddress BOOLEAN
 );
+
+-- Substring search of the webmarks: a trigram full-text index over the four searched fields,
+-- kept in step with the table by triggers, so a search of a long list reads only the rows
+-- that hold the text. (Trigger bodies keep their inner ';' mid-line: the loader ends a
+-- statement at a ';' that closes a line.)
+CREATE VIRTUAL TABLE webmarks_fts USING fts5(Name, URL, Category, Notes, content='webmarks',
+    content_rowid='WebMarkNumber', tokenize='trigram');
+CREATE TRIGGER webmarks_fts_insert AFTER INSERT ON webmarks BEGIN
+    INSERT INTO webmarks_fts (rowid, Name, URL, Category, Notes)
+    VALUES (new.WebMarkNumber, new.Name, new.URL, new.Category, new.Notes); END;
+CREATE TRIGGER webmarks_fts_delete AFTER DELETE ON webmarks BEGIN
+    INSERT INTO webmarks_fts (webmarks_fts, rowid, Name, URL, Category, Notes)
+    VALUES ('delete', old.WebMarkNumber, old.Name, old.URL, old.Category, old.Notes); END;
+CREATE TRIGGER webmarks_fts_update AFTER UPDATE ON webmarks BEGIN
+    INSERT INTO webmarks_fts (webmarks_fts, rowid, Name, URL, Category, Notes)
+    VALUES ('delete', old.WebMarkNumber, old.Name, old.URL, old.Category, old.Notes); INSERT INTO
+    webmarks_fts (rowid, Name, URL, Category, Notes)
+    VALUES (new.WebMarkNumber, new.Name, new.URL, new.Category, new.Notes); END;

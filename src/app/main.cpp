@@ -6,6 +6,7 @@
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/SingleInstance.h"
 #include "ui/shell/A11yIds.h"
+#include "ui/shell/FirstPaintProbe.h"
 #include "ui/shell/QtPrompter.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSplashForm.h"
@@ -14,7 +15,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
+#include <QIcon>
+#include <QScreen>
 #include <cstdio>
 
 using namespace Orvo;
@@ -35,6 +37,10 @@ int main(int argc, char **argv)
     if (!instance.listen())
         qWarning("Another copy may start: the single-instance socket cannot be taken");
 
+    // Desktops name an icon theme; a bare X session does not, and the toolbar would fall
+    // back to the style's few generic icons.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
     Ui::A11yIds::install();
     auto *splash = new Ui::TSplashForm;
     splash->show();
@@ -58,16 +64,14 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &Platform::SingleInstance::raiseRequested, &window, &Ui::TMnForm::bringToFront);
     splash->close();
     delete splash;
+    // Without a window manager "maximised" means nothing; filling the screen first gives
+    // the same result there and changes nothing where one runs.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
 
-    // Start-up timing for the benchmark: report when the first frame has been painted.
-    if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP")) {
-        QTimer::singleShot(0, &window, [&] {
-            std::printf("first-window-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stdout);
-            if (qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"))
-                QApplication::quit();
-        });
-    }
+    // Start-up timing for the benchmark: report once the first frame has been painted.
+    if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP"))
+        Ui::FirstPaintProbe::watch(&window, sinceStart, qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"));
     return QApplication::exec();
 }

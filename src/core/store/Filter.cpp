@@ -24,10 +24,48 @@ QString Filter::containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+bool Filter::textSearchSql(const TableInfo &table, const Condition &condition, QStringList &parts,
+                          QVariantList &binds, QString &error)
+{
+    const QString text = condition.value.toString();
+    if (condition.op == Op::FullTextMatch) {
+        if (text.size() < FullTextMinimum) {
+            error = QStringLiteral("A full-text search of %1 needs at least %2 characters").arg(table.name).arg(FullTextMinimum);
+            return false;
+        }
+        // One quoted phrase: the trigram tokenizer then matches it as a plain substring,
+        // whatever quotes, stars or operators it holds.
+        const QString index = QLatin1Char('"') + table.name + QStringLiteral("_fts\"");
+        parts << QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(index);
+        QString phrase = text;
+        phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        binds << QString(QLatin1Char('"') + phrase + QLatin1Char('"'));
+        return true;
+    }
+    QStringList any;
+    for (const FieldInfo &field : table.fields) {
+        if (field.type != FieldType::Text && field.type != FieldType::Memo)
+            continue;
+        any << QStringLiteral("UPPER(\"%1\") LIKE UPPER(?) ESCAPE '\\'").arg(field.name);
+        binds << containsPattern(text);
+    }
+    if (any.isEmpty()) {
+        error = QStringLiteral("The table %1 has no text field to search").arg(table.name);
+        return false;
+    }
+    parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return true;
+}
+
 bool Filter::toSql(const TableInfo &table, QString &sql, QVariantList &binds, QString &error) const
 {
     QStringList parts;
     for (const Condition &condition : m_conditions) {
+        if (condition.op == Op::AnyTextContains || condition.op == Op::FullTextMatch) {
+            if (!textSearchSql(table, condition, parts, binds, error))
+                return false;
+            continue;
+        }
         const int index = table.fieldIndex(condition.field);
         if (index < 0) {
             error = QStringLiteral("The table %1 has no field %2").arg(table.name, condition.field);
@@ -55,6 +93,8 @@ bool Filter::toSql(const TableInfo &table, QString &sql, QVariantList &binds, QS
             parts << QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(column);
             binds << condition.value.toString();
             break;
+        case Op::AnyTextContains:
+        case Op::FullTextMatch: break;   // handled above
         case Op::HasText: parts << QStringLiteral("IFNULL(%1, '') <> ''").arg(column); break;
         case Op::IsEmpty: parts << QStringLiteral("IFNULL(%1, '') = ''").arg(column); break;
         }

@@ -14,7 +14,10 @@ namespace Orvo::Store {
 class Filter final {
 public:
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
-                    Like, LikeNoCase, HasText, IsEmpty };
+                    Like, LikeNoCase, HasText, IsEmpty,
+                    // Whole-row text search; the condition's field is left empty.
+                    AnyTextContains,   // the value anywhere in any text field, ignoring case
+                    FullTextMatch };   // the same through the table's trigram index <table>_fts
 
     struct Condition {
         QString field;
@@ -32,6 +35,9 @@ public:
     /// "a LIKE pattern" matching `text` anywhere, with %, _ and \ in it taken literally.
     static QString containsPattern(const QString &text);
 
+    /// Full-text matches need at least this many characters (the index holds trigrams).
+    static constexpr int FullTextMinimum = 3;
+
     /// SQL for a WHERE clause with '?' placeholders; false when a field is not in the table.
     [[nodiscard]] bool toSql(const TableInfo &table, QString &sql, QVariantList &binds,
                              QString &error) const;
@@ -39,6 +45,9 @@ public:
     bool operator==(const Filter &other) const;
 
 private:
+    static bool textSearchSql(const TableInfo &table, const Condition &condition, QStringList &parts,
+                              QVariantList &binds, QString &error);
+
     QList<Condition> m_conditions;
 };
 

@@ -1,20 +1,209 @@
 #include "ui/organizer/TContactsPage.h"
 
+#include "core/platform/Clock.h"
+#include "core/platform/Prompter.h"
+#include "core/store/TDataMod.h"
+#include "ui/organizer/TCbEntryForm.h"
+#include "ui/organizer/TCbNotesForm.h"
+#include "ui/shell/Controls.h"
+#include "ui/shell/DbGrid.h"
+#include "ui/shell/ReportPrinter.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Orvo::Ui {
 
-TContactsPage::TContactsPage(AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+using Store::TableModel;
+
+TContactsPage::TContactsPage(AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_book(*context.data, context.prompter),
+      m_ports(context.registry), m_dialler(m_ports, context.prompter)
 {
     setObjectName(QStringLiteral("CbTabSheet"));
+    buildControls();
+}
+
+TContactsPage::~TContactsPage() = default;
+
+void TContactsPage::buildControls()
+{
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Contacts"), this), 0, Qt::AlignCenter);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(30);
+    auto *tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TContactsPage::*slot)()) {
+        QToolButton *b = iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+        connect(b, &QToolButton::clicked, this, slot);
+        tools->addWidget(b);
+    };
+    tools->addWidget(new QLabel(QStringLiteral("Contacts:"), bar));
+    button("CbBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new Contact", &TContactsPage::CbBtnAddClick);
+    button("CbBtnDelete", QStyle::SP_TrashIcon, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
+    button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry", &TContactsPage::CbBtnEditClick);
+    button("CbBtnPhone", QStyle::SP_DriveNetIcon, "Dial this phone number", &TContactsPage::CbBtnPhoneClick);
+    button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts", &TContactsPage::CbBtnPrintClick);
+    tools->addSpacing(24);
+    tools->addWidget(new QLabel(QStringLiteral("Notes:"), bar));
+    button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact", &TContactsPage::CbBtnAddNoteClick);
+    button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note", &TContactsPage::CbBtnNoteDeleteClick);
+    tools->addStretch();
+    layout->addWidget(bar);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_contacts = new DbGrid(m_book.contacts(),
+                            {{QStringLiteral("FirstName"), QStringLiteral("First Name")},
+                             {QStringLiteral("LastName"), QStringLiteral("Last Name")},
+                             {QStringLiteral("CompanyName"), QStringLiteral("Company Name")},
+                             {QStringLiteral("Address1"), QStringLiteral("Address 1")},
+                             {QStringLiteral("Address2"), QStringLiteral("Address 2")},
+                             {QStringLiteral("Address3"), QStringLiteral("Address 3")},
+                             {QStringLiteral("PhoneNumber"), QStringLiteral("Phone Number")},
+                             {QStringLiteral("FaxNumber"), QStringLiteral("Fax Number")},
+                             {QStringLiteral("EMailAddress"), QStringLiteral("Email Address")},
+                             {QStringLiteral("PGPIdentity"), QStringLiteral("PGP Identity")},
+                             {QStringLiteral("Category"), QStringLiteral("Category")}},
+                            splitter);
+    m_contacts->setObjectName(QStringLiteral("CbDBGridContacts"));
+    m_contacts->setWordWrap(false);
+    const int widths[] = {90, 110, 130, 120, 110, 100, 115, 100, 170, 110};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        m_contacts->setColumnWidth(column, widths[column]);
+    m_contacts->setAccessibleName(QStringLiteral("Contacts"));
+    connect(m_contacts, &DbGrid::deletePressed, this, &TContactsPage::CbBtnDeleteClick);
+    connect(m_contacts, &DbGrid::rowDoubleClicked, this, &TContactsPage::CbBtnEditClick);
+    m_contacts->viewport()->installEventFilter(this);
+
+    auto *lower = new QWidget(splitter);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(2);
+    m_letters = new QTabBar(lower);
+    m_letters->setObjectName(QStringLiteral("TabCtlContacts"));
+    m_letters->setAccessibleName(QStringLiteral("Jump to letter"));
+    m_letters->setShape(QTabBar::RoundedSouth);
+    m_letters->setExpanding(false);
+    m_letters->setDrawBase(false);
+    m_letters->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { min-width: 25px; max-width: 25px; height: 16px; padding: 0px;"
+        " border: 1px solid rgb(160,160,160); border-top: none; background: rgb(240,240,240); }"
+        "QTabBar::tab:selected { background: rgb(221,215,176); font-weight: bold; }"));
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        m_letters->addTab(QString(QLatin1Char(letter)));
+    connect(m_letters, &QTabBar::currentChanged, this, &TContactsPage::TabCtlContactsChange);
+    lowerLayout->addWidget(m_letters);
+
+    m_notes = new DbGrid(m_book.notes(),
+                         {{QStringLiteral("NoteDate"), QStringLiteral("Date")},
+                          {QStringLiteral("Notes"), QStringLiteral("Notes")}},
+                         lower);
+    m_notes->setObjectName(QStringLiteral("CbDBGridNotes"));
+    m_notes->setWordWrap(false);
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
+    m_notes->setColumnWidth(0, 90);
+    connect(m_notes, &DbGrid::deletePressed, this, &TContactsPage::CbBtnNoteDeleteClick);
+    lowerLayout->addWidget(m_notes);
+
+    splitter->addWidget(m_contacts);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter);
+}
+
+bool TContactsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click on an empty book has no row to hit: it starts a new contact, as the
+    // edit button does there.
+    if (watched == m_contacts->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && m_book.contacts().isEmpty()) {
+        CbBtnEditClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TContactsPage::runEntryDialog()
+{
+    TCbEntryForm dialog(m_book, this);
+    if (dialog.exec() != QDialog::Accepted)
+        m_book.cancelContact();
+    (void)m_book.contacts().refresh();
 }
 
 void TContactsPage::CbBtnAddClick()
 {
-    // Not built yet: this command comes with the contact book.
+    if (m_book.beginNew())
+        runEntryDialog();
+}
+
+void TContactsPage::CbBtnEditClick()
+{
+    if (m_book.beginEdit())
+        runEntryDialog();
+}
+
+void TContactsPage::CbBtnDeleteClick()
+{
+    m_book.removeContact();
+}
+
+int TContactsPage::choice(const char *comboName, Store::Setting fallback) const
+{
+    if (const auto *combo = window()->findChild<QComboBox *>(QString::fromLatin1(comboName)))
+        return combo->currentIndex();
+    bool ok = false;
+    const int index = m_context.data->settings().line(fallback).toInt(&ok);
+    return ok ? index : -1;
+}
+
+void TContactsPage::CbBtnPhoneClick()
+{
+    const QString number = m_book.phoneNumber();
+    if (number.isEmpty()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Plain, QStringLiteral("No Phone number for this Contact"));
+        return;
+    }
+    m_dialler.setLanguage(choice("MnComboBoxLang", Store::Setting::LanguageIndex));
+    m_dialler.setPort(choice("SetupComboBoxComPort", Store::Setting::ModemPortIndex));
+    m_dialler.setDialType(choice("SetupComboBoxTone", Store::Setting::DialTypeIndex));
+    m_dialler.dial(number);
+}
+
+void TContactsPage::CbBtnPrintClick()
+{
+    ReportPrinter::print(m_book.report(), m_context);
+}
+
+void TContactsPage::CbBtnAddNoteClick()
+{
+    if (!m_book.beginNote(m_context.clock.today()))
+        return;
+    TCbNotesForm dialog(m_book, m_context.clock, this);
+    if (dialog.exec() != QDialog::Accepted)
+        m_book.cancelNote();
+    (void)m_book.notes().refresh();
+}
+
+void TContactsPage::CbBtnNoteDeleteClick()
+{
+    m_book.removeNote();
+}
+
+void TContactsPage::TabCtlContactsChange(int index)
+{
+    if (index >= 0)
+        m_book.jumpTo(m_letters->tabText(index).at(0));
 }
 
 } // namespace Orvo::Ui

@@ -1,22 +1,55 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/organizer/ContactBook.h"
+#include "core/organizer/Dialler.h"
+#include "core/platform/PortMap.h"
+#include "core/store/SettingsRecord.h"
 
 #include <QWidget>
 
+class QTabBar;
+
 namespace Orvo::Ui {
 
-/// The main window's page for the contact book.
+class DbGrid;
+
+/// The main window's page for the contact book: the contact grid, the A to Z tab strip and
+/// the notes of the selected contact. The rules live in ContactBook and Dialler.
 class TContactsPage final : public QWidget {
     Q_OBJECT
 public:
     TContactsPage(AppContext &context, QWidget *parent = nullptr);
+    ~TContactsPage() override;
+
+    Organizer::ContactBook &book() { return m_book; }
 
 public slots:
     void CbBtnAddClick();
+    void CbBtnEditClick();
+    void CbBtnDeleteClick();
+    void CbBtnPhoneClick();
+    void CbBtnPrintClick();
+    void CbBtnAddNoteClick();
+    void CbBtnNoteDeleteClick();
+    void TabCtlContactsChange(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void runEntryDialog();
+    /// The index chosen in a combo of the main window or Setup, or the settings line.
+    int choice(const char *comboName, Store::Setting fallback) const;
+
     AppContext &m_context;
+    Organizer::ContactBook m_book;
+    Platform::PortMap m_ports;
+    Organizer::Dialler m_dialler;
+    DbGrid *m_contacts = nullptr;
+    DbGrid *m_notes = nullptr;
+    QTabBar *m_letters = nullptr;
 };
 
 } // namespace Orvo::Ui

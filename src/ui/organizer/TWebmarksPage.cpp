@@ -1,20 +1,177 @@
 #include "ui/organizer/TWebmarksPage.h"
 
+#include "core/store/TDataMod.h"
+#include "ui/organizer/TWmEntryForm.h"
+#include "ui/shell/Controls.h"
+#include "ui/shell/DbGrid.h"
+#include "ui/shell/ReportPrinter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Orvo::Ui {
 
-TWebmarksPage::TWebmarksPage(AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+TWebmarksPage::TWebmarksPage(AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_list(*context.data, context.prompter, context.opener)
 {
     setObjectName(QStringLiteral("WmTabSheet"));
+    buildControls();
+}
+
+TWebmarksPage::~TWebmarksPage() = default;
+
+void TWebmarksPage::buildControls()
+{
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Webmarks"), this), 0, Qt::AlignCenter);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(30);
+    auto *tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TWebmarksPage::*slot)()) {
+        QToolButton *b = iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+        connect(b, &QToolButton::clicked, this, slot);
+        tools->addWidget(b);
+        return b;
+    };
+    m_add = button("WmBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new webmark", &TWebmarksPage::WmBtnAddClick);
+    m_delete = button("WmBtnDelete", QStyle::SP_TrashIcon, "Delete this webmark", &TWebmarksPage::WmBtnDeleteClick);
+    m_edit = button("WmBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit this webmark", &TWebmarksPage::WmBtnEditClick);
+    m_print = button("WmBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of webmarks", &TWebmarksPage::WmBtnPrintClick);
+    tools->addSpacing(16);
+
+    m_sort = new QComboBox(bar);
+    m_sort->setObjectName(QStringLiteral("WmComboBoxSort"));
+    m_sort->addItems({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Category")});
+    m_sort->setCurrentIndex(m_list.sortIndex());
+    connect(m_sort, &QComboBox::currentIndexChanged, this, &TWebmarksPage::WmComboBoxSortChange);
+    tools->addWidget(buddyLabel(QStringLiteral("Sort by:"), m_sort, bar));
+    tools->addWidget(m_sort);
+    tools->addSpacing(16);
+
+    m_searchMode = new QCheckBox(QStringLiteral("Search For:"), bar);
+    m_searchMode->setObjectName(QStringLiteral("WmCheckBoxSearch"));
+    connect(m_searchMode, &QCheckBox::clicked, this, &TWebmarksPage::WmCheckBoxSearchClick);
+    m_searchText = new QLineEdit(bar);
+    m_searchText->setObjectName(QStringLiteral("WmEditSearch"));
+    m_searchText->setAccessibleName(QStringLiteral("Search For:"));
+    m_searchText->setMinimumWidth(180);
+    m_searchText->setEnabled(false);
+    m_searchText->installEventFilter(this);
+    m_search = textButton(QStringLiteral("WmBtnSearch"), QStringLiteral("Begin the Search"), bar);
+    m_search->setEnabled(false);
+    connect(m_search, &QPushButton::clicked, this, &TWebmarksPage::WmBtnSearchClick);
+    tools->addWidget(m_searchMode);
+    tools->addWidget(m_searchText);
+    tools->addWidget(m_search);
+    tools->addStretch();
+    layout->addWidget(bar);
+
+    m_grid = new DbGrid(m_list.table(),
+                        {{QStringLiteral("Name"), QStringLiteral("Name")},
+                         {QStringLiteral("URL"), QStringLiteral("Address (URL)")},
+                         {QStringLiteral("Category"), QStringLiteral("Category")},
+                         {QStringLiteral("Notes"), QStringLiteral("Notes")}},
+                        this);
+    m_grid->setObjectName(QStringLiteral("WmDBGrid"));
+    m_grid->setWordWrap(false);
+    m_grid->setAccessibleName(QStringLiteral("Webmarks"));
+    m_grid->setColumnWidth(0, 110);
+    m_grid->setColumnWidth(1, 150);
+    m_grid->setColumnWidth(2, 110);
+    connect(m_grid, &DbGrid::deletePressed, this, &TWebmarksPage::WmBtnDeleteClick);
+    connect(m_grid, &DbGrid::rowDoubleClicked, this, &TWebmarksPage::WmDBGridDblClick);
+    layout->addWidget(m_grid);
+}
+
+bool TWebmarksPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_searchText && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            WmBtnSearchClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TWebmarksPage::runEntryDialog()
+{
+    TWmEntryForm dialog(m_list, this);
+    if (dialog.exec() != QDialog::Accepted)
+        m_list.cancelEntry();
+    (void)m_list.table().refresh();
 }
 
 void TWebmarksPage::WmBtnAddClick()
 {
-    // Not built yet: this command comes with the webmarks.
+    // The tray's add entry may arrive in search mode: leave it first, so the new webmark is
+    // added to the list itself and shown there.
+    if (m_list.isSearching()) {
+        m_searchMode->setChecked(false);
+        WmCheckBoxSearchClick();
+    }
+    if (m_list.beginNew())
+        runEntryDialog();
+}
+
+void TWebmarksPage::WmBtnEditClick()
+{
+    if (!m_list.isSearching() && m_list.beginEdit())
+        runEntryDialog();
+}
+
+void TWebmarksPage::WmBtnDeleteClick()
+{
+    m_list.remove();
+}
+
+void TWebmarksPage::WmComboBoxSortChange(int index)
+{
+    m_list.setSortIndex(index);
+}
+
+void TWebmarksPage::WmCheckBoxSearchClick()
+{
+    const bool on = m_searchMode->isChecked();
+    m_list.setSearching(on);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_add, m_delete, m_edit, m_print, m_sort})
+        control->setEnabled(!on);
+    m_searchText->setEnabled(on);
+    m_search->setEnabled(on);
+    if (!on)
+        m_searchText->clear();
+    m_grid->setTable(m_list.shown());
+    if (on)
+        m_searchText->setFocus();
+}
+
+void TWebmarksPage::WmBtnSearchClick()
+{
+    if (!m_list.isSearching())
+        return;
+    if (!m_list.search(m_searchText->text()))
+        m_searchText->setFocus();
+}
+
+void TWebmarksPage::WmDBGridDblClick()
+{
+    m_list.openSelected();
+}
+
+void TWebmarksPage::WmBtnPrintClick()
+{
+    if (!m_list.isSearching())
+        ReportPrinter::print(m_list.report(), m_context);
 }
 
 } // namespace Orvo::Ui

@@ -1,22 +1,58 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/organizer/WebmarkList.h"
 
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
 namespace Orvo::Ui {
 
-/// The main window's page for the webmarks.
+class DbGrid;
+
+/// The main window's page for the webmarks: sort, search mode, the entry dialog, delete,
+/// opening an address and the printed list. The rules live in WebmarkList.
 class TWebmarksPage final : public QWidget {
     Q_OBJECT
 public:
     TWebmarksPage(AppContext &context, QWidget *parent = nullptr);
+    ~TWebmarksPage() override;
+
+    Organizer::WebmarkList &list() { return m_list; }
 
 public slots:
     void WmBtnAddClick();
+    void WmBtnEditClick();
+    void WmBtnDeleteClick();
+    void WmComboBoxSortChange(int index);
+    void WmCheckBoxSearchClick();
+    void WmBtnSearchClick();
+    void WmDBGridDblClick();
+    void WmBtnPrintClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void runEntryDialog();
+
     AppContext &m_context;
+    Organizer::WebmarkList m_list;
+    QToolButton *m_add = nullptr;
+    QToolButton *m_delete = nullptr;
+    QToolButton *m_edit = nullptr;
+    QToolButton *m_print = nullptr;
+    QComboBox *m_sort = nullptr;
+    QCheckBox *m_searchMode = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QPushButton *m_search = nullptr;
+    DbGrid *m_grid = nullptr;
 };
 
 } // namespace Orvo::Ui

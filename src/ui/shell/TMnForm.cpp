@@ -92,22 +92,24 @@ void TMnForm::buildTopBar()
     layout->addWidget(m_language);
     connect(m_language, &QComboBox::currentIndexChanged, this, &TMnForm::MnComboBoxLangChange);
 
-    const struct { const char *name; QStyle::StandardPixmap icon; const char *hint; void (TMnForm::*slot)(); } buttons[] = {
-        {"BtnNetConnect", QStyle::SP_DriveNetIcon, "Connect to Internet", &TMnForm::BtnNetConnectClick},
-        {"MnBtnSetup", QStyle::SP_FileDialogDetailedView, "Setup", &TMnForm::MnBtnSetupClick},
-        {"MnBtnHelp", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
-        {"MnBtnAbout", QStyle::SP_MessageBoxInformation, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
-        {"MnBtnExit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
+    const struct { const char *name; const char *themeIcon; QStyle::StandardPixmap icon; const char *hint; void (TMnForm::*slot)(); } buttons[] = {
+        {"BtnNetConnect", "network-wired", QStyle::SP_DriveNetIcon, "Connect to Internet", &TMnForm::BtnNetConnectClick},
+        {"MnBtnSetup", "preferences-system", QStyle::SP_FileDialogDetailedView, "Setup", &TMnForm::MnBtnSetupClick},
+        {"MnBtnHelp", "help-contents", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
+        {"MnBtnAbout", "help-about", QStyle::SP_MessageBoxInformation, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
+        {"MnBtnExit", "application-exit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
     };
     for (const auto &entry : buttons) {
-        auto *button = iconButton(QString::fromLatin1(entry.name), standardIcon(entry.icon),
+        auto *button = iconButton(QString::fromLatin1(entry.name),
+                                  QIcon::fromTheme(QString::fromLatin1(entry.themeIcon), standardIcon(entry.icon)),
                                   QString::fromLatin1(entry.hint), bar);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
     }
     // Without a system tray the tray menu's commands stay reachable from here.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"), standardIcon(QStyle::SP_TitleBarMenuButton),
+        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"),
+                                      QIcon::fromTheme(QStringLiteral("open-menu"), standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
                                       QStringLiteral("Quick commands"), bar);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setMenu(m_trayMenu);

@@ -1,6 +1,9 @@
 #include "ui/utilities/TUtilitiesPage.h"
 
+#include "core/platform/Clock.h"
 #include "ui/shell/Controls.h"
+#include "ui/utilities/TConvertForm.h"
+#include "ui/utilities/TLoanCalcForm.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -12,7 +15,7 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
     setObjectName(QStringLiteral("TabUtils"));
     auto *grid = new QGridLayout(this);
     const struct { const char *name; const char *caption; const char *hint; void (TUtilitiesPage::*slot)(); } buttons[] = {
-        {"BtnAmort", "Loan Payment Amortization", "Loan payment calculator", &TUtilitiesPage::BtnAmortClick},
+        {"BtnAmort", "Loan Payment Amortization", "Calculate loan payments", &TUtilitiesPage::BtnAmortClick},
         {"BtnConvert", "Convert  US <--> Metric", "", &TUtilitiesPage::BtnConvertClick},
         {"BtnZip", "         Orvo Zip", "", &TUtilitiesPage::BtnZipClick},
         {"BtnRecvFax", "Receive a Fax", "", &TUtilitiesPage::BtnRecvFaxClick},
@@ -33,10 +36,17 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
     grid->setColumnStretch(2, 1);
 }
 
-// Not built yet: the loan calculator.
-void TUtilitiesPage::BtnAmortClick() {}
-// Not built yet: the unit converter.
-void TUtilitiesPage::BtnConvertClick() {}
+void TUtilitiesPage::BtnAmortClick()
+{
+    TLoanCalcForm form(m_context.prompter, m_context.clock.today(), window());
+    form.exec();
+}
+
+void TUtilitiesPage::BtnConvertClick()
+{
+    TConvertForm form(m_context.prompter, window());
+    form.exec();
+}
 // Not built yet: the zip tool.
 void TUtilitiesPage::BtnZipClick() {}
 // Not built yet: fax reception.

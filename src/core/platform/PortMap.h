@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace Orvo::Store { class AliasRegistry; }
+
+namespace Orvo::Platform {
+
+/// The serial port names the suite shows ("COM1" to "COM4") mapped to device paths. The map
+/// lives in the alias registry under "Ports/COMn", so a USB modem (/dev/ttyACM0) can stand
+/// in for a port without touching the settings record; unmapped ports are /dev/ttyS0 to 3.
+class PortMap final {
+public:
+    static constexpr int PortCount = 4;
+
+    explicit PortMap(const Store::AliasRegistry &registry);
+
+    /// "COM1" for index 0 ... "COM4" for index 3; empty outside that range.
+    static QString portName(int index);
+    /// The device behind "COMn"; empty for a name that is not one of the four ports.
+    QString devicePath(const QString &portName) const;
+
+private:
+    const Store::AliasRegistry &m_registry;
+};
+
+} // namespace Orvo::Platform

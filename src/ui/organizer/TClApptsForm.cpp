@@ -1,0 +1,103 @@
+#include "ui/organizer/TClApptsForm.h"
+
+#include "core/organizer/CalendarBook.h"
+#include "core/organizer/CalendarNavigator.h"
+#include "core/store/Table.h"
+#include "ui/shell/Controls.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace Orvo::Ui {
+
+TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::CalendarNavigator &navigator,
+                           QWidget *parent)
+    : QDialog(parent), m_book(book), m_date(new QDateEdit(this)), m_time(new QTimeEdit(this)),
+      m_appt(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("ClApptsForm"));
+    setWindowTitle(QStringLiteral("Add Appointments"));
+
+    m_date->setObjectName(QStringLiteral("ClApptsDate"));
+    m_date->setCalendarPopup(true);
+    m_date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));   // month, day, four-digit year
+    m_date->setDateRange(navigator.firstDate(), navigator.lastDate());
+    m_time->setObjectName(QStringLiteral("ClApptsTime"));
+    m_time->setDisplayFormat(QStringLiteral("h:mm AP"));   // "8:00 AM", as the list shows times
+    m_appt->setObjectName(QStringLiteral("ClApptsEditAppt"));
+    m_appt->setMaxLength(50);
+    m_appt->setMinimumWidth(320);
+    for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time),
+                            static_cast<QWidget *>(m_appt)})
+        editor->installEventFilter(this);
+
+    auto *ok = textButton(QStringLiteral("ClApptsBtnOk"), QStringLiteral("OK"), this);
+    auto *cancel = textButton(QStringLiteral("ClApptsBtnCancel"), QStringLiteral("Cancel"), this);
+    auto *form = new QFormLayout;
+    form->addRow(buddyLabel(QStringLiteral("Date:"), m_date, this), m_date);
+    form->addRow(buddyLabel(QStringLiteral("Time:"), m_time, this), m_time);
+    form->addRow(buddyLabel(QStringLiteral("Appointment:"), m_appt, this), m_appt);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &TClApptsForm::ClApptsBtnOkClick);
+    connect(cancel, &QPushButton::clicked, this, &TClApptsForm::ClApptsBtnCancelClick);
+    FormShow();
+}
+
+void TClApptsForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_date->setFocus();
+}
+
+void TClApptsForm::FormShow()
+{
+    // The page's new row already holds the selected day and 8:00 AM.
+    const Store::Table &table = m_book.appointments();
+    m_date->setDate(table.value(QStringLiteral("CalDate")).toDate());
+    m_time->setTime(table.value(QStringLiteral("CalTime")).toTime());
+    m_appt->setText(table.text(QStringLiteral("Appt")));
+}
+
+bool TClApptsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TClApptsForm::ClApptsBtnOkClick()
+{
+    if (m_book.saveAppointment(m_date->date(), m_time->time(), m_appt->text()))
+        accept();
+    else
+        m_appt->setFocus();
+}
+
+void TClApptsForm::ClApptsBtnCancelClick()
+{
+    reject();
+}
+
+} // namespace Orvo::Ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/words/TMargin.h"
+
+#include <QTextEdit>
+#include <memory>
+
+namespace Orvo::Ui {
+
+/// The rich-text editor of a document tab: word wrap, a vertical scroll bar only, the Tab
+/// key typing a tab, a limit of 5,000,000 characters, the plain-text flag that governs how
+/// the document is saved, and the print margins it is printed with.
+class TorvoRichEdit final : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TorvoRichEdit(QWidget *parent = nullptr);
+
+    Words::TMargin &Margins() { return m_margins; }
+    const Words::TMargin &Margins() const { return m_margins; }
+
+    /// Load and save as plain text instead of RTF; it changes nothing on screen.
+    bool isPlainTextMode() const { return m_plainText; }
+    void setPlainTextMode(bool on) { m_plainText = on; }
+
+    bool isModified() const;
+    void setModified(bool modified);
+    /// Characters in the editor, paragraph breaks included.
+    qint64 length() const;
+    bool isEmpty() const { return length() == 0; }
+
+    /// The settings font: a family name and a size in points as decimal text. A size that is
+    /// not a positive number leaves the present size.
+    void applyFont(const QString &family, const QString &pointSize);
+    /// Takes over a document built off-screen in one step; the old one is released.
+    void adoptDocument(std::unique_ptr<QTextDocument> document);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    qint64 room() const;
+
+    Words::TMargin m_margins;
+    bool m_plainText = false;
+};
+
+} // namespace Orvo::Ui

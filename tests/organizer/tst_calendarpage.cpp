@@ -1,0 +1,177 @@
+// The calendar page's wiring: it starts on the clock's day, the controls drive the selected
+// day, search mode freezes navigation, and the dialogs fill and save the new rows.
+#include "core/organizer/CalendarBook.h"
+#include "core/organizer/CalendarNavigator.h"
+#include "core/store/TDataMod.h"
+#include "support/ProgramFixture.h"
+#include "ui/organizer/TCalendarPage.h"
+#include "ui/organizer/TClApptsForm.h"
+#include "ui/organizer/TClTasksForm.h"
+#include "ui/organizer/TYearCalForm.h"
+#include "ui/organizer/YearCalendarView.h"
+#include "ui/shell/DbGrid.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Orvo;
+
+namespace {
+
+/// Runs `fill` on the modal dialog the next command opens.
+template <typename Form>
+void onNextDialog(std::function<void(Form &)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        fill(*form);
+        if (form->isVisible())
+            form->reject();
+    });
+}
+
+} // namespace
+
+class TestCalendarPage final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsOnTodayAndFollowsTheControls()
+    {
+        Test::ProgramFixture fixture;
+        fixture.clock.current = QDateTime(QDate(2031, 3, 31), QTime(9, 0));
+        Ui::TCalendarPage page(fixture.context());
+        auto *calendar = page.findChild<QCalendarWidget *>("ClCalendar");
+        auto *month = page.findChild<QComboBox *>("ClComboBoxMonth");
+        auto *year = page.findChild<QComboBox *>("ClComboBoxYear");
+        QCOMPARE(calendar->selectedDate(), QDate(2031, 3, 31));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(month->currentText(), "March");
+        QCOMPARE(year->currentText(), "2031");
+        QCOMPARE(year->itemText(year->count() - 1), "2041");
+
+        page.findChild<QToolButton *>("ClBtnMonthDown")->click();
+        QCOMPARE(calendar->selectedDate(), QDate(2031, 2, 28));
+        QCOMPARE(month->currentText(), "February");
+        page.findChild<QToolButton *>("ClBtnYearUp")->click();
+        QCOMPARE(year->currentText(), "2032");
+        calendar->setSelectedDate(QDate(2032, 7, 4));
+        QCOMPARE(page.navigator().date(), QDate(2032, 7, 4));
+        QCOMPARE(month->currentText(), "July");
+        QCOMPARE(calendar->monthShown(), 7);
+        calendar->setCurrentPage(2033, 1);   // as the mouse wheel does
+        QCOMPARE(calendar->monthShown(), 7);
+        QCOMPARE(calendar->yearShown(), 2032);
+    }
+
+    void searchModeFreezesNavigationAndTrayAddLeavesIt()
+    {
+        Test::ProgramFixture fixture;
+        Ui::TCalendarPage page(fixture.context());
+        auto *search = page.findChild<QCheckBox *>("ClCheckBoxSearch");
+        auto *edit = page.findChild<QLineEdit *>("ClEditSearch");
+        auto *grid = page.findChild<Ui::DbGrid *>("ClDBGridAppts");
+        QVERIFY(!edit->isEnabled());
+        search->setChecked(true);
+        for (const char *name : {"ClBtnApptAdd", "ClBtnApptDelete", "ClBtnYearDown", "ClBtnMonthUp"})
+            QVERIFY2(!page.findChild<QWidget *>(name)->isEnabled(), name);
+        QVERIFY(!page.findChild<QWidget *>("ClCalendar")->isEnabled());
+        QVERIFY(edit->isEnabled());
+        QCOMPARE(&grid->model().table(), &page.book().searchResults());
+
+        QTest::keyClick(edit, Qt::Key_Return);   // empty search text
+        QCOMPARE(fixture.prompter.shown, QStringList({"Must enter something to search for!"}));
+
+        edit->setText("x");
+        onNextDialog<Ui::TClApptsForm>([](Ui::TClApptsForm &form) {
+            QCOMPARE(form.windowTitle(), "Add Appointments");
+            QCOMPARE(form.dateEdit()->date(), QDate(2026, 12, 12));
+            QCOMPARE(form.timeEdit()->time(), QTime(8, 0));
+            QCOMPARE(form.focusWidget(), form.dateEdit());
+            QTest::keyClick(form.dateEdit(), Qt::Key_Return);   // Enter moves on, it does not save
+            QCOMPARE(form.focusWidget(), form.timeEdit());
+            QTest::keyClick(form.timeEdit(), Qt::Key_Enter);
+            QCOMPARE(form.focusWidget(), form.apptEdit());
+            QVERIFY(form.isVisible());
+            form.apptEdit()->setText("Dinner");
+            form.findChild<QPushButton *>("ClApptsBtnOk")->click();
+        });
+        page.ClBtnApptAddClick();
+        QVERIFY(!search->isChecked());
+        QVERIFY(edit->text().isEmpty());
+        QVERIFY(page.findChild<QWidget *>("ClCalendar")->isEnabled());
+        QCOMPARE(&grid->model().table(), &page.book().appointments());
+        QCOMPARE(grid->model().rowCount(), 1);
+        QCOMPARE(grid->model().index(0, 1).data().toString(), "08:00 am");
+        QCOMPARE(grid->model().index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(221, 215, 176));
+    }
+
+    void taskDialogAndDeleteKey()
+    {
+        Test::ProgramFixture fixture;
+        Ui::TCalendarPage page(fixture.context());
+        auto *tasks = page.findChild<Ui::DbGrid *>("ClDBGridTasks");
+        QTest::keyClick(tasks, Qt::Key_Delete);
+        QCOMPARE(fixture.prompter.shown, QStringList({"Must select a Task to delete!"}));
+
+        onNextDialog<Ui::TClTasksForm>([&](Ui::TClTasksForm &form) {
+            QCOMPARE(form.windowTitle(), "Tasks");
+            form.findChild<QPushButton *>("ClTasksBtnOk")->click();   // empty: stays open
+            QVERIFY(form.isVisible());
+            form.taskEdit()->setText("Water the plants");
+            form.findChild<QPushButton *>("ClTasksBtnOk")->click();
+        });
+        page.ClBtnTaskAddClick();
+        QCOMPARE(fixture.prompter.shown.last(), "No Task was entered!");
+        QCOMPARE(tasks->model().rowCount(), 1);
+
+        onNextDialog<Ui::TClTasksForm>([](Ui::TClTasksForm &form) { form.taskEdit()->setText("Dropped"); });
+        page.ClBtnTaskAddClick();   // closed without OK
+        QCOMPARE(tasks->model().rowCount(), 1);
+
+        fixture.prompter.answers.enqueue(Platform::Prompter::Button::Yes);
+        QTest::keyClick(tasks, Qt::Key_Delete);
+        QCOMPARE(fixture.prompter.shown.last(), "Are you sure you want to delete the Task\r\n\r\n\"Water the plants\" ?");
+        QCOMPARE(tasks->model().rowCount(), 0);
+    }
+
+    void printWithoutPrinterSavesThePdf()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a printer is installed here; the no-printer path cannot be reached");
+        Test::ProgramFixture fixture;
+        Ui::TCalendarPage page(fixture.context());
+        QVERIFY(page.book().beginTask());
+        QVERIFY(page.book().saveTask("Call the plumber"));
+        page.findChild<QToolButton *>("ClBtnPrint")->click();
+        const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
+        QCOMPARE(fixture.prompter.shown, QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
+        QVERIFY(QFile::exists(path));
+    }
+
+    void yearViewStartsOnTheFirstYearAndFollowsTheList()
+    {
+        Organizer::CalendarNavigator navigator(QDate(2026, 12, 12));
+        Ui::TYearCalForm form(navigator.yearItems(), QDate(2026, 12, 12));
+        QCOMPARE(form.windowTitle(), "Year Calendar ");
+        QCOMPARE(form.yearCal()->year(), 1998);
+        QCOMPARE(form.years()->count(), 39);
+        form.years()->setCurrentText("2026");
+        QCOMPARE(form.yearCal()->year(), 2026);
+        QCOMPARE(form.windowTitle(), "Yearly Calendar for 2026");
+    }
+};
+
+QTEST_MAIN(TestCalendarPage)
+#include "tst_calendarpage.moc"

@@ -1,0 +1,143 @@
+// The band-report printer: page headers and numbers, bands kept whole across pages, columns
+// and details, PDF output read back with pdftotext, and the no-printer path.
+#include "core/organizer/ListReport.h"
+#include "support/PdfText.h"
+#include "support/ProgramFixture.h"
+#include "ui/shell/ReportPrinter.h"
+
+#include <QFile>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Orvo;
+using Organizer::ListReport;
+
+class TestListReport final : public QObject {
+    Q_OBJECT
+
+    static QStringList printed(const ListReport &report, QTemporaryDir &dir)
+    {
+        const QString path = dir.filePath(QStringLiteral("list.pdf"));
+        QString error;
+        if (!report.writePdf(path, error)) {
+            qWarning("%s", qPrintable(error));
+            return {};
+        }
+        return Test::pdfPages(path);
+    }
+
+private slots:
+    void everyPageHasHeaderTitleAndNumber()
+    {
+        ListReport report(QStringLiteral("Contact Book List"));
+        report.setColumns({{QStringLiteral("Name"), 2}, {QStringLiteral("Phone"), 1, Qt::AlignRight}});
+        for (int i = 1; i <= 150; ++i)
+            report.addRow({QStringLiteral("Person %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("555-%1").arg(i)});
+        QCOMPARE(report.rowCount(), 150);
+        QTemporaryDir dir;
+        const QStringList pages = printed(report, dir);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        int expected = 1;
+        for (const QString &page : pages) {
+            const QString head = page.trimmed().section(QLatin1Char('\n'), 0, 0);
+            QVERIFY2(head.contains(QStringLiteral("Orvo Office")), qPrintable(head));
+            QVERIFY2(head.contains(QStringLiteral("Contact Book List")), qPrintable(head));
+            QVERIFY2(head.contains(QStringLiteral("Page %1").arg(expected)), qPrintable(head));
+            QVERIFY2(page.contains(QRegularExpression(QStringLiteral("Name\\s+Phone"))), qPrintable(page));
+            ++expected;
+        }
+        // Every row once, whole and in order, across the pages.
+        const QString all = pages.join(QLatin1Char('\n'));
+        qsizetype at = 0;
+        for (int i = 1; i <= 150; ++i) {
+            const QRegularExpression row(QStringLiteral("Person %1\\s+555-%2\\n").arg(i, 3, 10, QLatin1Char('0')).arg(i));
+            const QRegularExpressionMatch match = row.match(all, at);
+            QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("row %1 missing or out of order").arg(i)));
+            at = match.capturedEnd();
+        }
+    }
+
+    void bandsStayWhole()
+    {
+        // Six-line bands: none may start on one page and end on the next.
+        ListReport report(QStringLiteral("Bands"));
+        report.setColumns({{QString(), 1}, {QString(), 1}});
+        for (int i = 1; i <= 40; ++i) {
+            report.addRow({QStringLiteral("Top %1\nA\nB\nC\nD\nBottom %1").arg(i), QStringLiteral("Side %1").arg(i)});
+            report.addDetail(QStringLiteral("Detail of %1").arg(i));
+        }
+        QTemporaryDir dir;
+        const QStringList pages = printed(report, dir);
+        QVERIFY(pages.size() >= 2);
+        int seen = 0;
+        for (const QString &page : pages) {
+            for (int i = 1; i <= 40; ++i) {
+                const bool top = page.contains(QStringLiteral("Top %1\n").arg(i)) || page.contains(QStringLiteral("Top %1 ").arg(i));
+                if (!top)
+                    continue;
+                ++seen;
+                QVERIFY2(page.contains(QStringLiteral("Bottom %1").arg(i)), qPrintable(QStringLiteral("band %1 split").arg(i)));
+            }
+        }
+        QCOMPARE(seen, 40);
+    }
+
+    void headingsAndDetailsKeepTheirPlace()
+    {
+        ListReport report(QStringLiteral("Calendar List"));
+        report.addHeading(QStringLiteral("Tasks"));
+        report.addRow({QStringLiteral("Water the plants")});
+        report.addHeading(QStringLiteral("Appointments"));
+        report.addRow({QStringLiteral("Dentist")}, true);
+        report.addDetail(QStringLiteral("bring the forms"), 0);
+        QTemporaryDir dir;
+        const QString text = printed(report, dir).join(QString());
+        const QStringList order = {QStringLiteral("Tasks"), QStringLiteral("Water the plants"),
+                                   QStringLiteral("Appointments"), QStringLiteral("Dentist"),
+                                   QStringLiteral("bring the forms")};
+        qsizetype at = 0;
+        for (const QString &part : order) {
+            const qsizetype found = text.indexOf(part, at);
+            QVERIFY2(found >= 0, qPrintable(part));
+            at = found + part.size();
+        }
+    }
+
+    void failureIsReportedAndLeavesNoFile()
+    {
+        ListReport report(QStringLiteral("Webmarks List"));
+        report.addRow({QStringLiteral("x")});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/list.pdf"));
+        QString error;
+        QVERIFY(!report.writePdf(path, error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void withoutPrinterThePdfGoesToDocs()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a printer is installed here; the PDF path is not taken");
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        ListReport empty(QStringLiteral("Webmarks List"));
+        Ui::ReportPrinter::print(empty, fixture.context());
+        QVERIFY(fixture.prompter.shown.isEmpty());
+        QVERIFY(!QFile::exists(Ui::ReportPrinter::pdfPath(empty, fixture.context())));
+
+        ListReport report(QStringLiteral("Webmarks List"));
+        report.addRow({QStringLiteral("Daily news"), QStringLiteral("https://news.example")});
+        Ui::ReportPrinter::print(report, fixture.context());
+        const QString path = fixture.folder() + QStringLiteral("Docs/Webmarks List.pdf");
+        QCOMPARE(Ui::ReportPrinter::pdfPath(report, fixture.context()), path);
+        QCOMPARE(fixture.prompter.shown.size(), 1);
+        QVERIFY2(fixture.prompter.shown.first().endsWith(path), qPrintable(fixture.prompter.shown.first()));
+        QVERIFY(Test::pdfPages(path).join(QString()).contains(QStringLiteral("https://news.example")));
+    }
+};
+
+QTEST_MAIN(TestListReport)
+#include "tst_listreport.moc"

@@ -1,0 +1,292 @@
+// The Setup dialog's wiring: named controls, write-back from typing, the three ways of
+// cancelling, the spam list guard, the choosers and the account toolbar through its buttons.
+#include "core/store/TDataMod.h"
+#include "support/ProgramFixture.h"
+#include "ui/shell/TSetupForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Orvo;
+using Platform::Prompter;
+
+namespace {
+
+template <typename T>
+T *named(QWidget &root, const char *name)
+{
+    return root.findChild<T *>(QString::fromLatin1(name));
+}
+
+QString storedLine(Test::ProgramFixture &fx, int line)
+{
+    Store::Database db;
+    QString error;
+    Store::SettingsRecord record(db);
+    if (!db.openFolder(fx.dataFolder(), error) || !record.load(error))
+        return "<" + error + ">";
+    return record.line(line);
+}
+
+void storeLines(Test::ProgramFixture &fx, const QMap<int, QString> &lines)
+{
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        fx.data().settings().setLine(it.key(), it.value());
+    QString error;
+    QVERIFY2(fx.data().settings().save(error), qPrintable(error));
+}
+
+} // namespace
+
+class TestSetupForm final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsAreNamedAndLabelled()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        QCOMPARE(form.windowTitle(), QString("Orvo Office Setup"));
+        auto *pages = form.findChild<QTabWidget *>();
+        QVERIFY(pages);
+        QStringList tabs;
+        for (int i = 0; i < pages->count(); ++i)
+            tabs << pages->tabText(i);
+        QCOMPARE(tabs, (QStringList{"User", "Email", "Email -2", "Spam Filter"}));
+
+        for (const char *edit : {"EditName", "EditAdd1", "EditAdd2", "EditAdd3", "EditFaxSender", "EditFaxNumber",
+                                 "EditFaxCoverPage", "EditYourEmailAdd", "EditSigFile"})
+            QVERIFY2(named<QLineEdit>(form, edit), edit);
+        for (const char *label : {"LblFontName", "RtnAddFontSize", "LblNumEmlAccts", "LabelSpamWarning"})
+            QVERIFY2(named<QLabel>(form, label), label);
+        for (const char *button : {"BtnFont", "BtnAdd", "BtnDelete", "BtnEdit", "BtnOK", "BtnCancel"}) {
+            auto *tool = named<QToolButton>(form, button);
+            QVERIFY2(tool && !tool->accessibleName().isEmpty(), button);
+        }
+        QCOMPARE(named<QLabel>(form, "LblFontName")->palette().color(QPalette::Window), QColor(254, 254, 218));
+        QCOMPARE(named<QComboBox>(form, "CmBxLang")->itemText(4), QString(" Spanish"));
+        QCOMPARE(named<QComboBox>(form, "SetupComboBoxComPort")->count(), 4);
+        QCOMPARE(named<QComboBox>(form, "SetupComboBoxTone")->itemText(1), QString("Pulse"));
+        QCOMPARE(named<QCheckBox>(form, "CkBxSkipFetched")->text(), QString("Skip mail fetched before"));
+        QVERIFY(!named<QCheckBox>(form, "CkBxSkipFetched")->isChecked());
+        QCOMPARE(named<QLabel>(form, "LabelSpamWarning")->text(),
+                 QString("    Important!  Please read the information in the\r\n      Help file before making Spam Filter entries."));
+        QVERIFY(named<QPlainTextEdit>(form, "MemoSpamSubject") && named<QPlainTextEdit>(form, "MemoSpamAddresses"));
+        QVERIFY(named<QWidget>(form, "GpBxOrvoWords"));
+        // The shipped record has an empty font line: the dialog shows the default.
+        QCOMPARE(named<QLabel>(form, "LblFontName")->text(), QString("Times New Roman"));
+
+        // Every edit and memo is named for assistive tools by a buddy label.
+        QSet<QWidget *> buddied;
+        for (QLabel *label : form.findChildren<QLabel *>())
+            if (label->buddy())
+                buddied << label->buddy();
+        for (QLineEdit *edit : form.findChildren<QLineEdit *>())
+            QVERIFY2(buddied.contains(edit), qPrintable(edit->objectName()));
+    }
+
+    void cancelRestores_data()
+    {
+        QTest::addColumn<int>("how");   // 0 Cancel button, 1 Esc, 2 close box
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("close box") << 2;
+    }
+
+    void cancelRestores()
+    {
+        QFETCH(int, how);
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        storeLines(fx, {{0, "Ann"}});
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        auto *name = named<QLineEdit>(form, "EditName");
+        QCOMPARE(name->text(), QString("Ann"));
+        QTest::keyClicks(name, " Lee");
+        named<QComboBox>(form, "SetupComboBoxComPort")->setCurrentIndex(2);
+        QCOMPARE(fx.data().settings().line(0), QString("Ann Lee"));
+        QCOMPARE(fx.data().settings().line(6), QString("2"));
+        if (how == 0)
+            named<QPushButton>(form, "SetupCancelBtn")->click();
+        else if (how == 1)
+            QTest::keyClick(name, Qt::Key_Escape);
+        else
+            form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(storedLine(fx, 0), QString("Ann"));
+        QCOMPARE(storedLine(fx, 6), QString("0"));
+        QCOMPARE(name->text(), QString("Ann"));   // the controls are reloaded at once
+    }
+
+    void okSavesTypedValues()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        QTest::keyClicks(named<QLineEdit>(form, "EditYourEmailAdd"), "me@example.org");
+        QTest::keyClick(named<QLineEdit>(form, "EditYourEmailAdd"), Qt::Key_Return);
+        QVERIFY(form.isVisible());   // Enter in an edit does not close the dialog
+        named<QCheckBox>(form, "CkBoxQuoteReply")->click();
+        named<QCheckBox>(form, "CkBxSkipFetched")->click();
+        named<QPushButton>(form, "SetupOkBtn")->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(storedLine(fx, 13), QString("me@example.org"));
+        QCOMPARE(storedLine(fx, 28), QString("Yes"));
+        QCOMPARE(storedLine(fx, 30), QString("Yes"));
+        QCOMPARE(storedLine(fx, 4), QString("Times New Roman"));
+    }
+
+    void spamListGuardAndFocusOut()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(3);
+        auto *memo = named<QPlainTextEdit>(form, "MemoSpamSubject");
+        memo->setFocus();
+        QTest::keyClicks(memo, "lottery");
+        QStringList sixty;
+        for (int i = 0; i < 60; ++i)
+            sixty << QString("junk%1").arg(i);
+        memo->insertPlainText("\n" + sixty.join('\n'));   // a paste: refused as a whole
+        QCOMPARE(memo->toPlainText(), QString("lottery"));
+        QCOMPARE(fx.data().settings().line(50), QString());
+        named<QPlainTextEdit>(form, "MemoSpamAddresses")->setFocus();   // leaving the list stores it
+        QCOMPARE(fx.data().settings().line(50), QString("lottery"));
+    }
+
+    void choosersFillThePathEdits()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        fx.prompter.files << QString("/home/me/cover.rtf");
+        QTest::mouseClick(named<QLineEdit>(form, "EditFaxCoverPage"), Qt::LeftButton);
+        QCOMPARE(named<QLineEdit>(form, "EditFaxCoverPage")->text(), QString("/home/me/cover.rtf"));
+        QCOMPARE(fx.prompter.shown, QStringList{"Select Fax Cover Page File"});
+        fx.prompter.fonts << Prompter::FontChoice{"Liberation Sans", 16};
+        named<QToolButton>(form, "BtnFont")->click();
+        QCOMPARE(named<QLabel>(form, "LblFontName")->text(), QString("Liberation Sans"));
+        QCOMPARE(named<QLabel>(form, "RtnAddFontSize")->text(), QString("16"));
+    }
+
+    void accountToolbarThroughButtons()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);
+        auto *add = named<QToolButton>(form, "BtnAdd");
+        auto *ok = named<QToolButton>(form, "BtnOK");
+        auto *count = named<QLabel>(form, "LblNumEmlAccts");
+        QCOMPARE(count->text(), QString("0"));
+        QVERIFY(add->isEnabled() && !ok->isEnabled());
+
+        add->click();
+        QVERIFY(!add->isEnabled() && ok->isEnabled() && !named<QToolButton>(form, "BtnDelete")->isEnabled());
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer") && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), "smtp.mine.net");
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditPopServer"), "pop.mine.net");
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "Secret12");
+        QCOMPARE(named<QLineEdit>(form, "DBEditPopPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(named<QCheckBox>(form, "DBCkBxDialUp")->text(), QString("Dial Up Account        "));
+        named<QCheckBox>(form, "DBCkBxRtnAdd")->click();
+        ok->click();
+        QCOMPARE(count->text(), QString("1"));
+        QVERIFY(add->isEnabled() && !ok->isEnabled());
+        auto &table = fx.data().MlAcctTbl();
+        const QString scrambled = table.text("PopPassword");
+        QCOMPARE(form.accounts().password(), QString("Secret12"));
+        QVERIFY(table.value("ReturnAddress").toBool());
+
+        // An account edit left open is discarded by the dialog's OK.
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(!named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), ".changed");
+        named<QPushButton>(form, "SetupOkBtn")->click();
+        QVERIFY(table.refresh());
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.mine.net"));
+        QCOMPARE(table.text("PopPassword"), scrambled);
+
+        // A new password replaces the masked scrambled form instead of being typed beside it.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(!named<QLineEdit>(form, "DBEditPopPassword")->isReadOnly());
+        QTest::mouseClick(named<QLineEdit>(form, "DBEditPopPassword"), Qt::LeftButton);
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditPopPassword")->hasSelectedText());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "NewPass9");
+        ok->click();
+        QCOMPARE(form.accounts().password(), QString("NewPass9"));
+
+        fx.prompter.answers << Prompter::Button::Yes;
+        named<QToolButton>(form, "BtnDelete")->click();
+        QCOMPARE(fx.prompter.shown.last(), QString("Are you sure you want to delete\r\nsmtp.mine.net  pop.mine.net\r\n" + QString("   ") + " ?"));
+        QCOMPARE(count->text(), QString("0"));
+        form.close();
+    }
+
+    void clickOnAnotherPanelCancelsAndSelects()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        for (const char *server : {"smtp.first.net", "smtp.second.net"}) {
+            QVERIFY(form.accounts().BtnAddClick());
+            QVERIFY(form.accounts().setField("SmtpServer", QString(server)));
+            QVERIFY(form.accounts().BtnOKClick());
+        }
+        form.show();
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);
+        auto &table = fx.data().MlAcctTbl();
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer") && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), ".typed");
+
+        auto panelOfRow = [&form](int row) -> QWidget * {
+            for (QWidget *panel : form.findChildren<QWidget *>())
+                if (panel->isVisible() && panel->property("accountRow") == QVariant(row))
+                    return panel;
+            return nullptr;
+        };
+        QTRY_VERIFY(panelOfRow(0));
+        QWidget *firstPanel = panelOfRow(0);
+        QTest::mouseClick(firstPanel, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(table.text("SmtpServer"), QString("smtp.first.net"));
+        QVERIFY(!form.accounts().isEditing());
+        QVERIFY(named<QToolButton>(form, "BtnEdit")->isEnabled());
+        QVERIFY(table.moveTo(1));
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));   // the edit was discarded
+    }
+
+    void brokenNumberLineStillBuildsTheDialog()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        storeLines(fx, {{9, "French"}, {0, "Ann"}});
+        Ui::TSetupForm form(fx.context());
+        QCOMPARE(fx.prompter.shown, QStringList{"'French' is not a valid integer value (settings line 9)"});
+        QCOMPARE(named<QLineEdit>(form, "EditName")->text(), QString("Ann"));
+        QCOMPARE(named<QComboBox>(form, "CmBxLang")->currentIndex(), -1);
+    }
+};
+
+QTEST_MAIN(TestSetupForm)
+#include "tst_setupform.moc"
