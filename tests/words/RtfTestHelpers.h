@@ -69,6 +69,8 @@ inline QString describeParagraph(const QTextDocument &document, const QString &t
                    : (alignment & Qt::AlignJustify) ? QStringLiteral("justify")
                    : (alignment & Qt::AlignRight) ? QStringLiteral("right")
                                                   : QStringLiteral("left");
+    if (found.block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        result += QStringLiteral(" page");
     if (const QTextList *list = found.block().textList()) {
         const auto style = list->format().style();
         result += style == QTextListFormat::ListDecimal ? QStringLiteral(" decimal")

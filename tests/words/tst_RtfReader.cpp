@@ -193,6 +193,8 @@ void TestRtfReader::handMadeParagraphs_data()
                       "\\ls1 a\\par\\ls2 b\\par\\pard c}")
         << "left decimal,left disc,left";
     QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    QTest::newRow("page break starts the next paragraph on a new page")
+        << QByteArray("{\\rtf1 a\\page b\\par c\\par\\pagebb d}") << "left,left page,left,left page";
     QTest::newRow("paragraph properties restored by groups")
         << QByteArray("{\\rtf1\\qr a\\par{\\qc b\\par}c}") << "right,center,right";
 }
@@ -231,6 +233,10 @@ void TestRtfReader::groupsRestoreFormatting()
     QCOMPARE(RtfTest::describe(document, "s"), "Liberation Serif 10 s");
     // \plain goes back to the default font and 12 pt.
     QCOMPARE(RtfTest::describe(document, "reset"), "Liberation Serif 12");
+
+    // An empty paragraph takes the size of its paragraph mark.
+    QVERIFY(RtfReader::read("{\\rtf1 a\\par{\\fs48\\par}b}", document, error));
+    QCOMPARE(document.findBlockByNumber(1).charFormat().fontPointSize(), 24.0);
 }
 
 void TestRtfReader::codePageFonts()

@@ -269,6 +269,7 @@ void TestRtfWriter::paragraphLayout()
     format.setTextIndent(-18);
     format.setTopMargin(6);
     format.setBottomMargin(12);
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     QTextCursor cursor(&document);
     cursor.setBlockFormat(format);
     cursor.insertText(QStringLiteral("a\tb\tc"));
@@ -282,6 +283,7 @@ void TestRtfWriter::paragraphLayout()
     QCOMPARE(read.textIndent(), -18.0);
     QCOMPARE(read.topMargin(), 6.0);
     QCOMPARE(read.bottomMargin(), 12.0);
+    QCOMPARE(read.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
     QCOMPARE(back.begin().text(), QStringLiteral("a\tb\tc"));
 }
 

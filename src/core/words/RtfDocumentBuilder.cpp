@@ -120,16 +120,19 @@ void RtfDocumentBuilder::startBlockIfNeeded()
         return;
     m_cursor.insertBlock();
     m_needBlock = false;
+    m_pageBreakHere = m_pageBreakPending;
+    m_pageBreakPending = false;
 }
 
-void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph)
+void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph, const RtfCharState &mark, bool pageBreak)
 {
+    switchState(mark);
     flushText();
     startBlockIfNeeded();
     applyParagraph(paragraph);
-    if (m_hasRunState)
-        m_cursor.setBlockCharFormat(m_runFormat);   // so an empty paragraph keeps its height
+    m_cursor.setBlockCharFormat(m_runFormat);
     m_needBlock = true;
+    m_pageBreakPending = pageBreak;
 }
 
 void RtfDocumentBuilder::finish(const RtfParState &paragraph)
@@ -154,6 +157,9 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
 {
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
+    if (paragraph.pageBreakBefore || m_pageBreakHere)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_pageBreakHere = false;
     const RtfListKind kind = listKind(paragraph);
     // A list draws its own marker and indent; the file's hanging indent is for readers without lists.
     if (kind == RtfListKind::None) {

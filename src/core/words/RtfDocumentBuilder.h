@@ -37,7 +37,9 @@ public:
 
     void appendBytes(QByteArrayView bytes, const RtfCharState &state);
     void appendText(QStringView text, const RtfCharState &state);
-    void endParagraph(const RtfParState &paragraph);
+    /// Ends the paragraph; with pageBreak (\page) the next one starts a new page.
+    /// The character state is the paragraph mark's: an empty paragraph takes its height from it.
+    void endParagraph(const RtfParState &paragraph, const RtfCharState &mark, bool pageBreak = false);
     void finish(const RtfParState &paragraph);
 
 private:
@@ -70,6 +72,8 @@ private:
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     bool m_needBlock = false;
+    bool m_pageBreakPending = false;   // \page seen: the next paragraph starts a page
+    bool m_pageBreakHere = false;      // the current paragraph starts a page
 };
 
 } // namespace Orvo::Words

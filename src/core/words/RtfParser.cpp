@@ -20,7 +20,8 @@ enum class Op {
     Plain, Bold, Italic, Underline, UnderlineNone, Strike, Font, FontSize, Foreground, Background,
     // paragraphs
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
-    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Line, Tab, Cell,
+    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Page, PageBreakBefore,
+    Line, Tab, Cell,
     Special,
     // header tables
     FontCharset, FontCodePage, Red, Green, Blue, List, LevelFormat, ListId, OldBullet, OldNumber,
@@ -89,7 +90,9 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["tqr"] = {Op::RightTab};
         t["ls"] = {Op::ListOverride};
         t["ilvl"] = {Op::ListLevel};
-        for (const char *w : {"par", "sect", "page", "row"})
+        t["page"] = {Op::Page};
+        t["pagebb"] = {Op::PageBreakBefore};
+        for (const char *w : {"par", "sect", "row"})
             t[w] = {Op::Par};
         t["line"] = {Op::Line};
         t["tab"] = {Op::Tab};
@@ -352,7 +355,9 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::RightTab: par.pendingTabType = 1; break;
     case Op::ListOverride: par.listOverride = std::max(p, 0); break;
     case Op::ListLevel: par.listLevel = std::clamp(p, 0, 8); break;
-    case Op::Par: m_builder.endParagraph(par); break;
+    case Op::Par: m_builder.endParagraph(par, ch); break;
+    case Op::Page: m_builder.endParagraph(par, ch, true); break;
+    case Op::PageBreakBefore: par.pageBreakBefore = on; break;
     case Op::Line: special(0x2028); break;
     case Op::Tab:
     case Op::Cell: special(u'\t'); break;
@@ -385,7 +390,7 @@ void RtfParser::symbol(char symbol)
     case '-': special(0x00AD); break;
     case '_': special(0x2011); break;
     case '\t': special(u'\t'); break;
-    case '\n': m_builder.endParagraph(state().paragraph); break;
+    case '\n': m_builder.endParagraph(state().paragraph, state().character); break;
     default: break;
     }
 }

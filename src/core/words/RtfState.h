@@ -33,6 +33,7 @@ struct RtfParState {
     int listOverride = 0;     // \ls; 0 when not in a list
     int listLevel = 0;        // \ilvl
     RtfListKind oldStyleList = RtfListKind::None;   // from \pnlvlblt / \pnlvlbody
+    bool pageBreakBefore = false;                   // \pagebb
 };
 
 /// What text inside a group means.

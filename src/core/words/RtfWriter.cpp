@@ -172,6 +172,8 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
         if (const int value = twips(points))
             out.append(word).append(QByteArray::number(value));
     };
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        out.append("\\pagebb");
     length("\\sb", format.topMargin());
     length("\\sa", format.bottomMargin());
     length("\\ri", format.rightMargin());
