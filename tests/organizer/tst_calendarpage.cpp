@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
@@ -158,6 +159,22 @@ private slots:
         const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
         QCOMPARE(fixture.prompter.shown, QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
         QVERIFY(QFile::exists(path));
+    }
+
+    void emptyCalendarStillPrintsItsHeadings()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a printer is installed here; the no-printer path cannot be reached");
+        Test::ProgramFixture fixture;
+        Ui::TCalendarPage page(fixture.context());
+        page.findChild<QToolButton *>("ClBtnPrint")->click();
+        const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
+        QVERIFY(QFile::exists(path));
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {path, "-"});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains("Tasks") && text.contains("Appointments"), qPrintable(text));
     }
 
     void yearViewStartsOnTheFirstYearAndFollowsTheList()

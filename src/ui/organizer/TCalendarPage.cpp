@@ -297,7 +297,7 @@ void TCalendarPage::ClBtnSearchClick()
 
 void TCalendarPage::ClBtnPrintClick()
 {
-    ReportPrinter::print(m_book->report(), m_context);
+    ReportPrinter::print(m_book->report(), m_context, ReportPrinter::WhenEmpty::PrintHeadings);
 }
 
 void TCalendarPage::BtnYearCalClick()

@@ -15,6 +15,8 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setAlternatingRowColors(false);
+    // Addresses and notes stay on one line, cut at the column's edge, not wrapped out of view.
+    setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->hide();

@@ -20,9 +20,9 @@ QString ReportPrinter::pdfPath(const Organizer::ListReport &report, const AppCon
     return context.path(QStringLiteral("Docs/")) + name + QStringLiteral(".pdf");
 }
 
-void ReportPrinter::print(const Organizer::ListReport &report, AppContext &context)
+void ReportPrinter::print(const Organizer::ListReport &report, AppContext &context, WhenEmpty whenEmpty)
 {
-    if (report.rowCount() == 0)
+    if (report.rowCount() == 0 && whenEmpty == WhenEmpty::Skip)
         return;
     QString error;
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
