@@ -146,13 +146,13 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
             control->setFocusPolicy(Qt::NoFocus);
         }
     };
-    for (const TextField &spec : TextFields) {
+    for (const TextField &entry : TextFields) {
         auto *edit = new QLineEdit(panel);
-        const QString field = QString::fromLatin1(spec.field);
+        const QString field = QString::fromLatin1(entry.field);
         const int width = table.info().fields.value(table.info().fieldIndex(field)).width;
         if (width > 0)
             edit->setMaxLength(width);
-        edit->setText(valueOf(spec.field).toString());
+        edit->setText(valueOf(entry.field).toString());
         edit->setCursorPosition(0);
         edit->setReadOnly(!editable);
         const bool password = field == QLatin1String("PopPassword");
@@ -165,30 +165,30 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         }
         fence(edit);
         if (current) {
-            edit->setObjectName(QString::fromLatin1(spec.objectName));
+            edit->setObjectName(QString::fromLatin1(entry.objectName));
             if (password)
                 connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { (void)m_accounts.setPassword(text); });
             else
                 connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { (void)m_accounts.setField(field, text); });
-            if (spec.column == 0 && spec.line == 0)
+            if (entry.column == 0 && entry.line == 0)
                 m_smtpServer = edit;
         }
-        auto *label = buddyLabel(QString::fromLatin1(spec.label), edit, panel);
-        grid->addWidget(label, spec.line, spec.column * 2);
-        grid->addWidget(edit, spec.line, spec.column * 2 + 1);
+        auto *label = buddyLabel(QString::fromLatin1(entry.label), edit, panel);
+        grid->addWidget(label, entry.line, entry.column * 2);
+        grid->addWidget(edit, entry.line, entry.column * 2 + 1);
     }
     auto *checks = new QHBoxLayout;
-    for (const CheckField &spec : CheckFields) {
-        auto *box = new QCheckBox(QString::fromLatin1(spec.caption), panel);
-        box->setChecked(valueOf(spec.field).toBool());
+    for (const CheckField &entry : CheckFields) {
+        auto *box = new QCheckBox(QString::fromLatin1(entry.caption), panel);
+        box->setChecked(valueOf(entry.field).toBool());
         if (!editable) {
             // Shown, not greyed, like the other panels; only the editing state takes clicks.
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
             box->setFocusPolicy(Qt::NoFocus);
         }
         if (current) {
-            box->setObjectName(QString::fromLatin1(spec.objectName));
-            const QString field = QString::fromLatin1(spec.field);
+            box->setObjectName(QString::fromLatin1(entry.objectName));
+            const QString field = QString::fromLatin1(entry.field);
             connect(box, &QCheckBox::clicked, this, [this, field](bool on) { (void)m_accounts.setField(field, on); });
         }
         checks->addWidget(box);
