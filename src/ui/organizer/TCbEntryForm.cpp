@@ -1,5 +1,7 @@
 #include "ui/organizer/TCbEntryForm.h"
 
+#include "ui/shell/EnterMovesFocus.h"
+
 #include "core/organizer/ContactBook.h"
 #include "core/store/Table.h"
 #include "ui/shell/Controls.h"
@@ -34,6 +36,7 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
     };
     auto *grid = new QGridLayout;
     const Store::Table &table = book.contacts();
+    auto *enterMovesOn = new EnterMovesFocus(this);
     for (const Place &place : places) {
         const QString field = QString::fromLatin1(place.field);
         auto *edit = new QLineEdit(this);
@@ -42,7 +45,7 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
         if (index >= 0 && table.info().fields[index].width > 0)
             edit->setMaxLength(table.info().fields[index].width);
         edit->setText(table.text(field));
-        edit->installEventFilter(this);
+        edit->installEventFilter(enterMovesOn);
         m_edits.insert(field, edit);
         auto *cell = new QVBoxLayout;
         cell->setSpacing(1);
@@ -81,18 +84,6 @@ QMap<QString, QString> TCbEntryForm::values() const
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         values.insert(it.key(), it.value()->text());
     return values;
-}
-
-bool TCbEntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TCbEntryForm::CbEntBtnOkClick()

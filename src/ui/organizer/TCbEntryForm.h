@@ -25,9 +25,6 @@ public slots:
     void CbEntBtnOkClick();
     void CbEntBtnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Organizer::ContactBook &m_book;
     QMap<QString, QLineEdit *> m_edits;

@@ -1,5 +1,7 @@
 #include "ui/organizer/TClApptsForm.h"
 
+#include "ui/shell/EnterMovesFocus.h"
+
 #include "core/organizer/CalendarBook.h"
 #include "core/organizer/CalendarNavigator.h"
 #include "core/store/Table.h"
@@ -37,9 +39,10 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     m_appt->setObjectName(QStringLiteral("ClApptsEditAppt"));
     m_appt->setMaxLength(50);
     m_appt->setMinimumWidth(320);
+    auto *enterMovesOn = new EnterMovesFocus(this);
     for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time),
                             static_cast<QWidget *>(m_appt)})
-        editor->installEventFilter(this);
+        editor->installEventFilter(enterMovesOn);
 
     auto *ok = textButton(QStringLiteral("ClApptsBtnOk"), QStringLiteral("OK"), this);
     auto *cancel = textButton(QStringLiteral("ClApptsBtnCancel"), QStringLiteral("Cancel"), this);
@@ -73,18 +76,6 @@ void TClApptsForm::FormShow()
     m_date->setDate(table.value(QStringLiteral("CalDate")).toDate());
     m_time->setTime(table.value(QStringLiteral("CalTime")).toTime());
     m_appt->setText(table.text(QStringLiteral("Appt")));
-}
-
-bool TClApptsForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TClApptsForm::ClApptsBtnOkClick()

@@ -1,5 +1,7 @@
 #include "ui/organizer/TWmEntryForm.h"
 
+#include "ui/shell/EnterMovesFocus.h"
+
 #include "core/organizer/WebmarkList.h"
 #include "core/store/Table.h"
 #include "ui/shell/Controls.h"
@@ -25,6 +27,7 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
     const Store::Table &table = list.table();
     const QStringList labels = {QStringLiteral("Name:"), QStringLiteral("Address:"), QStringLiteral("Category:"),
                                 QStringLiteral("Notes:")};
+    auto *enterMovesOn = new EnterMovesFocus(this);
     for (int i = 0; i < labels.size(); ++i) {
         const QString field = Organizer::WebmarkList::entryFields()[i];
         auto *edit = new QLineEdit(this);
@@ -34,7 +37,7 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
             edit->setMaxLength(table.info().fields[index].width);
         edit->setText(table.text(field));
         edit->setMinimumWidth(360);
-        edit->installEventFilter(this);
+        edit->installEventFilter(enterMovesOn);
         m_edits.insert(field, edit);
         form->addRow(buddyLabel(labels[i], edit, this), edit);
     }
@@ -64,18 +67,6 @@ QMap<QString, QString> TWmEntryForm::values() const
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         values.insert(it.key(), it.value()->text());
     return values;
-}
-
-bool TWmEntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TWmEntryForm::WmEntBtnOKClick()

@@ -24,9 +24,6 @@ public slots:
     void WmEntBtnOKClick();
     void WmEntBtnCancelClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Organizer::WebmarkList &m_list;
     QMap<QString, QLineEdit *> m_edits;
