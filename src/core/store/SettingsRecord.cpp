@@ -112,24 +112,7 @@ void SettingsRecord::cancel()
 
 std::optional<qint64> SettingsRecord::takeNextNumber(Setting counter, QString &error)
 {
-    Transaction transaction(m_db.connection(), true);
-    QStringList lines;
-    if (!readStored(lines, error))
-        return std::nullopt;
-    const int index = int(counter);
-    bool ok = false;
-    const qint64 last = lines.value(index).trimmed().toLongLong(&ok);
-    if (!ok || index >= lines.size()) {
-        error = QStringLiteral("'%1' is not a valid integer value (settings line %2)")
-                    .arg(lines.value(index)).arg(index);
-        return std::nullopt;
-    }
-    lines[index] = QString::number(last + 1);
-    if (!writeStored(lines, error) || !transaction.commit(error))
-        return std::nullopt;
-    m_stored = lines;
-    m_pending.remove(index);
-    return last + 1;
+    return takeNextNumbers(counter, 1, error);
 }
 
 std::optional<qint64> SettingsRecord::takeNextNumbers(Setting counter, qint64 count, QString &error)
