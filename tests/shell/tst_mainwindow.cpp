@@ -6,8 +6,13 @@
 #include "ui/shell/TAboutForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TMnForm.h"
+#include "ui/shell/TSetupForm.h"
 
 #include <QComboBox>
+#include <QSerialPort>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -166,6 +171,34 @@ private slots:
         QVERIFY(web);
         emit web->linkActivated(QString::fromLatin1(Ui::TAboutForm::WebAddress));
         QCOMPARE(fixture.opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(Ui::TAboutForm::WebAddress))});
+    }
+
+    void comPortBusyFollowsSetupsPort()
+    {
+        Test::ProgramFixture fixture;
+        // A pseudo-terminal stands in for the modem's serial port.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+        const QString device = QString::fromLocal8Bit(ptsname(master));
+        QString error;
+        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM2"), device, error));
+        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM1"), fixture.folder() + QStringLiteral("no-such-tty"), error));
+
+        Ui::TMnForm window(fixture.context());
+        auto *port = window.setupForm()->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort"));
+        QVERIFY(port);
+        port->setCurrentIndex(1);
+        QVERIFY(!window.ComPortBusy());
+        {
+            QSerialPort holder(device);
+            QVERIFY2(holder.open(QIODevice::ReadWrite), qPrintable(holder.errorString()));
+            QVERIFY(window.ComPortBusy());
+        }
+        QVERIFY(!window.ComPortBusy());
+        port->setCurrentIndex(0);
+        QVERIFY(window.ComPortBusy());   // no such device
+        ::close(master);
     }
 
     void exitClosesTheWindow()

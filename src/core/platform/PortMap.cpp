@@ -2,6 +2,9 @@
 
 #include "core/store/AliasRegistry.h"
 
+#include <QFileInfo>
+#include <QSerialPort>
+
 namespace Orvo::Platform {
 
 PortMap::PortMap(const Store::AliasRegistry &registry) : m_registry(registry) {}
@@ -20,6 +23,19 @@ QString PortMap::devicePath(const QString &portName) const
         }
     }
     return {};
+}
+
+bool PortMap::isBusy(int index) const
+{
+    const QString device = devicePath(portName(index));
+    // Opening a missing path would create nothing useful; only an existing device counts.
+    if (device.isEmpty() || !QFileInfo::exists(device))
+        return true;
+    QSerialPort port(device);
+    if (!port.open(QIODevice::WriteOnly))
+        return true;
+    port.close();
+    return false;
 }
 
 } // namespace Orvo::Platform

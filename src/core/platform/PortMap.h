@@ -19,6 +19,9 @@ public:
     static QString portName(int index);
     /// The device behind "COMn"; empty for a name that is not one of the four ports.
     QString devicePath(const QString &portName) const;
+    /// True when the port at `index` (0 for "COM1") cannot be opened for writing right now:
+    /// no such device, or another program holds it. The port is closed again at once.
+    bool isBusy(int index) const;
 
 private:
     const Store::AliasRegistry &m_registry;

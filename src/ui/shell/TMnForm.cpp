@@ -4,6 +4,7 @@
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
 #include "ui/organizer/TWebmarksPage.h"
+#include "core/platform/PortMap.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/Prompter.h"
 #include "ui/shell/Controls.h"
@@ -69,6 +70,8 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
 
     if (context.data)
         m_setup = new TSetupForm(context, this);
+    if (m_email)
+        m_email->comPortBusy = [this] { return ComPortBusy(); };
     m_pages->setCurrentIndex(0);
 }
 
@@ -214,6 +217,17 @@ void TMnForm::FormShow()
     const int language = m_context.data->settings().line(Store::Setting::LanguageIndex).toInt(&ok);
     if (ok && language >= 0 && language < m_language->count())
         m_language->setCurrentIndex(language);
+}
+
+bool TMnForm::ComPortBusy() const
+{
+    // Setup's port combo holds the choice in force, edited or not yet saved.
+    int index = -1;
+    if (const auto *combo = m_setup ? m_setup->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort")) : nullptr)
+        index = combo->currentIndex();
+    else if (m_context.data)
+        index = m_context.data->settings().line(Store::Setting::ModemPortIndex).toInt();
+    return Platform::PortMap(m_context.registry).isBusy(index);
 }
 
 void TMnForm::MnComboBoxLangChange(int)

@@ -43,6 +43,10 @@ public:
     TWordsPage *wordsPage() const { return m_words; }
     TSetupForm *setupForm() const { return m_setup; }
 
+    /// Whether the modem's port (Setup's port choice) cannot be opened now; modem users ask
+    /// before they start.
+    bool ComPortBusy() const;
+
     /// Runs the first-shown steps: language and default font, reference list, mail tree.
     void FormShow();
 
