@@ -8,6 +8,7 @@
 #include "core/platform/Prompter.h"
 #include "core/store/Database.h"
 #include "core/store/TDataMod.h"
+#include "support/ScriptedPrompter.h"
 #include "ui/shell/DbGrid.h"
 
 #include <QApplication>
@@ -22,17 +23,6 @@
 using namespace Orvo;
 
 namespace {
-
-class SilentPrompter final : public Platform::Prompter {
-public:
-    void show(Kind, const QString &) override {}
-    Button ask(Kind, const QString &, Buttons) override { return Button::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<FontChoice> chooseFont(const FontChoice &) override { return {}; }
-};
 
 Store::TableModel::Column col(const char *field, const char *title)
 {
@@ -138,7 +128,7 @@ int main(int argc, char **argv)
     out << "rows: " << rows << " contacts, " << rows << " webmarks; all tables opened in "
         << QString::number(msSince(timer), 'f', 1) << " ms" << Qt::endl;
 
-    SilentPrompter prompter;
+    Test::ScriptedPrompter prompter;   // answers Cancel to anything asked
     NoOpener opener;
 
     // Contacts: a letter-tab jump, timed until the grid has painted the rows around it.
