@@ -26,7 +26,9 @@ QByteArray message(int i)
     QByteArray raw = QStringLiteral("From: Sender %1 <sender%1@example.org>\r\nTo: orvo@example.org\r\n"
                                     "Subject: Message number %1\r\nDate: Fri, 11 Dec 2026 08:%2:00 +0000\r\n"
                                     "Message-ID: <%1@bench.example>\r\n\r\n")
-                         .arg(i).arg(i % 60, 2, 10, QLatin1Char('0')).toUtf8();
+                         .arg(i)
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .toUtf8();
     const QByteArray line = "The quick brown fox jumps over the lazy dog, again and again and again.\r\n";
     while (raw.size() < 5000)
         raw += line;
@@ -50,7 +52,11 @@ double curlRate(Test::PopRig &pop, bool deleteAfter)
     const QString all = QStringLiteral("pop3://%1/[1-%2]").arg(pop.server()).arg(MessageCount);
     QStringList arguments{"-s", "-u", login, all, "-o", out.path() + "/m#1"};
     if (deleteAfter)
-        arguments << "--next" << "-s" << "-u" << login << "-X" << "DELE" << "-I" << all;
+        arguments << "--next"
+                  << "-s"
+                  << "-u" << login << "-X"
+                  << "DELE"
+                  << "-I" << all;
     QElapsedTimer timer;
     timer.start();
     curl.start("curl", arguments);
@@ -120,13 +126,14 @@ int main(int argc, char **argv)
         return 1;
     const double deleted = ourRate(pop, false);
     const bool emptied = pop.messages().isEmpty();
-    std::printf("bench_mail: %d messages of ~5 KB from dovecot over one connection (best of 2)\n", MessageCount);
+    std::printf("bench_mail: %d messages of ~5 KB from dovecot over one connection (best of 2)\n",
+                MessageCount);
     std::printf("  curl, each into a file:                        %7.0f messages/s\n", curl);
     std::printf("  Orvo, row + file, left on server:              %7.0f messages/s (%3.0f%% of curl)\n", kept,
                 curl > 0 ? 100 * kept / curl : 0);
     std::printf("  curl, each into a file, then DELE all + QUIT:  %7.0f messages/s\n", curlDeleting);
-    std::printf("  Orvo, row + file, DELE after storing + QUIT:   %7.0f messages/s (%3.0f%% of curl)\n", deleted,
-                curlDeleting > 0 ? 100 * deleted / curlDeleting : 0);
+    std::printf("  Orvo, row + file, DELE after storing + QUIT:   %7.0f messages/s (%3.0f%% of curl)\n",
+                deleted, curlDeleting > 0 ? 100 * deleted / curlDeleting : 0);
     if (!emptied || !curlEmptied)
         std::printf("  [the server was not emptied by the deleting runs]\n");
     return curl > 0 && kept > 0 && deleted > 0 && emptied && curlEmptied ? 0 : 1;

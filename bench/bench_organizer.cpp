@@ -26,7 +26,8 @@ namespace {
 
 Store::TableModel::Column col(const char *field, const char *title)
 {
-    return {QString::fromLatin1(field), QString::fromLatin1(title), Qt::AlignLeft | Qt::AlignVCenter, QString()};
+    return {QString::fromLatin1(field), QString::fromLatin1(title), Qt::AlignLeft | Qt::AlignVCenter,
+            QString()};
 }
 
 class NoOpener final : public Platform::Opener {
@@ -58,8 +59,9 @@ bool fill(Store::Database &db, int rows)
     auto word = [&] { return words[int(random.bounded(qsizetype(words.size())))]; };
     QSqlQuery query(db.connection());
     query.exec(QStringLiteral("BEGIN"));
-    query.prepare(QStringLiteral("INSERT INTO contacts (RecordNumber, LastName, FirstName, CompanyName, PhoneNumber, "
-                                 "EMailAddress, Category) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("INSERT INTO contacts (RecordNumber, LastName, FirstName, CompanyName, PhoneNumber, "
+                       "EMailAddress, Category) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 1; i <= rows; ++i) {
         QString last = word();
         last[0] = last[0].toUpper();
@@ -78,7 +80,8 @@ bool fill(Store::Database &db, int rows)
         query.addBindValue(word() + QLatin1Char(' ') + word());
         query.addBindValue(QStringLiteral("https://%1%2.example.com/%3").arg(word()).arg(i).arg(word()));
         query.addBindValue(word());
-        query.addBindValue(word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word() + QStringLiteral(" news"));
+        query.addBindValue(word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word()
+                           + QStringLiteral(" news"));
         if (!query.exec())
             return false;
     }
@@ -128,17 +131,15 @@ int main(int argc, char **argv)
     out << "rows: " << rows << " contacts, " << rows << " webmarks; all tables opened in "
         << QString::number(msSince(timer), 'f', 1) << " ms" << Qt::endl;
 
-    Test::ScriptedPrompter prompter;   // answers Cancel to anything asked
+    Test::ScriptedPrompter prompter; // answers Cancel to anything asked
     NoOpener opener;
 
     // Contacts: a letter-tab jump, timed until the grid has painted the rows around it.
     Organizer::ContactBook book(data, prompter);
-    Ui::DbGrid contacts(book.contacts(), {col("FirstName", "First Name"),
-                                          col("LastName", "Last Name"),
-                                          col("CompanyName", "Company Name"),
-                                          col("PhoneNumber", "Phone Number"),
-                                          col("EMailAddress", "Email Address"),
-                                          col("Category", "Category")});
+    Ui::DbGrid contacts(book.contacts(),
+                        {col("FirstName", "First Name"), col("LastName", "Last Name"),
+                         col("CompanyName", "Company Name"), col("PhoneNumber", "Phone Number"),
+                         col("EMailAddress", "Email Address"), col("Category", "Category")});
     contacts.resize(1100, 600);
     contacts.show();
     app.processEvents();
@@ -163,33 +164,39 @@ int main(int argc, char **argv)
     // Webmarks: search to the first rows painted, indexed against a plain scan.
     Organizer::WebmarkList list(data, prompter, opener);
     list.setSearching(true);
-    Ui::DbGrid marks(list.results(), {col("Name", "Name"),
-                                      col("URL", "Address (URL)"),
-                                      col("Category", "Category"),
-                                      col("Notes", "Notes")});
+    Ui::DbGrid marks(list.results(),
+                     {col("Name", "Name"), col("URL", "Address (URL)"), col("Category", "Category"),
+                      col("Notes", "Notes")});
     marks.resize(1100, 600);
     marks.show();
     Store::Table scan(data.db(), QStringLiteral("webmarks"));
     (void)scan.setIndexName(QStringLiteral("wmname"));
     scan.setFiltered(true);
-    Ui::DbGrid scanned(scan, {col("Name", "Name"),
-                              col("URL", "Address (URL)"),
-                              col("Category", "Category"),
-                              col("Notes", "Notes")});
+    Ui::DbGrid scanned(scan,
+                       {col("Name", "Name"), col("URL", "Address (URL)"), col("Category", "Category"),
+                        col("Notes", "Notes")});
     scanned.resize(1100, 600);
     scanned.show();
     app.processEvents();
 
     const QStringList words = vocabulary();
-    const QStringList terms = {words[3], words[100].toUpper(), words[250].left(4), QStringLiteral("zzqx"),
-                               QStringLiteral("ltd"), QStringLiteral(".example.com/") + words[9]};
-    out << Qt::endl << "| search | matches | trigram index, to rows painted | LIKE scan, to rows painted | bare LIKE scan, count only |"
-        << Qt::endl << "|---|---|---|---|---|" << Qt::endl;
+    const QStringList terms = {words[3],
+                               words[100].toUpper(),
+                               words[250].left(4),
+                               QStringLiteral("zzqx"),
+                               QStringLiteral("ltd"),
+                               QStringLiteral(".example.com/") + words[9]};
+    out << Qt::endl
+        << "| search | matches | trigram index, to rows painted | LIKE scan, to rows painted | bare LIKE "
+           "scan, count only |"
+        << Qt::endl
+        << "|---|---|---|---|---|" << Qt::endl;
     // The query as a plain scan would run it, without ordering or painting: the floor of
     // any approach that reads every row.
     QSqlQuery bare(data.db().connection());
-    bare.prepare(QStringLiteral("SELECT count(*) FROM webmarks WHERE (UPPER(Name) LIKE :s OR UPPER(URL) LIKE :s "
-                                "OR UPPER(Category) LIKE :s OR UPPER(Notes) LIKE :s)"));
+    bare.prepare(
+        QStringLiteral("SELECT count(*) FROM webmarks WHERE (UPPER(Name) LIKE :s OR UPPER(URL) LIKE :s "
+                       "OR UPPER(Category) LIKE :s OR UPPER(Notes) LIKE :s)"));
     QList<double> indexedAll, scannedAll;
     for (const QString &term : terms) {
         QList<double> indexed, plain, floor;
@@ -206,11 +213,13 @@ int main(int argc, char **argv)
             scanned.viewport()->repaint();
             plain << msSince(timer);
             if (scan.recordCount() != matches)
-                out << "MISMATCH for " << term << ": " << scan.recordCount() << " against " << matches << Qt::endl;
+                out << "MISMATCH for " << term << ": " << scan.recordCount() << " against " << matches
+                    << Qt::endl;
             scan.setFilter(Store::Filter::where(QStringLiteral("WebMarkNumber"), Store::Filter::Op::Less, 0));
 
             timer.restart();
-            bare.bindValue(QStringLiteral(":s"), QString(QLatin1Char('%') + term.toUpper() + QLatin1Char('%')));
+            bare.bindValue(QStringLiteral(":s"),
+                           QString(QLatin1Char('%') + term.toUpper() + QLatin1Char('%')));
             bare.exec();
             bare.next();
             floor << msSince(timer);
@@ -224,12 +233,13 @@ int main(int argc, char **argv)
             << QString::number(b.worst, 'f', 1) << " | " << QString::number(c.median, 'f', 1) << " / "
             << QString::number(c.worst, 'f', 1) << " |" << Qt::endl;
     }
-    const Stats jump = stats(jumps), page = stats(pages), all = stats(indexedAll), plainAll = stats(scannedAll);
+    const Stats jump = stats(jumps), page = stats(pages), all = stats(indexedAll),
+                plainAll = stats(scannedAll);
     out << Qt::endl
         << "letter-tab jump to rows painted: median " << QString::number(jump.median, 'f', 2) << " ms, worst "
         << QString::number(jump.worst, 'f', 2) << " ms (78 jumps)" << Qt::endl
-        << "page down (30 rows) to rows painted: median " << QString::number(page.median, 'f', 2) << " ms, worst "
-        << QString::number(page.worst, 'f', 2) << " ms" << Qt::endl
+        << "page down (30 rows) to rows painted: median " << QString::number(page.median, 'f', 2)
+        << " ms, worst " << QString::number(page.worst, 'f', 2) << " ms" << Qt::endl
         << "webmark search to rows painted: indexed median " << QString::number(all.median, 'f', 1)
         << " ms, plain scan median " << QString::number(plainAll.median, 'f', 1) << " ms" << Qt::endl;
     return 0;

@@ -26,10 +26,11 @@ constexpr int TargetCharacters = 4'900'000;
 /// A long document of mixed paragraphs and runs, as a letter or report grown large would be.
 void buildDocument(QTextDocument &document)
 {
-    const QStringList words = QString::fromUtf8(
-        "the office letter contact meeting schedule café crème naïve – “quoted” report budget "
-        "summary Привет account invoice total number address reply paragraph bold italic")
-        .split(QLatin1Char(' '));
+    const QStringList words =
+        QString::fromUtf8(
+            "the office letter contact meeting schedule café crème naïve – “quoted” report budget "
+            "summary Привет account invoice total number address reply paragraph bold italic")
+            .split(QLatin1Char(' '));
     QTextCharFormat plain;
     plain.setFontFamilies({QStringLiteral("Liberation Serif")});
     plain.setFontPointSize(12);
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
         QFile file(input);
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        QTextDocument document;   // off-screen, handed to an editor once built
+        QTextDocument document; // off-screen, handed to an editor once built
         QString error;
         if (!RtfReader::read(file.readAll(), document, error)) {
             std::printf("read failed: %s\n", qPrintable(error));
@@ -122,14 +123,15 @@ int main(int argc, char **argv)
             return 1;
         openSave.add(timer.elapsed());
     }
-    if (app.arguments().contains(QStringLiteral("--ours-only"))) {   // for profiling our side
+    if (app.arguments().contains(QStringLiteral("--ours-only"))) { // for profiling our side
         std::printf("open %.0f ms, open + save %.0f ms\n", open.best, openSave.best);
         return 0;
     }
     // LibreOffice: opening is measured as a conversion to plain text, opening plus saving as
     // a conversion back to RTF; each run starts LibreOffice once, as opening a file would.
     const QString profile = dir.filePath(QStringLiteral("profile"));
-    soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("warm")), input);   // first-start setup
+    soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("warm")),
+            input); // first-start setup
     for (int round = 0; round < 2; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -143,7 +145,8 @@ int main(int argc, char **argv)
     }
     std::printf("read back: %d characters\n", readCharacters);
     std::printf("%-22s %10s %12s %8s\n", "task", "ours ms", "LibreOffice", "ratio");
-    std::printf("%-22s %10.0f %12.0f %7.1fx\n", "open", open.best, loOpen.best, loOpen.best / std::max(1.0, open.best));
+    std::printf("%-22s %10.0f %12.0f %7.1fx\n", "open", open.best, loOpen.best,
+                loOpen.best / std::max(1.0, open.best));
     std::printf("%-22s %10.0f %12.0f %7.1fx\n", "open + save", openSave.best, loOpenSave.best,
                 loOpenSave.best / std::max(1.0, openSave.best));
     const bool met = loOpen.best >= 10 * open.best && loOpenSave.best >= 10 * openSave.best;

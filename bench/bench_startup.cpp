@@ -57,7 +57,8 @@ bool makeProgramFolder(const QString &root, int contacts, int mails, QString &er
         return false;
     QSqlQuery query(db.connection());
     query.exec(QStringLiteral("BEGIN"));
-    query.prepare(QStringLiteral("INSERT INTO contacts (RecordNumber, LastName, FirstName, CompanyName, PhoneNumber) VALUES (?, ?, ?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO contacts (RecordNumber, LastName, FirstName, CompanyName, "
+                                 "PhoneNumber) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 1; i <= contacts; ++i) {
         query.addBindValue(i);
         query.addBindValue(QStringLiteral("Name%1").arg((i * 7919) % 100000, 5, 10, QLatin1Char('0')));
@@ -66,7 +67,8 @@ bool makeProgramFolder(const QString &root, int contacts, int mails, QString &er
         query.addBindValue(QStringLiteral("555-%1").arg(i, 4, 10, QLatin1Char('0')));
         query.exec();
     }
-    query.prepare(QStringLiteral("INSERT INTO email (RecordNum, MailCategory, SenderName, SenderAddress, MailDate, MailTime, Subject) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO email (RecordNum, MailCategory, SenderName, SenderAddress, "
+                                 "MailDate, MailTime, Subject) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     const QStringList folders = {QStringLiteral("InBox"), QStringLiteral("Sent"), QStringLiteral("Trash")};
     for (int i = 1; i <= mails; ++i) {
         query.addBindValue(i);
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
     std::printf("  suite, shipped empty data:        %8.1f ms  (%.2fx)\n", emptyMs, emptyMs / bareMs);
     std::printf("  suite, 10,000 contacts + 50,000 mails: %8.1f ms  (%.2fx)\n", bigMs, bigMs / bareMs);
     std::printf("goal: within 3x of the bare window: %s\n",
-                (emptyMs > 0 && bigMs > 0 && emptyMs <= 3 * bareMs && bigMs <= 3 * bareMs) ? "met" : "NOT met");
+                (emptyMs > 0 && bigMs > 0 && emptyMs <= 3 * bareMs && bigMs <= 3 * bareMs) ? "met"
+                                                                                           : "NOT met");
     return 0;
 }

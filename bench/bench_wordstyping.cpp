@@ -26,7 +26,8 @@ QByteArray bigRtf(int characters)
     QTextCursor cursor(&document);
     QTextCharFormat plain, bold;
     bold.setFontWeight(QFont::Bold);
-    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank. ");
+    const QString sentence =
+        QStringLiteral("The quick brown fox jumps over the lazy dog near the river bank. ");
     int written = 0;
     for (int paragraph = 0; written < characters; ++paragraph) {
         if (paragraph)
@@ -48,7 +49,9 @@ double cpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-struct Keystrokes { double mean = 0, worst = 0, cpu = 0; };
+struct Keystrokes {
+    double mean = 0, worst = 0, cpu = 0;
+};
 
 Keystrokes typeAt(Ui::TorvoRichEdit &editor, int position, int count)
 {
@@ -114,9 +117,10 @@ int main(int argc, char **argv)
     const Keystrokes start = typeAt(editor, 0, 100);
     const Keystrokes middle = typeAt(editor, length / 2, 100);
     const Keystrokes end = typeAt(editor, int(editor.length()), 100);
-    std::printf("wordstyping: %d characters; read %.0f ms, shown %.0f ms; keystroke mean/worst ms: "
-                "start %.1f/%.1f, middle %.1f/%.1f, end %.1f/%.1f; processor ms a keystroke: %.1f, %.1f, %.1f\n",
-                length, readMs, shownMs, start.mean, start.worst, middle.mean, middle.worst, end.mean,
-                end.worst, start.cpu, middle.cpu, end.cpu);
+    std::printf(
+        "wordstyping: %d characters; read %.0f ms, shown %.0f ms; keystroke mean/worst ms: "
+        "start %.1f/%.1f, middle %.1f/%.1f, end %.1f/%.1f; processor ms a keystroke: %.1f, %.1f, %.1f\n",
+        length, readMs, shownMs, start.mean, start.worst, middle.mean, middle.worst, end.mean, end.worst,
+        start.cpu, middle.cpu, end.cpu);
     return 0;
 }

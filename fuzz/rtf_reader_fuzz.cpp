@@ -18,7 +18,8 @@ QStringList looks(const QTextDocument &document)
 {
     QStringList out;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString paragraph = QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
+        const QString paragraph =
+            QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
             + (block.textList() ? QString::number(int(block.textList()->format().style())) : QString());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
@@ -26,12 +27,14 @@ QStringList looks(const QTextDocument &document)
             QStringList families = f.fontFamilies().toStringList();
             if (families.isEmpty())
                 families << document.defaultFont().family();
-            const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
-            const QString look = paragraph + QLatin1Char('|') + families.first()
-                + QLatin1Char('|') + QString::number(size) + QLatin1Char('|')
+            const qreal size =
+                f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
+            const QString look = paragraph + QLatin1Char('|') + families.first() + QLatin1Char('|')
+                + QString::number(size) + QLatin1Char('|')
                 + QString::number(f.fontWeight() >= QFont::DemiBold) + QString::number(f.fontItalic())
                 + QString::number(f.fontUnderline()) + QString::number(f.fontStrikeOut()) + QLatin1Char('|')
-                + (f.foreground().style() != Qt::NoBrush ? f.foreground().color().name() : QString()) + QLatin1Char('|')
+                + (f.foreground().style() != Qt::NoBrush ? f.foreground().color().name() : QString())
+                + QLatin1Char('|')
                 + (f.background().style() != Qt::NoBrush ? f.background().color().name() : QString());
             for (qsizetype i = 0; i < it.fragment().length(); ++i)
                 out << look;

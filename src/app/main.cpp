@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     Store::AliasRegistry registry;
     Platform::SingleInstance instance(Platform::SingleInstance::keyFor(registry.configDir()));
     if (instance.notifyRunning())
-        return 0;   // the running copy comes forward; this one opens nothing
+        return 0; // the running copy comes forward; this one opens nothing
     if (!instance.listen())
         qWarning("Another copy may start: the single-instance socket cannot be taken");
 
@@ -50,7 +50,8 @@ int main(int argc, char **argv)
     Platform::SystemClock clock;
     Platform::DesktopOpener opener;
     Store::TDataMod data;
-    AppContext context{Platform::ProgramFolder::ofRunningProgram(), registry, nullptr, prompter, clock, opener};
+    AppContext context{
+        Platform::ProgramFolder::ofRunningProgram(), registry, nullptr, prompter, clock, opener};
 
     if (Ui::TMnForm::prepareProgramFolder(context)) {
         QString error;
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
     }
 
     Ui::TMnForm window(context);
-    QObject::connect(&instance, &Platform::SingleInstance::raiseRequested, &window, &Ui::TMnForm::bringToFront);
+    QObject::connect(&instance, &Platform::SingleInstance::raiseRequested, &window,
+                     &Ui::TMnForm::bringToFront);
     splash->close();
     delete splash;
     // Without a window manager "maximised" means nothing; filling the screen first gives
@@ -72,6 +74,7 @@ int main(int argc, char **argv)
 
     // Start-up timing for the benchmark: report once the first frame has been painted.
     if (qEnvironmentVariableIsSet("ORVO_REPORT_STARTUP"))
-        Ui::FirstPaintProbe::watch(&window, sinceStart, qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"));
+        Ui::FirstPaintProbe::watch(&window, sinceStart,
+                                   qEnvironmentVariable("ORVO_REPORT_STARTUP") == QLatin1String("exit"));
     return QApplication::exec();
 }

@@ -3,13 +3,20 @@
 #include <QString>
 
 namespace Orvo {
-namespace Store { class AliasRegistry; class TDataMod; }
-namespace Platform { class Prompter; class Clock; class Opener; }
+namespace Store {
+class AliasRegistry;
+class TDataMod;
+} // namespace Store
+namespace Platform {
+class Prompter;
+class Clock;
+class Opener;
+} // namespace Platform
 
 /// What every page and dialog is handed at creation: the long-lived objects made in main.
 /// `data` is null when the data store could not be opened; pages then stay empty.
 struct AppContext {
-    QString programFolder;           // with a trailing '/'
+    QString programFolder; // with a trailing '/'
     Store::AliasRegistry &registry;
     Store::TDataMod *data;
     Platform::Prompter &prompter;

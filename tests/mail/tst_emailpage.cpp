@@ -53,10 +53,11 @@ private slots:
         QVERIFY(accounts.append());
         QVERIFY(accounts.setValue("PopServer", pop.server()));
         QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        QVERIFY(accounts.setValue("PopPassword", Mail::TVeilEncryption::scramble(
-                                                     Test::PopRig::password(), Mail::TVeilEncryption::DefaultKey)));
+        QVERIFY(accounts.setValue(
+            "PopPassword",
+            Mail::TVeilEncryption::scramble(Test::PopRig::password(), Mail::TVeilEncryption::DefaultKey)));
         QVERIFY(accounts.post());
-        QVERIFY(accounts.append());   // an account that cannot receive is not offered
+        QVERIFY(accounts.append()); // an account that cannot receive is not offered
         QVERIFY(accounts.setValue("SmtpServer", "smtp.example.org"));
         QVERIFY(accounts.post());
 
@@ -81,7 +82,7 @@ private slots:
         connect(&page.fetch(), &Mail::MailFetch::statusChanged, this, [&](const QString &text) {
             if (text == "Checking for Messages ...") {
                 sawBusy = !get->isEnabled() && cancel->isVisible() && !list->isEnabled() && !tree->isEnabled()
-                          && cancel->text() == "Cancel mail transfer" && page.fetch().isMailBusy();
+                    && cancel->text() == "Cancel mail transfer" && page.fetch().isMailBusy();
             }
         });
         QSignalSpy ended(&page.fetch(), &Mail::MailFetch::ended);
@@ -105,11 +106,12 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("flag");
         const QString title = "Orvo Office 1.2";
-        QTest::newRow("no peers") << QStringList{} << true << 0 << QStringList{"No Dial Up connections are set up"}
-                                  << title << false;
-        QTest::newRow("choice cancelled") << QStringList{"isp", "work"} << false << 0 << QStringList{} << title << false;
-        QTest::newRow("dialling fails") << QStringList{"isp"} << true << 1 << QStringList{"Unable to Connect"} << title
-                                        << false;
+        QTest::newRow("no peers") << QStringList{} << true << 0
+                                  << QStringList{"No Dial Up connections are set up"} << title << false;
+        QTest::newRow("choice cancelled")
+            << QStringList{"isp", "work"} << false << 0 << QStringList{} << title << false;
+        QTest::newRow("dialling fails")
+            << QStringList{"isp"} << true << 1 << QStringList{"Unable to Connect"} << title << false;
         QTest::newRow("dialled") << QStringList{"work", "isp"} << true << 0 << QStringList{}
                                  << title + " -         Dialing - isp" << true;
     }
@@ -130,7 +132,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         const QString log = dir.filePath("log");
-        writeScript(dir.filePath("pon"), QStringLiteral("echo \"pon $*\" >> '%1'\nexit %2\n").arg(log).arg(ponExit).toUtf8());
+        writeScript(dir.filePath("pon"),
+                    QStringLiteral("echo \"pon $*\" >> '%1'\nexit %2\n").arg(log).arg(ponExit).toUtf8());
         writeScript(dir.filePath("poff"), QStringLiteral("echo \"poff $*\" >> '%1'\n").arg(log).toUtf8());
         Mail::PppDialUp dialUp;
         dialUp.peersFolder = dir.filePath("peers");
@@ -157,7 +160,7 @@ private slots:
             QCOMPARE(listed, (QStringList{"isp", "work"}.mid(0, peers.size())));
         if (flag) {
             QCOMPARE(readAll(log), "pon isp\n");
-            page.BtnNetConnectClick();   // hangs up
+            page.BtnNetConnectClick(); // hangs up
             QCOMPARE(readAll(log), "pon isp\npoff isp\n");
             QCOMPARE(page.windowTitle(), "Orvo Office 1.2");
             QVERIFY(!page.dialUpFlag());
@@ -188,10 +191,10 @@ private slots:
         page.BtnNetConnectClick();
         QCOMPARE(page.windowTitle(), "Orvo Office 1.2 -         Connected - isp");
         QVERIFY(dialUp.isConnected());
-        QFile::remove(link);   // the line drops without the user asking
+        QFile::remove(link); // the line drops without the user asking
         QTRY_COMPARE(page.windowTitle(), "Orvo Office 1.2 -         isp  Disconnected");
         QTRY_COMPARE(page.windowTitle(), "Orvo Office 1.2");
-        QVERIFY(page.dialUpFlag());   // the next click only clears the flag
+        QVERIFY(page.dialUpFlag()); // the next click only clears the flag
         page.BtnNetConnectClick();
         QVERIFY(!page.dialUpFlag());
     }

@@ -20,9 +20,9 @@ struct Account {
 
 bool addAccount(MailAccounts &accounts, const Account &a)
 {
-    return accounts.BtnAddClick()
-        && accounts.setField("SmtpServer", a.smtpServer) && accounts.setField("SmtpUserName", a.smtpUser)
-        && accounts.setField("PopServer", a.popServer) && accounts.setField("PopUserName", a.popUser)
+    return accounts.BtnAddClick() && accounts.setField("SmtpServer", a.smtpServer)
+        && accounts.setField("SmtpUserName", a.smtpUser) && accounts.setField("PopServer", a.popServer)
+        && accounts.setField("PopUserName", a.popUser)
         && (a.password.isEmpty() || accounts.setPassword(a.password)) && accounts.BtnOKClick();
 }
 
@@ -101,14 +101,14 @@ private slots:
             fx.prompter.answers << Prompter::Button::Yes;
             QVERIFY(accounts.BtnDeleteClick());
             QCOMPARE(counts.last().at(0).toInt(), 0);
-            QVERIFY(!accounts.BtnDeleteClick());   // nothing left: no question
+            QVERIFY(!accounts.BtnDeleteClick()); // nothing left: no question
             QCOMPARE(fx.prompter.log.size(), 2);
         }
     }
 
     void password_data()
     {
-        QTest::addColumn<QString>("typed");    // null: the password edit is not touched
+        QTest::addColumn<QString>("typed"); // null: the password edit is not touched
         QTest::newRow("untouched") << QString();
         QTest::newRow("changed") << QString("n3wSecret");
         QTest::newRow("cleared") << QString("");
@@ -177,16 +177,18 @@ private slots:
         QVERIFY(addAccount(accounts, {"s", "u", "p", "u", "Secret12"}));
         const QString stored = fx.data().MlAcctTbl().text("PopPassword");
         QCOMPARE(TVeilEncryption::unscramble(stored, "2468"), QString("Secret12"));
-        QVERIFY(TVeilEncryption::unscramble(stored, QString::fromLatin1(TVeilEncryption::DefaultKey)) != "Secret12");
+        QVERIFY(TVeilEncryption::unscramble(stored, QString::fromLatin1(TVeilEncryption::DefaultKey))
+                != "Secret12");
     }
 
     void listingFilters_data()
     {
         QTest::addColumn<int>("use");
-        QTest::addColumn<QStringList>("listed");   // SMTP user names, in stored order
+        QTest::addColumn<QStringList>("listed"); // SMTP user names, in stored order
         QTest::newRow("fetch") << int(MailAccounts::Use::Fetch) << QStringList{"full", "pop-only"};
         QTest::newRow("send") << int(MailAccounts::Use::Send) << QStringList{"full", "o'smtp"};
-        QTest::newRow("setup") << int(MailAccounts::Use::Setup) << QStringList{"full", "pop-only", "o'smtp", "blank"};
+        QTest::newRow("setup") << int(MailAccounts::Use::Setup)
+                               << QStringList{"full", "pop-only", "o'smtp", "blank"};
     }
 
     void listingFilters()

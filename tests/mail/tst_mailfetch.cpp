@@ -37,7 +37,8 @@ const QByteArray Multipart =
     "From: Ann Lee <ann@example.org>\r\nTo: orvo@example.org\r\nSubject: Photos\r\n"
     "Date: Thu, 3 Dec 2026 12:30:45 +0200\r\nMIME-Version: 1.0\r\n"
     "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: text/plain\r\n\r\n"
-    "Two attached.\r\n.leading dot stays\r\n--b1\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\n"
+    "Two attached.\r\n.leading dot stays\r\n--b1\r\nContent-Type: application/octet-stream; "
+    "name=\"a.bin\"\r\n"
     "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"a.bin\"\r\n\r\n"
     "AAECAwQFBgcICQ==\r\n--b1--\r\n";
 
@@ -68,9 +69,9 @@ class TestMailFetch final : public QObject {
         QVERIFY(accounts.append());
         QVERIFY(accounts.setValue("PopServer", popServer));
         QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        const QString stored = password.isEmpty() ? QString()
-                                                  : Mail::TVeilEncryption::scramble(
-                                                        password, Mail::TVeilEncryption::DefaultKey);
+        const QString stored = password.isEmpty()
+            ? QString()
+            : Mail::TVeilEncryption::scramble(password, Mail::TVeilEncryption::DefaultKey);
         QVERIFY(accounts.setValue("PopPassword", stored));
         QVERIFY(accounts.setValue("SmtpServer", smtpServer));
         QVERIFY(accounts.setValue("SmtpUserName", "orvo"));
@@ -108,19 +109,22 @@ class TestMailFetch final : public QObject {
 
     QByteArray mailFile(qint64 number)
     {
-        QFile file(m_fixture->context().path("Mail/") + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+        QFile file(m_fixture->context().path("Mail/")
+                   + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     void addOutBoxMessage(qint64 number, const QByteArray &raw)
     {
         QDir().mkpath(m_fixture->context().path("Mail"));
-        QFile file(m_fixture->context().path("Mail/") + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+        QFile file(m_fixture->context().path("Mail/")
+                   + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(raw);
         QSqlQuery insert(data().db().connection());
-        insert.prepare("INSERT INTO email (RecordNum, MailCategory, SenderAddress, MailDate, MailTime, Subject)"
-                       " VALUES (?, 'OutBox', 'to@example.org', '2026-11-01', '08:00:00', 'Queued')");
+        insert.prepare(
+            "INSERT INTO email (RecordNum, MailCategory, SenderAddress, MailDate, MailTime, Subject)"
+            " VALUES (?, 'OutBox', 'to@example.org', '2026-11-01', '08:00:00', 'Queued')");
         insert.addBindValue(number);
         QVERIFY(insert.exec());
         setLine(Store::Setting::LastMailNumber, QString::number(number));
@@ -157,10 +161,11 @@ private slots:
 
         QVERIFY(runFetch());
         QCOMPARE(prompter().shown, QStringList{"There are no (more) messages waiting"});
-        QCOMPARE(rows(), (QStringList{
-                             QString::fromUtf8("1|InBox|Jörg Müller|jm@example.de|2026-12-01|23:15:00|Meeting"),
-                             "2|InBox||bob@example.org|1899-12-30|00:00:00|(no subject)",
-                             "3|InBox|Ann Lee|ann@example.org|2026-12-03|12:30:45|Photos"}));
+        QCOMPARE(
+            rows(),
+            (QStringList{QString::fromUtf8("1|InBox|Jörg Müller|jm@example.de|2026-12-01|23:15:00|Meeting"),
+                         "2|InBox||bob@example.org|1899-12-30|00:00:00|(no subject)",
+                         "3|InBox|Ann Lee|ann@example.org|2026-12-03|12:30:45|Photos"}));
         QCOMPARE(mailFile(1), Plain);
         QCOMPARE(mailFile(2), Bare);
         QCOMPARE(mailFile(3), Multipart);
@@ -204,9 +209,12 @@ private slots:
         QTest::addColumn<QString>("subjectLine");
         QTest::addColumn<QString>("addressLine");
         QTest::addColumn<int>("stored");
-        QTest::newRow("Offer keeps 'Cheap offer'") << "Offer" << "" << 3;
-        QTest::newRow("display name in From") << "" << "Cheap Deals" << 2;
-        QTest::newRow("address in From") << "" << "@shop.example" << 2;
+        QTest::newRow("Offer keeps 'Cheap offer'") << "Offer"
+                                                   << "" << 3;
+        QTest::newRow("display name in From") << ""
+                                              << "Cheap Deals" << 2;
+        QTest::newRow("address in From") << ""
+                                         << "@shop.example" << 2;
     }
     void spamTestMatchesByCase()
     {
@@ -278,7 +286,7 @@ private slots:
         runFetch();
         QCOMPARE(prompter().log.value(0).text, "Enter mail password:");
         QCOMPARE(rows().size(), stored);
-        QCOMPARE(busy.size(), 2);   // busy, then idle again
+        QCOMPARE(busy.size(), 2); // busy, then idle again
         QVERIFY(!m_fetch->isBusy());
         QCOMPARE(prompter().shown.size(), stored == 0 ? 1 : 2);
     }
@@ -288,8 +296,10 @@ private slots:
         QTest::addColumn<bool>("withAccount");
         QTest::addColumn<bool>("dialUpAccount");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no account") << false << false << "There are no mail accounts\r\n entered in Setup ...";
-        QTest::newRow("dial-up not connected") << true << true << "No dial up connection to Internet is active";
+        QTest::newRow("no account") << false << false
+                                    << "There are no mail accounts\r\n entered in Setup ...";
+        QTest::newRow("dial-up not connected")
+            << true << true << "No dial up connection to Internet is active";
     }
     void refusalsBeforeAnyNetworkWork()
     {
@@ -328,7 +338,8 @@ private slots:
         QCOMPARE(prompter().log.size(), 1);
         QCOMPARE(prompter().log.at(0).kind, ok ? Prompter::Kind::Information : Prompter::Kind::Error);
         if (!ok)
-            QVERIFY2(prompter().log.at(0).text.startsWith("POP3 server 127.0.0.1:"), qPrintable(prompter().log.at(0).text));
+            QVERIFY2(prompter().log.at(0).text.startsWith("POP3 server 127.0.0.1:"),
+                     qPrintable(prompter().log.at(0).text));
         QCOMPARE(rows().size(), ok ? 1 : 0);
         QCOMPARE(pop.messages().size(), ok ? 0 : 1);
         QVERIFY(!m_fetch->isBusy());
@@ -349,10 +360,12 @@ private slots:
         QVERIFY2(pop.start(error), qPrintable(error));
         QVERIFY2(smtp.start(error), qPrintable(error));
         addAccount(pop.server(), Test::PopRig::password(), false, smtp.server());
-        const QByteArray queued = "From: orvo@example.org\r\nTo: to@example.org\r\nBcc: hidden@example.org\r\n"
-                                  "Subject: Queued\r\n\r\nHello.\r\n";
+        const QByteArray queued =
+            "From: orvo@example.org\r\nTo: to@example.org\r\nBcc: hidden@example.org\r\n"
+            "Subject: Queued\r\n\r\nHello.\r\n";
         addOutBoxMessage(7, queued);
-        addOutBoxMessage(8, "From: orvo@example.org\r\nTo: other@example.org\r\nSubject: Second\r\n\r\nHi.\r\n");
+        addOutBoxMessage(8,
+                         "From: orvo@example.org\r\nTo: other@example.org\r\nSubject: Second\r\n\r\nHi.\r\n");
         m_fixture->clock.current = QDateTime(QDate(2026, 12, 12), QTime(14, 5, 6));
         prompter().answers.enqueue(answer);
 
@@ -363,7 +376,8 @@ private slots:
             expected << "  E-Mail from OutBox has been sent!  ";
         QCOMPARE(prompter().shown, expected);
         QSqlQuery query(data().db().connection());
-        QVERIFY(query.exec("SELECT RecordNum, MailCategory, MailDate, MailTime FROM email ORDER BY RecordNum"));
+        QVERIFY(
+            query.exec("SELECT RecordNum, MailCategory, MailDate, MailTime FROM email ORDER BY RecordNum"));
         for (qint64 number : {7, 8}) {
             QVERIFY(query.next());
             QCOMPARE(query.value(0).toLongLong(), number);
@@ -374,7 +388,8 @@ private slots:
         const QList<QByteArray> received = smtp.received();
         QCOMPARE(received.size(), yes ? 2 : 0);
         if (yes) {
-            QVERIFY(received.at(0).startsWith("MAIL FROM:orvo@example.org\nRCPT TO:to@example.org,hidden@example.org\n\n"));
+            QVERIFY(received.at(0).startsWith(
+                "MAIL FROM:orvo@example.org\nRCPT TO:to@example.org,hidden@example.org\n\n"));
             QVERIFY(received.at(0).contains("Subject: Queued"));
             QVERIFY(!received.at(0).contains("hidden@example.org\r\n"));
             QVERIFY(received.at(1).startsWith("MAIL FROM:orvo@example.org\nRCPT TO:other@example.org\n\n"));
@@ -409,7 +424,7 @@ private slots:
         QSignalSpy ended(m_fetch.get(), &Mail::MailFetch::ended);
         m_fetch->start();
         QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(cancelAt), 30000);
-        QVERIFY(!m_fetch->isBusy());   // idle at once
+        QVERIFY(!m_fetch->isBusy()); // idle at once
         QVERIFY(!ended.isEmpty() || ended.wait(30000));
         QCOMPARE(prompter().log.size(), 1);
         QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);

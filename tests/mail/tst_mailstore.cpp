@@ -22,9 +22,15 @@ private slots:
         QTest::addColumn<QString>("lastNumber");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("lineAfter");
-        QTest::newRow("six digits") << "41" << "jm000042" << "42";
-        QTest::newRow("first message") << "0" << "jm000001" << "1";
-        QTest::newRow("seven digits") << "1234566" << "jm1234567" << "1234567";
+        QTest::newRow("six digits") << "41"
+                                    << "jm000042"
+                                    << "42";
+        QTest::newRow("first message") << "0"
+                                       << "jm000001"
+                                       << "1";
+        QTest::newRow("seven digits") << "1234566"
+                                      << "jm1234567"
+                                      << "1234567";
     }
     void storeTakesTheNextNumber()
     {
@@ -106,14 +112,20 @@ private slots:
                           "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\r\nDate: Tue, 1 Dec 2026 23:15:00 -0800\r\n")
             << QString::fromUtf8("Jörg Müller") << "jm@example.de" << QString::fromUtf8("Grüße")
             << QDateTime(QDate(2026, 12, 1), QTime(23, 15));
-        QTest::newRow("no subject, no date")
-            << QByteArray("From: bob@example.org\r\n") << "" << "bob@example.org" << "(no subject)" << zero;
+        QTest::newRow("no subject, no date") << QByteArray("From: bob@example.org\r\n") << ""
+                                             << "bob@example.org"
+                                             << "(no subject)" << zero;
         QTest::newRow("empty subject, unreadable date")
             << QByteArray("From: \"Lee, Ann\" <ann@example.org>\r\nSubject: \r\nDate: someday soon\r\n")
-            << "Lee, Ann" << "ann@example.org" << "(no subject)" << zero;
+            << "Lee, Ann"
+            << "ann@example.org"
+            << "(no subject)" << zero;
         QTest::newRow("folded subject, date without seconds")
-            << QByteArray("From: Al <al@example.org>\r\nSubject: two\r\n lines\r\nDate: 3 Jan 2027 07:08 GMT\r\n")
-            << "Al" << "al@example.org" << "two lines" << QDateTime(QDate(2027, 1, 3), QTime(7, 8));
+            << QByteArray(
+                   "From: Al <al@example.org>\r\nSubject: two\r\n lines\r\nDate: 3 Jan 2027 07:08 GMT\r\n")
+            << "Al"
+            << "al@example.org"
+            << "two lines" << QDateTime(QDate(2027, 1, 3), QTime(7, 8));
     }
     void fieldsOfAMessage()
     {
@@ -132,7 +144,8 @@ private slots:
     void headerValueOfASurveyAnswer()
     {
         // A TOP answer may stop right after the header, and names match without regard to case.
-        const QByteArray top = "SUBJECT: =?UTF-8?B?Q2hlYXAgb2ZmZXI=?=\r\nfrom: Cheap Deals\r\n <deals@example.com>";
+        const QByteArray top =
+            "SUBJECT: =?UTF-8?B?Q2hlYXAgb2ZmZXI=?=\r\nfrom: Cheap Deals\r\n <deals@example.com>";
         QCOMPARE(MailStore::headerValue(top, "Subject"), "Cheap offer");
         QCOMPARE(MailStore::headerValue(top, "From"), "Cheap Deals <deals@example.com>");
         QCOMPARE(MailStore::headerValue(top, "Date"), "");
@@ -149,14 +162,16 @@ private slots:
         const QString byAddress = "Deleting message from address containing:  ";
         QTest::newRow("subject substring") << QStringList{"offer"} << QStringList{} << "Cheap offer"
                                            << "a@b.c" << QStringList{bySubject + "offer"};
-        QTest::newRow("case matters") << QStringList{"Offer"} << QStringList{} << "cheap offer" << "a@b.c"
-                                      << QStringList{};
-        QTest::newRow("display name counts") << QStringList{} << QStringList{"Deals"} << "Hi"
-                                             << "Cheap Deals <x@shop.example>" << QStringList{byAddress + "Deals"};
+        QTest::newRow("case matters") << QStringList{"Offer"} << QStringList{} << "cheap offer"
+                                      << "a@b.c" << QStringList{};
+        QTest::newRow("display name counts")
+            << QStringList{} << QStringList{"Deals"} << "Hi"
+            << "Cheap Deals <x@shop.example>" << QStringList{byAddress + "Deals"};
         QTest::newRow("every matching line, in order")
-            << QStringList{"", "Win", "win", "prize"} << QStringList{"shop.example", "Cheap"}
-            << "Win a prize" << "Cheap Deals <x@shop.example>"
-            << QStringList{bySubject + "Win", bySubject + "prize", byAddress + "shop.example", byAddress + "Cheap"};
+            << QStringList{"", "Win", "win", "prize"} << QStringList{"shop.example", "Cheap"} << "Win a prize"
+            << "Cheap Deals <x@shop.example>"
+            << QStringList{bySubject + "Win", bySubject + "prize", byAddress + "shop.example",
+                           byAddress + "Cheap"};
         QTest::newRow("subject line does not test From") << QStringList{"Deals"} << QStringList{} << "Hi"
                                                          << "Deals <d@x.example>" << QStringList{};
     }
@@ -177,10 +192,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("url");
-        QTest::newRow("default port") << "mail.example.org" << "pop3://mail.example.org:110/";
-        QTest::newRow("port given") << "mail.example.org:2110" << "pop3://mail.example.org:2110/";
-        QTest::newRow("TLS port") << "mail.example.org:995" << "pop3s://mail.example.org:995/";
-        QTest::newRow("unreadable port") << "mail.example.org:x" << "pop3://mail.example.org:110/";
+        QTest::newRow("default port") << "mail.example.org"
+                                      << "pop3://mail.example.org:110/";
+        QTest::newRow("port given") << "mail.example.org:2110"
+                                    << "pop3://mail.example.org:2110/";
+        QTest::newRow("TLS port") << "mail.example.org:995"
+                                  << "pop3s://mail.example.org:995/";
+        QTest::newRow("unreadable port") << "mail.example.org:x"
+                                         << "pop3://mail.example.org:110/";
     }
     void serverAddress()
     {
@@ -197,10 +216,12 @@ private slots:
         const Mail::SmtpSender::Envelope envelope = Mail::SmtpSender::envelopeOf(stored);
         QCOMPARE(envelope.from, "me@example.org");
         QCOMPARE(envelope.recipients,
-                 (QStringList{"a@example.org", "b@example.org", "c@example.org", "d@example.org", "e@example.org"}));
-        QCOMPARE(Mail::SmtpSender::wireForm(stored),
-                 QByteArray("From: me@example.org\r\nTo: a@example.org, B <b@example.org>\r\nCc: c@example.org\r\n"
-                            "Subject: s\r\n\r\nBcc: stays in the body\r\n.dot line\r\n"));
+                 (QStringList{"a@example.org", "b@example.org", "c@example.org", "d@example.org",
+                              "e@example.org"}));
+        QCOMPARE(
+            Mail::SmtpSender::wireForm(stored),
+            QByteArray("From: me@example.org\r\nTo: a@example.org, B <b@example.org>\r\nCc: c@example.org\r\n"
+                       "Subject: s\r\n\r\nBcc: stays in the body\r\n.dot line\r\n"));
     }
 };
 

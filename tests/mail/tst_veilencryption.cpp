@@ -19,7 +19,7 @@ private slots:
         veil.Transform();
         QCOMPARE(veil.Output, QStringLiteral("10449E"));
         veil.Action = TVeilEncryption::TActionType::atDecryption;
-        veil.Input = QStringLiteral("10449e");   // either case is accepted
+        veil.Input = QStringLiteral("10449e"); // either case is accepted
         veil.Transform();
         QCOMPARE(veil.Output, QStringLiteral("ab"));
     }
@@ -39,7 +39,8 @@ private slots:
                 veil.Action = TVeilEncryption::TActionType::atDecryption;
                 veil.Input = scrambled;
                 veil.Transform();
-                QVERIFY2(veil.Output == plain, qPrintable(QStringLiteral("code %1 start %2").arg(code).arg(start)));
+                QVERIFY2(veil.Output == plain,
+                         qPrintable(QStringLiteral("code %1 start %2").arg(code).arg(start)));
             }
         }
     }
@@ -52,8 +53,9 @@ private slots:
         const QString scrambled = TVeilEncryption::scramble(long32, QStringLiteral("5813"));
         QCOMPARE(scrambled.size(), 2 + 2 * 32);
         QCOMPARE(TVeilEncryption::unscramble(scrambled, QStringLiteral("5813")), long32);
-        QCOMPARE(TVeilEncryption::unscramble(TVeilEncryption::scramble(QStringLiteral("pässwörd€"), QStringLiteral("5813")),
-                                             QStringLiteral("5813")),
+        QCOMPARE(TVeilEncryption::unscramble(
+                     TVeilEncryption::scramble(QStringLiteral("pässwörd€"), QStringLiteral("5813")),
+                     QStringLiteral("5813")),
                  QStringLiteral("pässwörd€"));
     }
 
@@ -69,7 +71,9 @@ private slots:
         veil.Transform();
         // t1 = (1+0)^'1'(49) = 48; t2 = (1+48)^'2'(50) = 3; t3 = (1+3)^'3'(51) = 55;
         // t4 = (1+55)^'4'(52) = 12; t5 = (1+12)^'1'(49) = 60.
-        QCOMPARE(veil.Output, QStringLiteral("00300337" "0C3C"));
+        QCOMPARE(veil.Output,
+                 QStringLiteral("00300337"
+                                "0C3C"));
     }
 
     void firstPairIsDrawnAnew()

@@ -28,12 +28,9 @@ struct Calendar {
         QSqlQuery insert(fixture.data().db().connection());
         insert.prepare(QStringLiteral("INSERT INTO calappts (CalDate, CalTime, Appt) VALUES (?, ?, ?)"));
         const QList<QStringList> rows = {
-            {"2026-05-11", "09:00:00", "Dentist"},
-            {"2026-05-10", "14:30:00", "Team meeting"},
-            {"2026-05-09", "10:00:00", "Call the bank"},
-            {"2026-05-10", "08:15:00", "Breakfast with Ann"},
-            {"2025-01-03", "16:00:00", "MEET JOHN"},
-            {"2026-06-01", "11:00:00", "100% review_draft"},
+            {"2026-05-11", "09:00:00", "Dentist"},       {"2026-05-10", "14:30:00", "Team meeting"},
+            {"2026-05-09", "10:00:00", "Call the bank"}, {"2026-05-10", "08:15:00", "Breakfast with Ann"},
+            {"2025-01-03", "16:00:00", "MEET JOHN"},     {"2026-06-01", "11:00:00", "100% review_draft"},
         };
         for (const QStringList &row : rows) {
             insert.addBindValue(row[0]);
@@ -80,11 +77,12 @@ private slots:
     void listStartsOnTheSelectedDayInDateAndTimeOrder()
     {
         Calendar calendar;
-        QCOMPARE(calendar.shown(), QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"}));
+        QCOMPARE(calendar.shown(),
+                 QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"}));
         QCOMPARE(calendar.highlighted(), QStringList({"Breakfast with Ann", "Team meeting"}));
 
         QVERIFY(calendar.book->appointments().last());
-        calendar.navigator.setDate(QDate(2026, 5, 9));   // the list is read again from its first row
+        calendar.navigator.setDate(QDate(2026, 5, 9)); // the list is read again from its first row
         QCOMPARE(calendar.book->appointments().position(), 0);
         QCOMPARE(calendar.shown().first(), "Call the bank");
         QCOMPARE(calendar.highlighted(), QStringList({"Call the bank"}));
@@ -111,7 +109,7 @@ private slots:
         calendar.addTask("Renew passport");
         QVERIFY(calendar.book->tasks().first());
         const Organizer::ListReport report = calendar.book->report();
-        QCOMPARE(calendar.book->tasks().text("Task"), "Buy stamps");   // the task cursor stays
+        QCOMPARE(calendar.book->tasks().text("Task"), "Buy stamps"); // the task cursor stays
         QVERIFY(calendar.book->isFilterOn());
         QCOMPARE(calendar.shown().size(), 4);
 
@@ -126,10 +124,11 @@ private slots:
         QVERIFY2(lines.size() == 11, qPrintable(lines.join(" | ")));
         QVERIFY(lines[0].contains("Calendar Tasks & Appointments") && lines[0].contains("Page 1"));
         const QString date = QLocale::system().toString(QDate(2025, 1, 3), QLocale::ShortFormat);
-        QCOMPARE(lines.mid(1), QStringList({"Tasks", "Buy stamps", "Renew passport", "Appointments",
-                                            date + " 04:00 PM MEET JOHN"})
-                                   + lines.mid(6));
-        QVERIFY(lines[6].endsWith("10:00 AM Call the bank"));   // before the selected day too
+        QCOMPARE(lines.mid(1),
+                 QStringList(
+                     {"Tasks", "Buy stamps", "Renew passport", "Appointments", date + " 04:00 PM MEET JOHN"})
+                     + lines.mid(6));
+        QVERIFY(lines[6].endsWith("10:00 AM Call the bank")); // before the selected day too
         QVERIFY(lines[10].endsWith("11:00 AM 100% review_draft"));
     }
 
@@ -151,7 +150,7 @@ private slots:
         QFETCH(QStringList, found);
         Calendar calendar;
         calendar.book->setSearching(true);
-        QVERIFY(calendar.shown().isEmpty());   // nothing until the first search
+        QVERIFY(calendar.shown().isEmpty()); // nothing until the first search
         QVERIFY(calendar.book->search(text));
         QCOMPARE(calendar.shown(), found);
         QVERIFY(calendar.fixture.prompter.shown.isEmpty());
@@ -169,11 +168,13 @@ private slots:
         QCOMPARE(calendar.highlighted(), QStringList({"Breakfast with Ann", "Team meeting"}));
         calendar.fixture.prompter.answers.enqueue(Button::Yes);
         QVERIFY(!calendar.book->deleteAppointment());
-        QCOMPARE(calendar.fixture.prompter.shown.size(), 1);   // not even asked
-        QCOMPARE(calendar.shown(), QStringList({"Call the bank", "Breakfast with Ann", "Team meeting", "100% review_draft"}));
+        QCOMPARE(calendar.fixture.prompter.shown.size(), 1); // not even asked
+        QCOMPARE(calendar.shown(),
+                 QStringList({"Call the bank", "Breakfast with Ann", "Team meeting", "100% review_draft"}));
 
         calendar.book->setSearching(false);
-        QCOMPARE(calendar.shown(), QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"}));
+        QCOMPARE(calendar.shown(),
+                 QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"}));
     }
 
     void newAppointmentStartsOnTheSelectedDayAtEight()
@@ -235,7 +236,8 @@ private slots:
         calendar.fixture.prompter.answers.enqueue(answer);
         QCOMPARE(calendar.book->deleteTask(), haveTask && answer == Button::Yes);
         QCOMPARE(calendar.fixture.prompter.shown, QStringList({shown}));
-        QCOMPARE(calendar.fixture.prompter.log.first().kind, haveTask ? Kind::Confirmation : Kind::Information);
+        QCOMPARE(calendar.fixture.prompter.log.first().kind,
+                 haveTask ? Kind::Confirmation : Kind::Information);
         QCOMPARE(calendar.book->tasks().recordCount(), left);
     }
 
@@ -247,12 +249,13 @@ private slots:
         QTest::addColumn<QStringList>("left");
         const QString question = "Are you sure you want to delete this Appointment\r\nfor 08:15 am, "
             + QLocale::system().toString(QDate(2026, 5, 10), QLocale::ShortFormat) + " ?";
-        QTest::newRow("empty list") << QDate(2026, 7, 1) << Button::Yes << "Must select an Appointment to delete!"
-                                    << QStringList();
+        QTest::newRow("empty list") << QDate(2026, 7, 1) << Button::Yes
+                                    << "Must select an Appointment to delete!" << QStringList();
         QTest::newRow("yes deletes") << QDate(2026, 5, 10) << Button::Yes << question
                                      << QStringList({"Team meeting", "Dentist", "100% review_draft"});
-        QTest::newRow("cancel keeps") << QDate(2026, 5, 10) << Button::Cancel << question
-                                      << QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"});
+        QTest::newRow("cancel keeps")
+            << QDate(2026, 5, 10) << Button::Cancel << question
+            << QStringList({"Breakfast with Ann", "Team meeting", "Dentist", "100% review_draft"});
     }
 
     void deleteAppointment()

@@ -29,18 +29,23 @@ private slots:
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("month down in January stays") << QDate(2026, 1, 20) << "monthDown" << QDate(2026, 1, 20);
+        QTest::newRow("month down in January stays")
+            << QDate(2026, 1, 20) << "monthDown" << QDate(2026, 1, 20);
         QTest::newRow("month up in December stays") << QDate(2026, 12, 5) << "monthUp" << QDate(2026, 12, 5);
         QTest::newRow("month down mid-year") << QDate(2026, 6, 3) << "monthDown" << QDate(2026, 5, 3);
         QTest::newRow("month up mid-year") << QDate(2026, 6, 3) << "monthUp" << QDate(2026, 7, 3);
-        QTest::newRow("month up from 31 January clamps") << QDate(2024, 1, 31) << "monthUp" << QDate(2024, 2, 29);
-        QTest::newRow("month down from 31 March clamps") << QDate(2025, 3, 31) << "monthDown" << QDate(2025, 2, 28);
+        QTest::newRow("month up from 31 January clamps")
+            << QDate(2024, 1, 31) << "monthUp" << QDate(2024, 2, 29);
+        QTest::newRow("month down from 31 March clamps")
+            << QDate(2025, 3, 31) << "monthDown" << QDate(2025, 2, 28);
         QTest::newRow("year down at 1998 stays") << QDate(1998, 4, 2) << "yearDown" << QDate(1998, 4, 2);
         QTest::newRow("year up at last year stays") << QDate(2036, 4, 2) << "yearUp" << QDate(2036, 4, 2);
         QTest::newRow("year down") << QDate(2026, 4, 2) << "yearDown" << QDate(2025, 4, 2);
         QTest::newRow("year up") << QDate(2026, 4, 2) << "yearUp" << QDate(2027, 4, 2);
-        QTest::newRow("year up from 29 February clamps") << QDate(2024, 2, 29) << "yearUp" << QDate(2025, 2, 28);
-        QTest::newRow("year down onto a leap year keeps 29") << QDate(2001, 2, 28) << "yearDown" << QDate(2000, 2, 28);
+        QTest::newRow("year up from 29 February clamps")
+            << QDate(2024, 2, 29) << "yearUp" << QDate(2025, 2, 28);
+        QTest::newRow("year down onto a leap year keeps 29")
+            << QDate(2001, 2, 28) << "yearDown" << QDate(2000, 2, 28);
     }
 
     void arrows()
@@ -74,7 +79,7 @@ private slots:
         QCOMPARE(navigator.date(), QDate(2026, 5, 28));
         navigator.setYearIndex(0);
         QCOMPARE(navigator.date(), QDate(1998, 5, 28));
-        navigator.setYearIndex(99);   // not in the list
+        navigator.setYearIndex(99); // not in the list
         QCOMPARE(navigator.date(), QDate(1998, 5, 28));
     }
 

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(page.navigator().date(), QDate(2032, 7, 4));
         QCOMPARE(month->currentText(), "July");
         QCOMPARE(calendar->monthShown(), 7);
-        calendar->setCurrentPage(2033, 1);   // as the mouse wheel does
+        calendar->setCurrentPage(2033, 1); // as the mouse wheel does
         QCOMPARE(calendar->monthShown(), 7);
         QCOMPARE(calendar->yearShown(), 2032);
     }
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(edit->isEnabled());
         QCOMPARE(&grid->model().table(), &page.book().searchResults());
 
-        QTest::keyClick(edit, Qt::Key_Return);   // empty search text
+        QTest::keyClick(edit, Qt::Key_Return); // empty search text
         QCOMPARE(fixture.prompter.shown, QStringList({"Must enter something to search for!"}));
 
         edit->setText("x");
@@ -100,7 +100,7 @@ private slots:
             QCOMPARE(form.dateEdit()->date(), QDate(2026, 12, 12));
             QCOMPARE(form.timeEdit()->time(), QTime(8, 0));
             QCOMPARE(form.focusWidget(), form.dateEdit());
-            QTest::keyClick(form.dateEdit(), Qt::Key_Return);   // Enter moves on, it does not save
+            QTest::keyClick(form.dateEdit(), Qt::Key_Return); // Enter moves on, it does not save
             QCOMPARE(form.focusWidget(), form.timeEdit());
             QTest::keyClick(form.timeEdit(), Qt::Key_Enter);
             QCOMPARE(form.focusWidget(), form.apptEdit());
@@ -128,7 +128,7 @@ private slots:
 
         onNextDialog<Ui::TClTasksForm>([&](Ui::TClTasksForm &form) {
             QCOMPARE(form.windowTitle(), "Tasks");
-            form.findChild<QPushButton *>("ClTasksBtnOk")->click();   // empty: stays open
+            form.findChild<QPushButton *>("ClTasksBtnOk")->click(); // empty: stays open
             QVERIFY(form.isVisible());
             form.taskEdit()->setText("Water the plants");
             form.findChild<QPushButton *>("ClTasksBtnOk")->click();
@@ -138,12 +138,13 @@ private slots:
         QCOMPARE(tasks->model().rowCount(), 1);
 
         onNextDialog<Ui::TClTasksForm>([](Ui::TClTasksForm &form) { form.taskEdit()->setText("Dropped"); });
-        page.ClBtnTaskAddClick();   // closed without OK
+        page.ClBtnTaskAddClick(); // closed without OK
         QCOMPARE(tasks->model().rowCount(), 1);
 
         fixture.prompter.answers.enqueue(Platform::Prompter::Button::Yes);
         QTest::keyClick(tasks, Qt::Key_Delete);
-        QCOMPARE(fixture.prompter.shown.last(), "Are you sure you want to delete the Task\r\n\r\n\"Water the plants\" ?");
+        QCOMPARE(fixture.prompter.shown.last(),
+                 "Are you sure you want to delete the Task\r\n\r\n\"Water the plants\" ?");
         QCOMPARE(tasks->model().rowCount(), 0);
     }
 
@@ -157,7 +158,8 @@ private slots:
         QVERIFY(page.book().saveTask("Call the plumber"));
         page.findChild<QToolButton *>("ClBtnPrint")->click();
         const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
-        QCOMPARE(fixture.prompter.shown, QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
+        QCOMPARE(fixture.prompter.shown,
+                 QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
         QVERIFY(QFile::exists(path));
     }
 

@@ -68,7 +68,8 @@ private slots:
 
         // Editing keeps the number; a deleted contact's number is never handed out again.
         QVERIFY(book.beginEdit());
-        QCOMPARE(book.saveContact({{"CompanyName", "Quote \"Co\""}, {"LastName", "O'Brien"}}), ContactBook::Outcome::Saved);
+        QCOMPARE(book.saveContact({{"CompanyName", "Quote \"Co\""}, {"LastName", "O'Brien"}}),
+                 ContactBook::Outcome::Saved);
         QCOMPARE(book.contacts().value("RecordNumber").toLongLong(), start + 1);
         QCOMPARE(book.contacts().text("CompanyName"), QStringLiteral("Quote \"Co\""));
         fixture.prompter.answers.enqueue(Prompter::Button::Yes);
@@ -81,7 +82,7 @@ private slots:
     {
         Test::ProgramFixture fixture;
         ContactBook book(fixture.data(), fixture.prompter);
-        QVERIFY(!book.removeContact());   // empty book: nothing asked
+        QVERIFY(!book.removeContact()); // empty book: nothing asked
         QVERIFY(fixture.prompter.shown.isEmpty());
         add(book, "Sean", "O'Brien");
         const QDate day(2026, 12, 12);
@@ -93,7 +94,8 @@ private slots:
 
         // A note is deleted only on Yes.
         QVERIFY(!book.removeNote());
-        QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("Are you sure you want to delete this Note for\r\nSean O'Brien ?"));
+        QCOMPARE(fixture.prompter.shown.last(),
+                 QStringLiteral("Are you sure you want to delete this Note for\r\nSean O'Brien ?"));
         QCOMPARE(book.notes().recordCount(), 1);
         fixture.prompter.answers.enqueue(Prompter::Button::Yes);
         QVERIFY(book.removeNote());
@@ -103,7 +105,8 @@ private slots:
 
         fixture.prompter.answers.enqueue(Prompter::Button::Cancel);
         QVERIFY(!book.removeContact());
-        QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("Are you sure you want to delete \r\nSean O'Brien ?"));
+        QCOMPARE(fixture.prompter.shown.last(),
+                 QStringLiteral("Are you sure you want to delete \r\nSean O'Brien ?"));
         QCOMPARE(fixture.prompter.log.last().kind, Prompter::Kind::Confirmation);
         fixture.prompter.answers.enqueue(Prompter::Button::Yes);
         QVERIFY(book.removeContact());
@@ -114,7 +117,7 @@ private slots:
     {
         Test::ProgramFixture fixture;
         ContactBook book(fixture.data(), fixture.prompter);
-        QVERIFY(!book.beginNote(QDate(2026, 1, 2)));   // empty book: no note
+        QVERIFY(!book.beginNote(QDate(2026, 1, 2))); // empty book: no note
         QVERIFY(book.notes().state() == Store::Table::State::Browse);
         add(book, "Ann", "Adams");
         add(book, "Ned", "Nolan");
@@ -179,8 +182,8 @@ private slots:
         QVERIFY(pages.first().contains("Contact Book List"));
         QVERIFY(pages.last().contains(QStringLiteral("Page %1").arg(pages.size())));
         const QString text = pages.join(QString());
-        const QStringList order = {"Ann Adams", "555-0001", "Likes tea",
-                                   "Moved house", "Sean O'Brien", "555-0002", "Yan Young", "Zed Zulu00", "Zed Zulu59"};
+        const QStringList order = {"Ann Adams", "555-0001",  "Likes tea",  "Moved house", "Sean O'Brien",
+                                   "555-0002",  "Yan Young", "Zed Zulu00", "Zed Zulu59"};
         qsizetype at = 0;
         for (const QString &part : order) {
             const qsizetype found = text.indexOf(part, at);
@@ -228,8 +231,10 @@ private slots:
         fixture.clock.current = QDateTime(QDate(2026, 7, 14), QTime(8, 0));
         Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contact Notes"));
-            QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(), QStringLiteral("Enter new Note for Mary Nolan:"));
-            QCOMPARE(dialog->findChild<QLineEdit *>("CbNotesEditDate")->text(), ContactBook::noteDateText(QDate(2026, 7, 14)));
+            QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(),
+                     QStringLiteral("Enter new Note for Mary Nolan:"));
+            QCOMPARE(dialog->findChild<QLineEdit *>("CbNotesEditDate")->text(),
+                     ContactBook::noteDateText(QDate(2026, 7, 14)));
             auto *note = dialog->findChild<QLineEdit *>("CbNotesEditNote");
             QTest::keyClicks(note, "Sent the forms");
             QTest::keyClick(note, Qt::Key_Return);

@@ -3,6 +3,7 @@
 // opened (missing, or held by another program).
 #include "core/organizer/Dialler.h"
 #include "core/platform/PortMap.h"
+#include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
 #include "ui/organizer/TContactsPage.h"
@@ -32,11 +33,15 @@ public:
         int slave = -1;
         if (openpty(&m_master, &slave, name, nullptr, nullptr) == 0) {
             m_path = QString::fromLocal8Bit(name);
-            ::close(slave);   // the dialler opens it by name
+            ::close(slave); // the dialler opens it by name
             fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
         }
     }
-    ~ModemLine() { if (m_master >= 0) ::close(m_master); }
+    ~ModemLine()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
     QString path() const { return m_path; }
 
     /// Everything the modem has received so far (waits briefly for bytes in flight).
@@ -63,7 +68,11 @@ private:
 class LinePrompter final : public Prompter {
 public:
     explicit LinePrompter(ModemLine *line) : m_line(line) {}
-    struct Box { Kind kind; QString text; QByteArray receivedBefore; };
+    struct Box {
+        Kind kind;
+        QString text;
+        QByteArray receivedBefore;
+    };
     QList<Box> boxes;
 
     void show(Kind kind, const QString &text) override
@@ -71,9 +80,16 @@ public:
         boxes.append({kind, text, m_line ? m_line->received() : QByteArray()});
     }
     Button ask(Kind, const QString &, Buttons) override { return Button::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
+    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
+    {
+        return {};
+    }
     std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &,
+                                    const QString &) override
+    {
+        return {};
+    }
     std::optional<QString> chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<FontChoice> chooseFont(const FontChoice &) override { return {}; }
 
@@ -95,7 +111,8 @@ private slots:
         QCOMPARE(ports.devicePath(QStringLiteral("COM4")), QStringLiteral("/dev/ttyS3"));
         QVERIFY(ports.devicePath(QStringLiteral("COM5")).isEmpty());
         QString error;
-        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/dev/ttyACM0"), error));
+        QVERIFY(
+            fixture.registry().setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/dev/ttyACM0"), error));
         QCOMPARE(ports.devicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyACM0"));
         QCOMPARE(Platform::PortMap::portName(3), QStringLiteral("COM4"));
         QVERIFY(Platform::PortMap::portName(4).isEmpty());
@@ -107,14 +124,19 @@ private slots:
         QTest::addColumn<int>("dialType");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("English tone, extension kept") << 0 << 0 << "555-1234 ext. 2"
-                                                      << "Pick up phone, wait until number finishes dialing, click OK";
-        QTest::newRow("pulse") << 0 << 1 << "(212) 555 0100" << "Pick up phone, wait until number finishes dialing, click OK";
-        QTest::newRow("French") << 1 << 0 << "01 42 68 53 00" << "Prenez le telephone";
+        QTest::newRow("English tone, extension kept")
+            << 0 << 0 << "555-1234 ext. 2"
+            << "Pick up phone, wait until number finishes dialing, click OK";
+        QTest::newRow("pulse") << 0 << 1 << "(212) 555 0100"
+                               << "Pick up phone, wait until number finishes dialing, click OK";
+        QTest::newRow("French") << 1 << 0 << "01 42 68 53 00"
+                                << "Prenez le telephone";
         QTest::newRow("German") << 2 << 0 << "+49 30 1234"
                                 << "Nummer gewählt - Bitte nehmen Sie den Hörer ab und klicken dann auf OK";
-        QTest::newRow("Italian") << 3 << 1 << "06 555" << "Prendere telefono";
-        QTest::newRow("Spanish") << 4 << 0 << "91,555" << "Escoger telefono";
+        QTest::newRow("Italian") << 3 << 1 << "06 555"
+                                 << "Prendere telefono";
+        QTest::newRow("Spanish") << 4 << 0 << "91,555"
+                                 << "Escoger telefono";
     }
 
     void dialsExactlyAndHangsUpAfterThePrompt()
@@ -133,7 +155,7 @@ private slots:
         Dialler dialler(ports, prompter);
         dialler.setLanguage(language);
         dialler.setPort(2);
-        dialler.setPort(7);   // outside COM1 to COM4: the port stays
+        dialler.setPort(7); // outside COM1 to COM4: the port stays
         dialler.setDialType(dialType);
         QVERIFY(dialler.dial(number));
         QCOMPARE(prompter.boxes.size(), 1);
@@ -152,8 +174,10 @@ private slots:
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing, English") << 0 << false << "Unable to open COM2";
-        QTest::newRow("missing, German") << 2 << false
-            << "Fehler beim Ansprechen des  COM2 Ports. Bitte überprüfen Sie, ob das Modem richtig angeschlossen ist und ob keine weitere Kommunikationssoftware aktiv ist.";
+        QTest::newRow("missing, German")
+            << 2 << false
+            << "Fehler beim Ansprechen des  COM2 Ports. Bitte überprüfen Sie, ob das Modem richtig "
+               "angeschlossen ist und ob keine weitere Kommunikationssoftware aktiv ist.";
         QTest::newRow("busy, Spanish") << 4 << true << "No poder abierta  COM2";
         QTest::newRow("busy, French") << 1 << true << "Incapable de ouvrir  COM2";
         QTest::newRow("busy, Italian") << 3 << true << "Incapace asprire  COM2";
@@ -205,7 +229,7 @@ private slots:
         language->setCurrentIndex(2);
         auto *page = new Ui::TContactsPage(fixture.context(), &window);
 
-        page->CbBtnPhoneClick();   // empty book: no number
+        page->CbBtnPhoneClick(); // empty book: no number
         QCOMPARE(fixture.prompter.shown, QStringList{"No Phone number for this Contact"});
         QCOMPARE(fixture.prompter.log.last().kind, Prompter::Kind::Plain);
 

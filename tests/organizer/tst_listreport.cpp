@@ -34,7 +34,8 @@ private slots:
         ListReport report(QStringLiteral("Contact Book List"));
         report.setColumns({{QStringLiteral("Name"), 2}, {QStringLiteral("Phone"), 1, Qt::AlignRight}});
         for (int i = 1; i <= 150; ++i)
-            report.addRow({QStringLiteral("Person %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("555-%1").arg(i)});
+            report.addRow({QStringLiteral("Person %1").arg(i, 3, 10, QLatin1Char('0')),
+                           QStringLiteral("555-%1").arg(i)});
         QCOMPARE(report.rowCount(), 150);
         QTemporaryDir dir;
         const QStringList pages = printed(report, dir);
@@ -52,7 +53,8 @@ private slots:
         const QString all = pages.join(QLatin1Char('\n'));
         qsizetype at = 0;
         for (int i = 1; i <= 150; ++i) {
-            const QRegularExpression row(QStringLiteral("Person %1\\s+555-%2\\n").arg(i, 3, 10, QLatin1Char('0')).arg(i));
+            const QRegularExpression row(
+                QStringLiteral("Person %1\\s+555-%2\\n").arg(i, 3, 10, QLatin1Char('0')).arg(i));
             const QRegularExpressionMatch match = row.match(all, at);
             QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("row %1 missing or out of order").arg(i)));
             at = match.capturedEnd();
@@ -65,7 +67,8 @@ private slots:
         ListReport report(QStringLiteral("Bands"));
         report.setColumns({{QString(), 1}, {QString(), 1}});
         for (int i = 1; i <= 40; ++i) {
-            report.addRow({QStringLiteral("Top %1\nA\nB\nC\nD\nBottom %1").arg(i), QStringLiteral("Side %1").arg(i)});
+            report.addRow(
+                {QStringLiteral("Top %1\nA\nB\nC\nD\nBottom %1").arg(i), QStringLiteral("Side %1").arg(i)});
             report.addDetail(QStringLiteral("Detail of %1").arg(i));
         }
         QTemporaryDir dir;
@@ -74,11 +77,13 @@ private slots:
         int seen = 0;
         for (const QString &page : pages) {
             for (int i = 1; i <= 40; ++i) {
-                const bool top = page.contains(QStringLiteral("Top %1\n").arg(i)) || page.contains(QStringLiteral("Top %1 ").arg(i));
+                const bool top = page.contains(QStringLiteral("Top %1\n").arg(i))
+                    || page.contains(QStringLiteral("Top %1 ").arg(i));
                 if (!top)
                     continue;
                 ++seen;
-                QVERIFY2(page.contains(QStringLiteral("Bottom %1").arg(i)), qPrintable(QStringLiteral("band %1 split").arg(i)));
+                QVERIFY2(page.contains(QStringLiteral("Bottom %1").arg(i)),
+                         qPrintable(QStringLiteral("band %1 split").arg(i)));
             }
         }
         QCOMPARE(seen, 40);

@@ -77,7 +77,8 @@ private slots:
         QVERIFY(text.contains("Webmarks List"));
         qsizetype at = 0;
         for (const QString &name : order) {
-            const qsizetype found = text.indexOf(QRegularExpression("Name\\s+" + QRegularExpression::escape(name)), at);
+            const qsizetype found =
+                text.indexOf(QRegularExpression("Name\\s+" + QRegularExpression::escape(name)), at);
             QVERIFY2(found >= 0, qPrintable(name));
             at = found + 1;
         }
@@ -88,7 +89,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::addColumn<bool>("asciiOnly");   // the plain scan folds only ASCII letters
+        QTest::addColumn<bool>("asciiOnly"); // the plain scan folds only ASCII letters
         QTest::newRow("accented capitals") << "CRÈME BRÛ" << QStringList{"Café"} << false;
         QTest::newRow("notes only, any case") << "news" << QStringList{"Alpha"} << true;
         QTest::newRow("percent is a percent") << "50%" << QStringList{"Weather"} << true;
@@ -140,12 +141,13 @@ private slots:
         QCOMPARE(names(list.results()), QStringList{"Weather"});
         QVERIFY(list.table().first());
         list.setSearching(false);
-        QCOMPARE(list.table().text("Name"), QStringLiteral("Weather"));   // the match stays picked
-        QVERIFY(list.table().first());   // Alpha
+        QCOMPARE(list.table().text("Name"), QStringLiteral("Weather")); // the match stays picked
+        QVERIFY(list.table().first());                                  // Alpha
         QVERIFY(list.beginEdit());
-        QCOMPARE(list.saveEntry({{"Notes", "weather radar"}, {"URL", "https://alpha.example"}}), WebmarkList::Outcome::Saved);
+        QCOMPARE(list.saveEntry({{"Notes", "weather radar"}, {"URL", "https://alpha.example"}}),
+                 WebmarkList::Outcome::Saved);
         fixture.prompter.answers.enqueue(Prompter::Button::Yes);
-        QVERIFY(list.table().last());    // Weather
+        QVERIFY(list.table().last()); // Weather
         QVERIFY(list.remove());
         list.setSearching(true);
         QVERIFY(list.search("WEATHER"));
@@ -174,7 +176,7 @@ private slots:
         QVERIFY(!list.remove());
         QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("No entry to delete!"));
 
-        QVERIFY(list.beginEdit());   // empty list: a new webmark
+        QVERIFY(list.beginEdit()); // empty list: a new webmark
         QCOMPARE(list.table().state(), Store::Table::State::Insert);
         QCOMPARE(list.saveEntry({{"Name", "No address"}, {"URL", ""}}), WebmarkList::Outcome::Refused);
         QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("Address (URL) must have a value!"));
@@ -188,14 +190,15 @@ private slots:
         QVERIFY(list.table().locate(list.table().rowId()));
         QCOMPARE(list.table().text("Name"), QStringLiteral("O'Reilly"));
         list.setSearching(true);
-        QVERIFY(!list.remove());     // no deleting while searching, and nothing asked
+        QVERIFY(!list.remove()); // no deleting while searching, and nothing asked
         QCOMPARE(list.table().recordCount(), 2);
         QVERIFY(!list.search(QString()));
         QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("Must enter something to search for!"));
         list.setSearching(false);
         fixture.prompter.answers.enqueue(Prompter::Button::No);
         QVERIFY(!list.remove());
-        QCOMPARE(fixture.prompter.shown.last(), QStringLiteral("Are you sure you want to delete\r\nO'Reilly ?"));
+        QCOMPARE(fixture.prompter.shown.last(),
+                 QStringLiteral("Are you sure you want to delete\r\nO'Reilly ?"));
         QCOMPARE(list.table().recordCount(), 2);
     }
 
@@ -208,7 +211,7 @@ private slots:
         auto *text = page.findChild<QLineEdit *>("WmEditSearch");
         auto *grid = page.findChild<Ui::DbGrid *>("WmDBGrid");
         QVERIFY(!text->isEnabled());
-        page.findChild<QComboBox *>("WmComboBoxSort")->setCurrentIndex(2);   // by category
+        page.findChild<QComboBox *>("WmComboBoxSort")->setCurrentIndex(2); // by category
 
         mode->click();
         QVERIFY(text->isEnabled());

@@ -63,12 +63,12 @@ private slots:
 
     void coloursMarkSundaysAndToday()
     {
-        const QDate today(2026, 12, 13);   // a Sunday: today's blue wins
+        const QDate today(2026, 12, 13); // a Sunday: today's blue wins
         const YearCalendarLayout layout(2026, today, 7, 16);
         const auto &december = layout.months()[11].days;
         QCOMPARE(december[12].colour, YearCalendarLayout::TodayColour);
-        QCOMPARE(december[5].colour, YearCalendarLayout::SundayColour);   // 6 December
-        QCOMPARE(december[4].colour, YearCalendarLayout::DayColour);      // Saturday 5
+        QCOMPARE(december[5].colour, YearCalendarLayout::SundayColour); // 6 December
+        QCOMPARE(december[4].colour, YearCalendarLayout::DayColour);    // Saturday 5
         QCOMPARE(december[13].colour, YearCalendarLayout::DayColour);
         const YearCalendarLayout otherYear(2025, today, 7, 16);
         for (const auto &day : otherYear.months()[11].days)
@@ -87,9 +87,9 @@ private slots:
         QCOMPARE(months[4].rect.top() - months[0].rect.bottom() - 1, YearCalendarLayout::MonthRowGap);
         QCOMPARE(months[4].rect.left(), months[0].rect.left());
         QCOMPARE(months[11].rect.top(), months[8].rect.top());
-        const auto &days = months[0].days;   // January 2026 starts on Thursday
+        const auto &days = months[0].days; // January 2026 starts on Thursday
         QCOMPARE(days[1].rect.left() - days[0].rect.right() - 1, YearCalendarLayout::DayColumnGap);
-        QCOMPARE(days[3].rect.top(), days[2].rect.bottom() + 1);   // Sat 3 to Sun 4: next line, no gap
+        QCOMPARE(days[3].rect.top(), days[2].rect.bottom() + 1); // Sat 3 to Sun 4: next line, no gap
         QVERIFY(QRect(QPoint(0, 0), layout.size()).contains(months[11].rect));
         QCOMPARE(months[0].initials.size(), 7);
     }
@@ -113,7 +113,7 @@ private slots:
         layout.paint(painter, font);
         painter.end();
         QCOMPARE(image.pixelColor(layout.months()[0].rect.center().x(), 2), YearCalendarLayout::Background);
-        QCOMPARE(image.pixelColor(0, layout.size().height() / 2), QColor(Qt::black));   // the frame
+        QCOMPARE(image.pixelColor(0, layout.size().height() / 2), QColor(Qt::black)); // the frame
         auto hasInk = [&](const QRect &rect, const QColor &colour) {
             for (int y = rect.top(); y <= rect.bottom(); ++y)
                 for (int x = rect.left(); x <= rect.right(); ++x)

@@ -35,8 +35,8 @@ private slots:
         QVERIFY(pages);
         const QStringList names = {"WpTabSheet", "CbTabSheet", "ClTabSheet", "MlTabSheet",
                                    "WmTabSheet", "RfTabSheet", "TabUtils"};
-        const QStringList captions = {"Orvo Words", "Contacts", "Calendar", "Email",
-                                      "Webmarks", "Reference", "Utilities"};
+        const QStringList captions = {"Orvo Words", "Contacts",  "Calendar", "Email",
+                                      "Webmarks",   "Reference", "Utilities"};
         QCOMPARE(pages->count(), 7);
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(pages->widget(i)->objectName(), names[i]);
@@ -49,7 +49,7 @@ private slots:
         for (const char *name : {"BtnNetConnect", "MnBtnSetup", "MnBtnHelp", "MnBtnAbout", "MnBtnExit"}) {
             auto *button = window.findChild<QToolButton *>(QString::fromLatin1(name));
             QVERIFY2(button, name);
-            QVERIFY2(!button->accessibleName().isEmpty(), name);   // icon-only: named by its hint
+            QVERIFY2(!button->accessibleName().isEmpty(), name); // icon-only: named by its hint
         }
     }
 
@@ -62,12 +62,13 @@ private slots:
             if (!action->isSeparator())
                 captions << action->text();
         }
-        QCOMPARE(captions, (QStringList{"Add a New Contact", "Add a New WebMark", "Add a Calendar Task",
-                                        "Add an Appointment", "Reference Documents", "View Sent Fax Log",
-                                        "View Sent Faxes", "View Received Fax Log", "View Received Faxes",
-                                        "System Information", "Memory Information", "Drives Information",
-                                        "Video Information", "Payment Calculator", "Orvo Zip",
-                                        "Convert US <--> Metric", "Exit"}));
+        QCOMPARE(
+            captions,
+            (QStringList{"Add a New Contact", "Add a New WebMark", "Add a Calendar Task",
+                         "Add an Appointment", "Reference Documents", "View Sent Fax Log", "View Sent Faxes",
+                         "View Received Fax Log", "View Received Faxes", "System Information",
+                         "Memory Information", "Drives Information", "Video Information",
+                         "Payment Calculator", "Orvo Zip", "Convert US <--> Metric", "Exit"}));
         // The last entry leaves the program the way the Exit button does.
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -183,7 +184,8 @@ private slots:
         const QString device = QString::fromLocal8Bit(ptsname(master));
         QString error;
         QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM2"), device, error));
-        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM1"), fixture.folder() + QStringLiteral("no-such-tty"), error));
+        QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM1"),
+                                            fixture.folder() + QStringLiteral("no-such-tty"), error));
 
         Ui::TMnForm window(fixture.context());
         auto *port = window.setupForm()->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort"));
@@ -197,7 +199,7 @@ private slots:
         }
         QVERIFY(!window.ComPortBusy());
         port->setCurrentIndex(0);
-        QVERIFY(window.ComPortBusy());   // no such device
+        QVERIFY(window.ComPortBusy()); // no such device
         ::close(master);
     }
 

@@ -1,21 +1,21 @@
 // The Setup rules without widgets: load order, write-back into the pending record, OK and
 // Cancel, the spam lists, the choosers, the font, and a broken number line.
 #include "core/mail/MailAccounts.h"
-#include "core/store/SetupEditor.h"
+#include "core/setup/SetupEditor.h"
 #include "support/ProgramFixture.h"
 
 #include <QtTest>
 
 using namespace Orvo;
 using Platform::Prompter;
+using Setup::SetupEditor;
 using Store::Setting;
 using Store::SettingsRecord;
-using Store::SetupEditor;
 
 namespace {
 
 /// A fixture with the account logic and the editor on a fresh program folder.
-struct Setup {
+struct EditorRig {
     Test::ProgramFixture fx;
     Mail::MailAccounts accounts{fx.data().MlAcctTbl(), fx.registry(), fx.prompter};
     SetupEditor editor{fx.data().settings(), accounts, fx.prompter, fx.folder()};
@@ -59,11 +59,23 @@ class TestSetupEditor final : public QObject {
 private slots:
     void loadsEveryControl()
     {
-        Setup s;
+        EditorRig s;
         QVERIFY2(s.fx.isValid(), qPrintable(s.fx.error()));
-        s.store({{0, "Ann Lee"}, {1, "1 Main St"}, {3, "Springfield"}, {4, "Liberation Sans"}, {5, "14"},
-                 {6, "2"}, {7, "1"}, {9, "3"}, {10, "Ann's fax"}, {11, "555-1234"}, {12, "/tmp/cover.txt"},
-                 {13, "ann@example.org"}, {14, "/tmp/sig.txt"}, {27, "Yes"}, {30, "Yes"}});
+        s.store({{0, "Ann Lee"},
+                 {1, "1 Main St"},
+                 {3, "Springfield"},
+                 {4, "Liberation Sans"},
+                 {5, "14"},
+                 {6, "2"},
+                 {7, "1"},
+                 {9, "3"},
+                 {10, "Ann's fax"},
+                 {11, "555-1234"},
+                 {12, "/tmp/cover.txt"},
+                 {13, "ann@example.org"},
+                 {14, "/tmp/sig.txt"},
+                 {27, "Yes"},
+                 {30, "Yes"}});
         QVERIFY(s.editor.open());
         const auto &v = s.editor.values();
         QCOMPARE(v.name, QString("Ann Lee"));
@@ -85,7 +97,7 @@ private slots:
         QVERIFY(!v.quoteReply);
         QVERIFY(v.skipFetched);
         QVERIFY(s.fx.prompter.shown.isEmpty());
-        QVERIFY(!s.settings().isEditing());   // loading a full record changes nothing
+        QVERIFY(!s.settings().isEditing()); // loading a full record changes nothing
     }
 
     void checkBoxesExactlyYes_data()
@@ -103,7 +115,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, checked);
-        Setup s;
+        EditorRig s;
         s.store({{26, text}});
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.values().leaveOnServer, checked);
@@ -122,7 +134,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, index);
-        Setup s;
+        EditorRig s;
         s.store({{6, text}});
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.values().portIndex, index);
@@ -130,12 +142,12 @@ private slots:
 
     void emptyFontLinesDefaultAndStoreOnOk()
     {
-        Setup s;
+        EditorRig s;
         s.store({{4, ""}, {5, ""}});
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.values().fontName, QString("Times New Roman"));
         QCOMPARE(s.editor.values().fontSize, QString("12"));
-        QCOMPARE(s.stored(4), QString());   // pending until OK
+        QCOMPARE(s.stored(4), QString()); // pending until OK
         QVERIFY(s.editor.SetupOkBtnClick());
         QCOMPARE(s.stored(4), QString("Times New Roman"));
         QCOMPARE(s.stored(5), QString("12"));
@@ -151,7 +163,7 @@ private slots:
     void writeBackThenOkOrCancel()
     {
         QFETCH(bool, ok);
-        Setup s;
+        EditorRig s;
         s.store({{0, "Ann"}, {6, "0"}, {26, "No"}});
         QVERIFY(s.editor.open());
         s.editor.setText(Setting::ReturnName, "Bob");
@@ -183,8 +195,13 @@ private slots:
 
     void spamGapsDroppedAndStoredCompact()
     {
-        Setup s;
-        s.store({{50, "win money"}, {51, ""}, {52, "cheap"}, {53, "offer"}, {100, "a@spam.test"}, {102, "b@spam.test"}});
+        EditorRig s;
+        s.store({{50, "win money"},
+                 {51, ""},
+                 {52, "cheap"},
+                 {53, "offer"},
+                 {100, "a@spam.test"},
+                 {102, "b@spam.test"}});
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.values().spamSubjects, (QStringList{"win money", "cheap", "offer"}));
         QCOMPARE(s.editor.values().spamAddresses, (QStringList{"a@spam.test", "b@spam.test"}));
@@ -200,7 +217,7 @@ private slots:
         QCOMPARE(s.stored(51), QString("cheap"));
         QCOMPARE(s.stored(52), QString("offer"));
         QCOMPARE(s.stored(53), QString());
-        QCOMPARE(s.stored(101), QString());   // the other list keeps its gap
+        QCOMPARE(s.stored(101), QString()); // the other list keeps its gap
         QCOMPARE(s.stored(102), QString("b@spam.test"));
     }
 
@@ -219,7 +236,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
-        Setup s;
+        EditorRig s;
         s.store({{100, "kept@spam.test"}});
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.setSpamText(Setting::SpamAddresses, text), accepted);
@@ -235,13 +252,13 @@ private slots:
             QCOMPARE(s.stored(100), QString("kept@spam.test"));
             QCOMPARE(s.stored(101), QString());
         }
-        QCOMPARE(s.stored(99), QString());   // never spills into the subject lines
+        QCOMPARE(s.stored(99), QString()); // never spills into the subject lines
         QCOMPARE(s.stored(29), QString("0"));
     }
 
     void okStoresListStillBeingEdited()
     {
-        Setup s;
+        EditorRig s;
         QVERIFY(s.editor.load());
         QVERIFY(s.editor.setSpamText(Setting::SpamSubjects, "lottery"));
         QVERIFY(s.editor.SetupOkBtnClick());
@@ -261,7 +278,7 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(QString, text);
-        Setup s;
+        EditorRig s;
         s.store({{line, text}, {0, "Ann"}, {10, "Fax sender"}, {26, "Yes"}, {50, "spam"}});
         QVERIFY(!s.editor.load());
         QCOMPARE(s.fx.prompter.log.size(), 1);
@@ -292,7 +309,7 @@ private slots:
         QFETCH(bool, signature);
         QFETCH(QString, title);
         QFETCH(bool, chosen);
-        Setup s;
+        EditorRig s;
         const int line = signature ? 14 : 12;
         s.store({{line, "/old/path.txt"}});
         QVERIFY(s.editor.load());
@@ -308,14 +325,15 @@ private slots:
 
     void fontChoice()
     {
-        Setup s;
+        EditorRig s;
         s.store({{4, "Liberation Serif"}, {5, "11"}});
         QVERIFY(s.editor.load());
         s.fx.prompter.fonts << std::nullopt << Prompter::FontChoice{"Liberation Sans", 14};
-        s.editor.BtnFontClick();   // cancelled: nothing changes
+        s.editor.BtnFontClick(); // cancelled: nothing changes
         QVERIFY(!s.settings().isEditing());
         s.editor.BtnFontClick();
-        QCOMPARE(s.fx.prompter.shown, (QStringList{"font: Liberation Serif 11", "font: Liberation Serif 11"}));
+        QCOMPARE(s.fx.prompter.shown,
+                 (QStringList{"font: Liberation Serif 11", "font: Liberation Serif 11"}));
         QCOMPARE(s.editor.values().fontName, QString("Liberation Sans"));
         QCOMPARE(s.settings().line(Setting::WordsFontName), QString("Liberation Sans"));
         QCOMPARE(s.settings().line(Setting::WordsFontSize), QString("14"));
@@ -331,7 +349,7 @@ private slots:
     void okAndCancelDiscardAccountEdit()
     {
         QFETCH(bool, ok);
-        Setup s;
+        EditorRig s;
         QVERIFY(s.editor.open());
         QVERIFY(s.accounts.BtnAddClick());
         QVERIFY(s.accounts.setField("SmtpServer", "smtp.pending.net"));
@@ -347,11 +365,11 @@ private slots:
 
     void openListsEveryAccount()
     {
-        Setup s;
+        EditorRig s;
         QVERIFY(s.accounts.BtnAddClick());
         QVERIFY(s.accounts.setField("SmtpServer", "smtp.only"));
         QVERIFY(s.accounts.BtnOKClick());
-        QCOMPARE(s.editor.values().accountCount, 1);   // follows every post
+        QCOMPARE(s.editor.values().accountCount, 1); // follows every post
         Mail::MailAccounts::listFor(s.fx.data().MlAcctTbl(), Mail::MailAccounts::Use::Fetch);
         QCOMPARE(s.accounts.count(), 0);
         QVERIFY(s.editor.open());

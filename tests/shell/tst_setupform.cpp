@@ -63,8 +63,8 @@ private slots:
             tabs << pages->tabText(i);
         QCOMPARE(tabs, (QStringList{"User", "Email", "Email -2", "Spam Filter"}));
 
-        for (const char *edit : {"EditName", "EditAdd1", "EditAdd2", "EditAdd3", "EditFaxSender", "EditFaxNumber",
-                                 "EditFaxCoverPage", "EditYourEmailAdd", "EditSigFile"})
+        for (const char *edit : {"EditName", "EditAdd1", "EditAdd2", "EditAdd3", "EditFaxSender",
+                                 "EditFaxNumber", "EditFaxCoverPage", "EditYourEmailAdd", "EditSigFile"})
             QVERIFY2(named<QLineEdit>(form, edit), edit);
         for (const char *label : {"LblFontName", "RtnAddFontSize", "LblNumEmlAccts", "LabelSpamWarning"})
             QVERIFY2(named<QLabel>(form, label), label);
@@ -72,15 +72,18 @@ private slots:
             auto *tool = named<QToolButton>(form, button);
             QVERIFY2(tool && !tool->accessibleName().isEmpty(), button);
         }
-        QCOMPARE(named<QLabel>(form, "LblFontName")->palette().color(QPalette::Window), QColor(254, 254, 218));
+        QCOMPARE(named<QLabel>(form, "LblFontName")->palette().color(QPalette::Window),
+                 QColor(254, 254, 218));
         QCOMPARE(named<QComboBox>(form, "CmBxLang")->itemText(4), QString(" Spanish"));
         QCOMPARE(named<QComboBox>(form, "SetupComboBoxComPort")->count(), 4);
         QCOMPARE(named<QComboBox>(form, "SetupComboBoxTone")->itemText(1), QString("Pulse"));
         QCOMPARE(named<QCheckBox>(form, "CkBxSkipFetched")->text(), QString("Skip mail fetched before"));
         QVERIFY(!named<QCheckBox>(form, "CkBxSkipFetched")->isChecked());
         QCOMPARE(named<QLabel>(form, "LabelSpamWarning")->text(),
-                 QString("    Important!  Please read the information in the\r\n      Help file before making Spam Filter entries."));
-        QVERIFY(named<QPlainTextEdit>(form, "MemoSpamSubject") && named<QPlainTextEdit>(form, "MemoSpamAddresses"));
+                 QString("    Important!  Please read the information in the\r\n      Help file before "
+                         "making Spam Filter entries."));
+        QVERIFY(named<QPlainTextEdit>(form, "MemoSpamSubject")
+                && named<QPlainTextEdit>(form, "MemoSpamAddresses"));
         QVERIFY(named<QWidget>(form, "GpBxOrvoWords"));
         // The shipped record has an empty font line: the dialog shows the default.
         QCOMPARE(named<QLabel>(form, "LblFontName")->text(), QString("Times New Roman"));
@@ -96,7 +99,7 @@ private slots:
 
     void cancelRestores_data()
     {
-        QTest::addColumn<int>("how");   // 0 Cancel button, 1 Esc, 2 close box
+        QTest::addColumn<int>("how"); // 0 Cancel button, 1 Esc, 2 close box
         QTest::newRow("Cancel") << 0;
         QTest::newRow("Esc") << 1;
         QTest::newRow("close box") << 2;
@@ -126,7 +129,7 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(storedLine(fx, 0), QString("Ann"));
         QCOMPARE(storedLine(fx, 6), QString("0"));
-        QCOMPARE(name->text(), QString("Ann"));   // the controls are reloaded at once
+        QCOMPARE(name->text(), QString("Ann")); // the controls are reloaded at once
     }
 
     void okSavesTypedValues()
@@ -137,7 +140,7 @@ private slots:
         form.show();
         QTest::keyClicks(named<QLineEdit>(form, "EditYourEmailAdd"), "me@example.org");
         QTest::keyClick(named<QLineEdit>(form, "EditYourEmailAdd"), Qt::Key_Return);
-        QVERIFY(form.isVisible());   // Enter in an edit does not close the dialog
+        QVERIFY(form.isVisible()); // Enter in an edit does not close the dialog
         named<QCheckBox>(form, "CkBoxQuoteReply")->click();
         named<QCheckBox>(form, "CkBxSkipFetched")->click();
         named<QPushButton>(form, "SetupOkBtn")->click();
@@ -162,10 +165,10 @@ private slots:
         QStringList sixty;
         for (int i = 0; i < 60; ++i)
             sixty << QString("junk%1").arg(i);
-        memo->insertPlainText("\n" + sixty.join('\n'));   // a paste: refused as a whole
+        memo->insertPlainText("\n" + sixty.join('\n')); // a paste: refused as a whole
         QCOMPARE(memo->toPlainText(), QString("lottery"));
         QCOMPARE(fx.data().settings().line(50), QString());
-        named<QPlainTextEdit>(form, "MemoSpamAddresses")->setFocus();   // leaving the list stores it
+        named<QPlainTextEdit>(form, "MemoSpamAddresses")->setFocus(); // leaving the list stores it
         QCOMPARE(fx.data().settings().line(50), QString("lottery"));
     }
 
@@ -200,7 +203,8 @@ private slots:
 
         add->click();
         QVERIFY(!add->isEnabled() && ok->isEnabled() && !named<QToolButton>(form, "BtnDelete")->isEnabled());
-        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer") && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer")
+                    && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
         QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), "smtp.mine.net");
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopServer"), "pop.mine.net");
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "Secret12");
@@ -237,7 +241,9 @@ private slots:
 
         fx.prompter.answers << Prompter::Button::Yes;
         named<QToolButton>(form, "BtnDelete")->click();
-        QCOMPARE(fx.prompter.shown.last(), QString("Are you sure you want to delete\r\nsmtp.mine.net  pop.mine.net\r\n" + QString("   ") + " ?"));
+        QCOMPARE(fx.prompter.shown.last(),
+                 QString("Are you sure you want to delete\r\nsmtp.mine.net  pop.mine.net\r\n" + QString("   ")
+                         + " ?"));
         QCOMPARE(count->text(), QString("0"));
         form.close();
     }
@@ -257,7 +263,8 @@ private slots:
         auto &table = fx.data().MlAcctTbl();
         QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));
         named<QToolButton>(form, "BtnEdit")->click();
-        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer") && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer")
+                    && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
         QTest::keyClicks(named<QLineEdit>(form, "DBEditSmtpServer"), ".typed");
 
         auto panelOfRow = [&form](int row) -> QWidget * {
@@ -273,7 +280,7 @@ private slots:
         QVERIFY(!form.accounts().isEditing());
         QVERIFY(named<QToolButton>(form, "BtnEdit")->isEnabled());
         QVERIFY(table.moveTo(1));
-        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net"));   // the edit was discarded
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net")); // the edit was discarded
     }
 
     void brokenNumberLineStillBuildsTheDialog()

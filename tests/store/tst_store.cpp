@@ -38,7 +38,9 @@ private slots:
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         Store::SettingsRecord &settings = fixture.data().settings();
-        QCOMPARE(Store::SettingsRecord::splitLines(fixture.data().RefDocTbl().text(QStringLiteral("Memo1"))).size(), 150);
+        QCOMPARE(Store::SettingsRecord::splitLines(fixture.data().RefDocTbl().text(QStringLiteral("Memo1")))
+                     .size(),
+                 150);
         for (Store::Setting line : {Store::Setting::ModemPortIndex, Store::Setting::DialTypeIndex,
                                     Store::Setting::LastContactNumber, Store::Setting::LanguageIndex,
                                     Store::Setting::LastMailNumber}) {
@@ -95,7 +97,8 @@ private slots:
         QCOMPARE(email.text(QStringLiteral("MailCategory")), folder);
 
         // Folder names are compared exactly: "inbox" is not "InBox".
-        email.setFilter(Filter::where(QStringLiteral("MailCategory"), Filter::Op::Equal, QStringLiteral("InBox")));
+        email.setFilter(
+            Filter::where(QStringLiteral("MailCategory"), Filter::Op::Equal, QStringLiteral("InBox")));
         QCOMPARE(email.recordCount(), 1);
     }
 
@@ -185,7 +188,8 @@ private slots:
         for (int offset : {3, -1, 0, 0}) {
             QVERIFY(appts.append());
             QVERIFY(appts.setValue(QStringLiteral("CalDate"), day.addDays(offset)));
-            QVERIFY(appts.setValue(QStringLiteral("CalTime"), QTime(offset == 0 && appts.recordCount() == 3 ? 8 : 14, 0)));
+            QVERIFY(appts.setValue(QStringLiteral("CalTime"),
+                                   QTime(offset == 0 && appts.recordCount() == 3 ? 8 : 14, 0)));
             QVERIFY(appts.setValue(QStringLiteral("Appt"), QStringLiteral("meeting %1").arg(offset)));
             QVERIFY2(appts.post(), qPrintable(appts.lastError()));
         }
@@ -236,7 +240,8 @@ private slots:
         QVERIFY(other.openFolder(fixture.dataFolder(), error));
         Store::SettingsRecord otherSettings(other);
         QVERIFY(otherSettings.load(error));
-        QCOMPARE(otherSettings.takeNextNumber(Store::Setting::LastContactNumber, error), std::optional<qint64>(3));
+        QCOMPARE(otherSettings.takeNextNumber(Store::Setting::LastContactNumber, error),
+                 std::optional<qint64>(3));
         QVERIFY(settings.save(error));
         QCOMPARE(settings.takeNextNumber(Store::Setting::LastContactNumber, error), std::optional<qint64>(4));
         QCOMPARE(settings.line(Store::Setting::ReturnName), QStringLiteral("Pat"));
@@ -264,7 +269,9 @@ private slots:
         QVERIFY(settings.load(error));
         QCOMPARE(settings.line(150), QString());
         QCOMPARE(settings.line(0).size(), Store::SettingsRecord::MaxLineLength);
-        QCOMPARE(Store::SettingsRecord::splitLines(fixture.data().RefDocTbl().text(QStringLiteral("Memo1"))).size(), 150);
+        QCOMPARE(Store::SettingsRecord::splitLines(fixture.data().RefDocTbl().text(QStringLiteral("Memo1")))
+                     .size(),
+                 150);
     }
 
     void refDocsRestOnTheSettingsRecord()
@@ -275,7 +282,8 @@ private slots:
         QVERIFY(refdocs.append());
         QVERIFY(refdocs.setValue(QStringLiteral("RecordName"), QStringLiteral("Tom's notes")));
         QVERIFY(refdocs.post());
-        refdocs.setFilter(Filter::where(QStringLiteral("RecordName"), Filter::Op::NotEqual, QStringLiteral("SetupRecord")));
+        refdocs.setFilter(
+            Filter::where(QStringLiteral("RecordName"), Filter::Op::NotEqual, QStringLiteral("SetupRecord")));
         QCOMPARE(refdocs.recordCount(), 1);
         QCOMPARE(refdocs.text(QStringLiteral("RecordName")), QStringLiteral("Tom's notes"));
         fixture.data().restRefDocs();
@@ -310,7 +318,8 @@ private slots:
         Store::AliasRegistry registry(dir.path());
         QString error;
         QVERIFY(registry.setFolder(QStringLiteral("orvodata"), dir.filePath(QStringLiteral("Data")), error));
-        QCOMPARE(registry.folderOf(QStringLiteral("OrvoData")), std::optional<QString>(dir.filePath(QStringLiteral("Data"))));
+        QCOMPARE(registry.folderOf(QStringLiteral("OrvoData")),
+                 std::optional<QString>(dir.filePath(QStringLiteral("Data"))));
     }
 };
 

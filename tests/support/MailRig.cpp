@@ -86,7 +86,8 @@ bool waitForGreeting(quint16 port, const QByteArray &prefix, int timeoutMs)
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (socket.waitForConnected(500)) {
-            while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {}
+            while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {
+            }
             if (socket.canReadLine() && socket.readLine().startsWith(prefix))
                 return true;
         }
@@ -113,7 +114,11 @@ bool PopRig::start(QString &error)
     chownTree(dir + QStringLiteral("/home"));
     writeFile(dir + QStringLiteral("/passwd"),
               QStringLiteral("%1:%2:%3:%4::%5/home\n")
-                  .arg(user(), password()).arg(MailUid).arg(MailGid).arg(dir).toUtf8());
+                  .arg(user(), password())
+                  .arg(MailUid)
+                  .arg(MailGid)
+                  .arg(dir)
+                  .toUtf8());
     QString ssl = QStringLiteral("ssl = no");
     if (m_tls) {
         QProcess openssl;
@@ -122,8 +127,8 @@ bool PopRig::start(QString &error)
                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
                        QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                        QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                       QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"),
-                       QStringLiteral("-out"), dir + QStringLiteral("/cert.pem")});
+                       QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                       dir + QStringLiteral("/cert.pem")});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
             error = QStringLiteral("openssl could not make a certificate");
             return false;
@@ -149,7 +154,7 @@ bool PopRig::start(QString &error)
         QFile log(dir + QStringLiteral("/run/log"));
         log.open(QIODevice::ReadOnly);
         error = QStringLiteral("dovecot did not start: ") + QString::fromUtf8(m_process.readAll())
-                + QString::fromUtf8(log.readAll());
+            + QString::fromUtf8(log.readAll());
         stop();
         return false;
     }
@@ -200,7 +205,8 @@ bool SmtpRig::start(QString &error)
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {rigsFolder() + QStringLiteral("smtp_sink.py"), QString::number(m_port), m_dir.path()});
     if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220")) {
-        error = QStringLiteral("SMTP sink did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
+        error =
+            QStringLiteral("SMTP sink did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
         stop();
         return false;
     }
@@ -237,7 +243,7 @@ bool DroppingPopRig::start(QString &error)
                      m_dir.path() + QStringLiteral("/commands")});
     if (!waitForReady(m_process, 15000)) {
         error = QStringLiteral("scripted POP3 server did not start: ")
-                + QString::fromUtf8(m_process.readAllStandardError());
+            + QString::fromUtf8(m_process.readAllStandardError());
         return false;
     }
     return true;

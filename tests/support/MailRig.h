@@ -26,7 +26,7 @@ public:
     void stop();
 
     quint16 port() const { return m_port; }
-    QString server() const;        // "127.0.0.1:port"
+    QString server() const; // "127.0.0.1:port"
     static QString user() { return QStringLiteral("orvo"); }
     static QString password() { return QStringLiteral("Secret7"); }
     QString caFile() const { return m_tls ? m_dir.path() + QStringLiteral("/cert.pem") : QString(); }

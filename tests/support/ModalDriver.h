@@ -18,8 +18,7 @@ inline void onNextModal(std::function<void(QDialog *)> act, int triesLeft = 200)
             // A failed check inside `act` returns early: close the dialog so the test ends.
             if (QTest::currentTestFailed() && dialog->isVisible())
                 dialog->reject();
-        }
-        else if (triesLeft > 0)
+        } else if (triesLeft > 0)
             onNextModal(act, triesLeft - 1);
     });
 }

@@ -13,7 +13,8 @@ ProgramFixture::ProgramFixture(bool openData)
     m_context = std::make_unique<AppContext>(AppContext{root, *m_registry, nullptr, prompter, clock, opener});
     if (!Store::Database::createEmpty(root + QStringLiteral("Data"), m_error))
         return;
-    if (!m_registry->setFolder(QString::fromLatin1(Store::Database::AliasName), root + QStringLiteral("Data"), m_error))
+    if (!m_registry->setFolder(QString::fromLatin1(Store::Database::AliasName), root + QStringLiteral("Data"),
+                               m_error))
         return;
     if (openData) {
         if (!m_data->open(*m_registry, m_error))

@@ -25,7 +25,11 @@ public:
 class RecordingOpener final : public Platform::Opener {
 public:
     QList<QUrl> opened;
-    bool open(const QUrl &url) override { opened << url; return true; }
+    bool open(const QUrl &url) override
+    {
+        opened << url;
+        return true;
+    }
 };
 
 /// A program folder of the test's own: "Data" holding a fresh copy of the shipped empty

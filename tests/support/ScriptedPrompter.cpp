@@ -16,8 +16,8 @@ Platform::Prompter::Button ScriptedPrompter::ask(Kind kind, const QString &text,
     return buttons.testFlag(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
-std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt,
-                                               const QString &, bool)
+std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt, const QString &,
+                                               bool)
 {
     shown << prompt;
     log << Shown{Kind::Plain, caption, prompt};
@@ -32,7 +32,8 @@ std::optional<QString> ScriptedPrompter::nextFile(const QString &title, const QS
     return files.isEmpty() ? std::nullopt : files.dequeue();
 }
 
-std::optional<QString> ScriptedPrompter::openFile(const QString &title, const QString &folder, const QString &)
+std::optional<QString> ScriptedPrompter::openFile(const QString &title, const QString &folder,
+                                                  const QString &)
 {
     return nextFile(title, folder);
 }

@@ -18,7 +18,8 @@ struct ConvertWindow {
     ScriptedPrompter prompter;
     TConvertForm form{prompter};
 
-    template <typename T = QWidget> T *get(const char *name)
+    template <typename T = QWidget>
+    T *get(const char *name)
     {
         auto *widget = form.findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -86,22 +87,71 @@ void TestConvertForm::conversions_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("acres to square feet") << "RBtnArea" << "Acres" << "Feet (SQ)" << "1" << "43559.66";
-    QTest::newRow("square feet to square yards") << "RBtnArea" << "Feet (SQ)" << "Yards (SQ)" << "1"
+    QTest::newRow("acres to square feet") << "RBtnArea"
+                                          << "Acres"
+                                          << "Feet (SQ)"
+                                          << "1"
+                                          << "43559.66";
+    QTest::newRow("square feet to square yards") << "RBtnArea"
+                                                 << "Feet (SQ)"
+                                                 << "Yards (SQ)"
+                                                 << "1"
                                                  << "0.111111111111111";
-    QTest::newRow("square centimeters to acres") << "RBtnArea" << "Centimeters (SQ)" << "Acres" << "1"
+    QTest::newRow("square centimeters to acres") << "RBtnArea"
+                                                 << "Centimeters (SQ)"
+                                                 << "Acres"
+                                                 << "1"
                                                  << "2.471044E-8";
-    QTest::newRow("square miles to square centimeters") << "RBtnArea" << "Miles (SQ)" << "Centimeters (SQ)"
-                                                        << "2" << "51799760000";
-    QTest::newRow("yards to feet") << "RBtnDistance" << "Yards" << "Feet" << "1" << "3";
-    QTest::newRow("feet to miles") << "RBtnDistance" << "Feet" << "Miles" << "1" << "0.000189393939393939";
-    QTest::newRow("boiling water") << "RBtnTemp" << "Celsius (Centigrade)" << "Fahrenheit" << "100" << "212";
-    QTest::newRow("freezing water") << "RBtnTemp" << "Fahrenheit" << "Celsius (Centigrade)" << "32" << "0";
-    QTest::newRow("absolute zero") << "RBtnTemp" << "Kelvin" << "Celsius (Centigrade)" << "0" << "-273.15";
-    QTest::newRow("teaspoons to tablespoons") << "RBtnVolume" << "Teaspoons" << "Tablespoons" << "4.5" << "1.5";
-    QTest::newRow("gallons to liters") << "RBtnVolume" << "Gallons (US)" << "Liters" << "2" << "7.570824";
-    QTest::newRow("pounds to kilograms") << "RBtnWeight" << "Pounds" << "Kilograms" << "10" << "4.535924";
-    QTest::newRow("same unit") << "RBtnWeight" << "Tons (Long)" << "Tons (Long)" << "12.25" << "12.25";
+    QTest::newRow("square miles to square centimeters") << "RBtnArea"
+                                                        << "Miles (SQ)"
+                                                        << "Centimeters (SQ)"
+                                                        << "2"
+                                                        << "51799760000";
+    QTest::newRow("yards to feet") << "RBtnDistance"
+                                   << "Yards"
+                                   << "Feet"
+                                   << "1"
+                                   << "3";
+    QTest::newRow("feet to miles") << "RBtnDistance"
+                                   << "Feet"
+                                   << "Miles"
+                                   << "1"
+                                   << "0.000189393939393939";
+    QTest::newRow("boiling water") << "RBtnTemp"
+                                   << "Celsius (Centigrade)"
+                                   << "Fahrenheit"
+                                   << "100"
+                                   << "212";
+    QTest::newRow("freezing water") << "RBtnTemp"
+                                    << "Fahrenheit"
+                                    << "Celsius (Centigrade)"
+                                    << "32"
+                                    << "0";
+    QTest::newRow("absolute zero") << "RBtnTemp"
+                                   << "Kelvin"
+                                   << "Celsius (Centigrade)"
+                                   << "0"
+                                   << "-273.15";
+    QTest::newRow("teaspoons to tablespoons") << "RBtnVolume"
+                                              << "Teaspoons"
+                                              << "Tablespoons"
+                                              << "4.5"
+                                              << "1.5";
+    QTest::newRow("gallons to liters") << "RBtnVolume"
+                                       << "Gallons (US)"
+                                       << "Liters"
+                                       << "2"
+                                       << "7.570824";
+    QTest::newRow("pounds to kilograms") << "RBtnWeight"
+                                         << "Pounds"
+                                         << "Kilograms"
+                                         << "10"
+                                         << "4.535924";
+    QTest::newRow("same unit") << "RBtnWeight"
+                               << "Tons (Long)"
+                               << "Tons (Long)"
+                               << "12.25"
+                               << "12.25";
 }
 
 void TestConvertForm::conversions()

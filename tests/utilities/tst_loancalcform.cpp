@@ -28,7 +28,8 @@ struct LoanWindow {
     ScriptedPrompter prompter;
     TLoanCalcForm form{prompter, Today};
 
-    template <typename T = QWidget> T *get(const char *name)
+    template <typename T = QWidget>
+    T *get(const char *name)
     {
         auto *widget = form.findChild<T *>(QString::fromLatin1(name));
         if (!widget)
@@ -77,8 +78,9 @@ void TestLoanCalcForm::startState()
 {
     LoanWindow w;
     QCOMPARE(w.form.windowTitle(), QStringLiteral("    Payment Amortization"));
-    for (const char *name : {"PrinEd", "PmtEd", "IntRateEd", "NoPeriodsEd", "FirstPmtDateEdit", "ComboBox1",
-                             "HeaderControl1", "richedit", "BtnCalc", "BtnTableCalc", "BtnTablePrint", "BtnExit"})
+    for (const char *name :
+         {"PrinEd", "PmtEd", "IntRateEd", "NoPeriodsEd", "FirstPmtDateEdit", "ComboBox1", "HeaderControl1",
+          "richedit", "BtnCalc", "BtnTableCalc", "BtnTablePrint", "BtnExit"})
         QVERIFY2(w.form.findChild<QWidget *>(QString::fromLatin1(name)), name);
     QCOMPARE(w.text("PrinEd"), QStringLiteral("0.00"));
     QCOMPARE(w.text("IntRateEd"), QStringLiteral("0.000"));
@@ -91,7 +93,8 @@ void TestLoanCalcForm::startState()
     QVERIFY(w.enabled("BtnCalc"));
     QVERIFY(!w.enabled("BtnTableCalc"));
     QVERIFY(!w.enabled("BtnTablePrint"));
-    QCOMPARE(w.get<QToolButton>("BtnTablePrint")->accessibleName(), QStringLiteral("Print amortization table"));
+    QCOMPARE(w.get<QToolButton>("BtnTablePrint")->accessibleName(),
+             QStringLiteral("Print amortization table"));
     auto *header = w.get<QHeaderView>("HeaderControl1");
     QCOMPARE(header->count(), 6);
     QCOMPARE(header->sectionSize(5), 110);
@@ -137,8 +140,10 @@ void TestLoanCalcForm::solveAndSchedule()
         QVERIFY(metrics.horizontalAdvance(field.mid(1)) < width);
     }
     const QStringList lines = w.schedule();
-    QVERIFY(lines.contains(w.form.FormatTotals("2026", 12 * 888.4878867834, 10000, 12 * 888.4878867834 - 10000)));
-    QCOMPARE(lines.last(), w.form.FormatTotals("Loan Totals:", 12 * 888.4878867834, 10000, 12 * 888.4878867834 - 10000));
+    QVERIFY(
+        lines.contains(w.form.FormatTotals("2026", 12 * 888.4878867834, 10000, 12 * 888.4878867834 - 10000)));
+    QCOMPARE(lines.last(),
+             w.form.FormatTotals("Loan Totals:", 12 * 888.4878867834, 10000, 12 * 888.4878867834 - 10000));
 
     // Any change of input empties the schedule and switches both table buttons off.
     w.get<QComboBox>("ComboBox1")->setCurrentIndex(2);
@@ -189,18 +194,43 @@ void TestLoanCalcForm::refusals_data()
     QTest::addColumn<QString>("periods");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no rate") << "10000" << "" << "" << "12" << "Must fill in the interest rate!" << "IntRateEd";
-    QTest::newRow("half a percent") << "10000" << "" << "0.5" << "12" << "Must fill in the interest rate!"
+    QTest::newRow("no rate") << "10000"
+                             << ""
+                             << ""
+                             << "12"
+                             << "Must fill in the interest rate!"
+                             << "IntRateEd";
+    QTest::newRow("half a percent") << "10000"
+                                    << ""
+                                    << "0.5"
+                                    << "12"
+                                    << "Must fill in the interest rate!"
                                     << "IntRateEd";
-    QTest::newRow("only the payment") << "" << "500" << "12" << ""
-                                      << "Must fill in 2 of:\r\nPrincipal, # Periods, or Payment" << "PrinEd";
-    QTest::newRow("only the principal") << "5000" << "" << "12" << ""
-                                        << "Must fill in 2 of:\r\nPrincipal, # Periods, or Payment" << "NoPeriodsEd";
-    QTest::newRow("all given") << "10000" << "888.49" << "12" << "12"
-                               << "Must leave blank, one of :  \r\nPrincipal, # Periods, or Payment" << "";
+    QTest::newRow("only the payment") << ""
+                                      << "500"
+                                      << "12"
+                                      << ""
+                                      << "Must fill in 2 of:\r\nPrincipal, # Periods, or Payment"
+                                      << "PrinEd";
+    QTest::newRow("only the principal") << "5000"
+                                        << ""
+                                        << "12"
+                                        << ""
+                                        << "Must fill in 2 of:\r\nPrincipal, # Periods, or Payment"
+                                        << "NoPeriodsEd";
+    QTest::newRow("all given") << "10000"
+                               << "888.49"
+                               << "12"
+                               << "12"
+                               << "Must leave blank, one of :  \r\nPrincipal, # Periods, or Payment"
+                               << "";
     QTest::newRow("payment under the interest")
-        << "10000" << "99.99" << "12" << ""
-        << "The payment must be more than one period's interest (100.00), or the loan is never repaid." << "PmtEd";
+        << "10000"
+        << "99.99"
+        << "12"
+        << ""
+        << "The payment must be more than one period's interest (100.00), or the loan is never repaid."
+        << "PmtEd";
 }
 
 void TestLoanCalcForm::refusals()
@@ -219,11 +249,13 @@ void TestLoanCalcForm::refusals()
     w.type("IntRateEd", rate);
     w.type("NoPeriodsEd", periods);
     w.get<QToolButton>("BtnCalc")->setFocus();
-    const QStringList before = {w.text("PrinEd"), w.text("PmtEd"), w.text("IntRateEd"), w.text("NoPeriodsEd")};
+    const QStringList before = {w.text("PrinEd"), w.text("PmtEd"), w.text("IntRateEd"),
+                                w.text("NoPeriodsEd")};
     w.click("BtnCalc");
     QCOMPARE(w.prompter.shown, QStringList{message});
     QCOMPARE(w.prompter.log.first().kind, Prompter::Kind::Information);
-    QCOMPARE(QStringList({w.text("PrinEd"), w.text("PmtEd"), w.text("IntRateEd"), w.text("NoPeriodsEd")}), before);
+    QCOMPARE(QStringList({w.text("PrinEd"), w.text("PmtEd"), w.text("IntRateEd"), w.text("NoPeriodsEd")}),
+             before);
     QVERIFY(!w.enabled("BtnTableCalc"));
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -260,7 +292,8 @@ void TestLoanCalcForm::printsToPdfWithoutPrinter()
     w.prompter.files.enqueue(pdf);
     w.click("BtnTablePrint");
     QVERIFY(QFileInfo::exists(pdf));
-    if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KEEP_PDF"));
+    if (qEnvironmentVariableIsSet("KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("KEEP_PDF"));
     QCOMPARE(w.get<QTextEdit>("richedit")->toPlainText(), shownSchedule);
 
     QProcess pdftotext;
@@ -276,14 +309,21 @@ void TestLoanCalcForm::printsToPdfWithoutPrinter()
     };
     QVERIFY(!lineMatching("^\\s+Orvo Office Amortization Table\\s*$").isEmpty());
     const QString date = QRegularExpression::escape(QLocale::system().toString(Today, QLocale::ShortFormat));
-    QVERIFY(!lineMatching("^\\s*Principal:\\s+\\S*10,000\\.00\\s+1st Payment Date:\\s+" + date + "\\s*$").isEmpty());
+    QVERIFY(!lineMatching("^\\s*Principal:\\s+\\S*10,000\\.00\\s+1st Payment Date:\\s+" + date + "\\s*$")
+                 .isEmpty());
     QVERIFY(!lineMatching("^\\s*Interest Rate:\\s+12\\.000 %\\s+Payments are:\\s+Monthly\\s*$").isEmpty());
     QVERIFY(!lineMatching("^\\s*No\\. of payments:\\s+14\\s*$").isEmpty());
-    QVERIFY(!lineMatching("^\\s*Pmt #\\s+Pmt Date\\s+Payment\\s+Principal\\s+Interest\\s+Balance\\s*$").isEmpty());
-    const QString firstDate = QRegularExpression::escape(QLocale::system().toString(QDate(2026, 1, 28), QLocale::ShortFormat));
-    QVERIFY(!lineMatching("^\\s*1\\s+" + firstDate + "\\s+769\\.01\\s+669\\.01\\s+100\\.00\\s+9,330\\.99\\s*$").isEmpty());
-    const QString lastDate = QRegularExpression::escape(QLocale::system().toString(QDate(2027, 2, 28), QLocale::ShortFormat));
-    QVERIFY(!lineMatching("^\\s*14\\s+" + lastDate + "\\s+769\\.01\\s+761\\.40\\s+7\\.61\\s+0\\.00\\s*$").isEmpty());
+    QVERIFY(!lineMatching("^\\s*Pmt #\\s+Pmt Date\\s+Payment\\s+Principal\\s+Interest\\s+Balance\\s*$")
+                 .isEmpty());
+    const QString firstDate =
+        QRegularExpression::escape(QLocale::system().toString(QDate(2026, 1, 28), QLocale::ShortFormat));
+    QVERIFY(
+        !lineMatching("^\\s*1\\s+" + firstDate + "\\s+769\\.01\\s+669\\.01\\s+100\\.00\\s+9,330\\.99\\s*$")
+             .isEmpty());
+    const QString lastDate =
+        QRegularExpression::escape(QLocale::system().toString(QDate(2027, 2, 28), QLocale::ShortFormat));
+    QVERIFY(!lineMatching("^\\s*14\\s+" + lastDate + "\\s+769\\.01\\s+761\\.40\\s+7\\.61\\s+0\\.00\\s*$")
+                 .isEmpty());
     QVERIFY(!lineMatching("^\\s*2027\\s+1,538\\.02\\s").isEmpty());
     QVERIFY(!lineMatching("^\\s*Loan Totals:\\s+10,766\\.16\\s+10,000\\.00\\s+766\\.16\\s*$").isEmpty());
     // The figures stand right-aligned: the balance column ends at one place on every row.

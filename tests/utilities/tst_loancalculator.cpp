@@ -27,10 +27,7 @@ QList<ScheduleLine> rowsOf(const QList<ScheduleLine> &lines)
 }
 
 // Four pixels a character, blanks included, so padding can be counted by hand.
-int fourPerCharacter(const QString &text)
-{
-    return int(text.size()) * 4;
-}
+int fourPerCharacter(const QString &text) { return int(text.size()) * 4; }
 
 } // namespace
 
@@ -69,34 +66,76 @@ void TestLoanCalculator::calculate_data()
     QTest::addColumn<bool>("marked");
 
     const auto M = PaymentFrequency::Monthly;
-    QTest::newRow("payment of a year's loan") << "10000.00" << "0.00" << "12.000" << "12" << M << ""
-        << Field::None << Field::Payment << "888.49" << true;
-    QTest::newRow("periods back from that payment") << "10000.00" << "888.49" << "12.000" << "0" << M << ""
-        << Field::None << Field::Periods << "12" << false;
-    QTest::newRow("principal from payment") << "0.00" << "888.49" << "12.000" << "12" << M << ""
-        << Field::None << Field::Principal << "10000.02" << true;
-    QTest::newRow("quarterly payment") << "10000" << "" << "8" << "4" << PaymentFrequency::Quarterly << ""
-        << Field::None << Field::Payment << "2626.24" << true;
-    QTest::newRow("yearly payment") << "1000" << "" << "10" << "2" << PaymentFrequency::Yearly << ""
-        << Field::None << Field::Payment << "576.19" << true;
-    QTest::newRow("semi-monthly periods") << "10000" << "500" << "12" << "" << PaymentFrequency::SemiMonthly << ""
-        << Field::None << Field::Periods << "21" << false;
-    QTest::newRow("rate missing") << "10000" << "" << "" << "12" << M << LoanCalculator::RateMissing
-        << Field::InterestRate << Field::None << "" << false;
-    QTest::newRow("rate below one is missing") << "10000" << "" << "0.500" << "12" << M
-        << LoanCalculator::RateMissing << Field::InterestRate << Field::None << "" << false;
-    QTest::newRow("only principal") << "10000" << "" << "12" << "" << M << LoanCalculator::TooFewGiven
-        << Field::Periods << Field::None << "" << false;
-    QTest::newRow("only payment") << "" << "500" << "12" << "0" << M << LoanCalculator::TooFewGiven
-        << Field::Principal << Field::None << "" << false;
-    QTest::newRow("only periods, payment under one") << "0.00" << "0.75" << "12" << "12" << M
-        << LoanCalculator::TooFewGiven << Field::Principal << Field::None << "" << false;
-    QTest::newRow("nothing blank") << "10000" << "888.49" << "12" << "12" << M << LoanCalculator::NoneBlank
-        << Field::None << Field::None << "" << false;
-    QTest::newRow("payment below the interest") << "10000" << "90" << "12" << "" << M
-        << LoanCalculator::neverRepaid("100.00") << Field::Payment << Field::None << "" << false;
-    QTest::newRow("payment equal to the interest") << "10000" << "100" << "12" << "" << M
-        << LoanCalculator::neverRepaid("100.00") << Field::Payment << Field::None << "" << false;
+    QTest::newRow("payment of a year's loan")
+        << "10000.00"
+        << "0.00"
+        << "12.000"
+        << "12" << M << "" << Field::None << Field::Payment << "888.49" << true;
+    QTest::newRow("periods back from that payment")
+        << "10000.00"
+        << "888.49"
+        << "12.000"
+        << "0" << M << "" << Field::None << Field::Periods << "12" << false;
+    QTest::newRow("principal from payment")
+        << "0.00"
+        << "888.49"
+        << "12.000"
+        << "12" << M << "" << Field::None << Field::Principal << "10000.02" << true;
+    QTest::newRow("quarterly payment")
+        << "10000"
+        << ""
+        << "8"
+        << "4" << PaymentFrequency::Quarterly << "" << Field::None << Field::Payment << "2626.24" << true;
+    QTest::newRow("yearly payment") << "1000"
+                                    << ""
+                                    << "10"
+                                    << "2" << PaymentFrequency::Yearly << "" << Field::None << Field::Payment
+                                    << "576.19" << true;
+    QTest::newRow("semi-monthly periods")
+        << "10000"
+        << "500"
+        << "12"
+        << "" << PaymentFrequency::SemiMonthly << "" << Field::None << Field::Periods << "21" << false;
+    QTest::newRow("rate missing") << "10000"
+                                  << ""
+                                  << ""
+                                  << "12" << M << LoanCalculator::RateMissing << Field::InterestRate
+                                  << Field::None << "" << false;
+    QTest::newRow("rate below one is missing")
+        << "10000"
+        << ""
+        << "0.500"
+        << "12" << M << LoanCalculator::RateMissing << Field::InterestRate << Field::None << "" << false;
+    QTest::newRow("only principal") << "10000"
+                                    << ""
+                                    << "12"
+                                    << "" << M << LoanCalculator::TooFewGiven << Field::Periods << Field::None
+                                    << "" << false;
+    QTest::newRow("only payment") << ""
+                                  << "500"
+                                  << "12"
+                                  << "0" << M << LoanCalculator::TooFewGiven << Field::Principal
+                                  << Field::None << "" << false;
+    QTest::newRow("only periods, payment under one")
+        << "0.00"
+        << "0.75"
+        << "12"
+        << "12" << M << LoanCalculator::TooFewGiven << Field::Principal << Field::None << "" << false;
+    QTest::newRow("nothing blank") << "10000"
+                                   << "888.49"
+                                   << "12"
+                                   << "12" << M << LoanCalculator::NoneBlank << Field::None << Field::None
+                                   << "" << false;
+    QTest::newRow("payment below the interest")
+        << "10000"
+        << "90"
+        << "12"
+        << "" << M << LoanCalculator::neverRepaid("100.00") << Field::Payment << Field::None << "" << false;
+    QTest::newRow("payment equal to the interest")
+        << "10000"
+        << "100"
+        << "12"
+        << "" << M << LoanCalculator::neverRepaid("100.00") << Field::Payment << Field::None << "" << false;
 }
 
 void TestLoanCalculator::calculate()
@@ -233,8 +272,9 @@ void TestLoanCalculator::novemberStartSubtotalsAfterDecember()
     QStringList shape;
     for (const ScheduleLine &line : lines)
         shape.append(line.kind == Kind::Payment ? line.date.toString(Qt::ISODate) : line.caption);
-    QCOMPARE(shape, (QStringList{"2026-11-10", "2026-12-10", "", "2026", "", "2027-01-10", "", "2027", "", "",
-                                  "Loan Totals:"}));
+    QCOMPARE(shape,
+             (QStringList{"2026-11-10", "2026-12-10", "", "2026", "", "2027-01-10", "", "2027", "", "",
+                          "Loan Totals:"}));
     QCOMPARE(lines[3].payment, 2040.0);
     QCOMPARE(lines[7].payment, 1020.0);
     QCOMPARE(lines[3].interest, 30.0 + (3000.0 - (1020.0 - 30.0)) * 0.01);
@@ -244,8 +284,8 @@ void TestLoanCalculator::quarterlyStillStepsMonthly()
 {
     LoanCalculator calculator;
     QVERIFY(calculator.calculate({"10000", "", "8", "4"}, PaymentFrequency::Quarterly).solved);
-    const auto rows = rowsOf(AmortizationSchedule::build(10000.0, calculator.periodicRate(), calculator.payment(),
-                                                         calculator.periods(), QDate(2026, 3, 1)));
+    const auto rows = rowsOf(AmortizationSchedule::build(
+        10000.0, calculator.periodicRate(), calculator.payment(), calculator.periods(), QDate(2026, 3, 1)));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0].interest, 200.0);
     QCOMPARE(rows[3].date, QDate(2026, 6, 1));
@@ -259,12 +299,14 @@ void TestLoanCalculator::lineLayout()
     QCOMPARE(ScheduleText::fieldWidths(), (QList<int>{26, 62, 66, 66, 66, 79}));
     QCOMPARE(ScheduleText::sectionLefts(), (QList<int>{60, 130, 230, 330, 430}));
     const ScheduleText text(fourPerCharacter, QLocale::c(), QStringLiteral("M/d/yyyy"));
-    QCOMPARE(text.paymentLine(1, "1/28/2026", 888.49, 788.49, 100, 9211.51),
-             QStringLiteral("      1\t       1/28/2026\t           888.49\t           788.49\t           100.00\t"
-                            "            9,211.51"));
-    QCOMPARE(text.paymentLine(12, "12/28/2026", 1234567.891, -0.001, 0, -12.5),
-             QStringLiteral("      12\t      12/28/2026\t     1,234,567.89\t             0.00\t             0.00\t"
-                            "              -12.50"));
+    QCOMPARE(
+        text.paymentLine(1, "1/28/2026", 888.49, 788.49, 100, 9211.51),
+        QStringLiteral("      1\t       1/28/2026\t           888.49\t           788.49\t           100.00\t"
+                       "            9,211.51"));
+    QCOMPARE(
+        text.paymentLine(12, "12/28/2026", 1234567.891, -0.001, 0, -12.5),
+        QStringLiteral("      12\t      12/28/2026\t     1,234,567.89\t             0.00\t             0.00\t"
+                       "              -12.50"));
     QCOMPARE(text.totalsLine("Loan Totals:", 10661.88, 10000, 661.88),
              QStringLiteral("\t    Loan Totals:\t        10,661.88\t        10,000.00\t           661.88"));
     const auto lines = text.lines(AmortizationSchedule::build(100.0, 0.01, 101.0, 1.0, QDate(2026, 5, 30)));
@@ -305,16 +347,17 @@ void TestLoanCalculator::printedHeading()
     terms.frequency = QStringLiteral("Monthly");
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QStringList heading = AmortizationPrintout::headingLines(terms, us, QStringLiteral("M/d/yy"));
-    QCOMPARE(heading, (QStringList{
-        "\t\t\t\tOrvo Office Amortization Table",
-        "",
-        "\tPrincipal:\t\t  $10,000.00\t\t1st Payment Date:  \t1/31/26",
-        "\tInterest Rate:  \t\t    12.000 %\t\tPayments are:  \tMonthly",
-        "\tNo. of payments:  \t        12",
-        "",
-        "    Pmt #    Pmt Date\t     Payment\t     Principal\t     Interest\t        Balance",
-        "",
-    }));
+    QCOMPARE(heading,
+             (QStringList{
+                 "\t\t\t\tOrvo Office Amortization Table",
+                 "",
+                 "\tPrincipal:\t\t  $10,000.00\t\t1st Payment Date:  \t1/31/26",
+                 "\tInterest Rate:  \t\t    12.000 %\t\tPayments are:  \tMonthly",
+                 "\tNo. of payments:  \t        12",
+                 "",
+                 "    Pmt #    Pmt Date\t     Payment\t     Principal\t     Interest\t        Balance",
+                 "",
+             }));
 }
 
 void TestLoanCalculator::printDocument()
@@ -327,7 +370,9 @@ void TestLoanCalculator::printDocument()
     QCOMPARE(document->defaultFont().pointSize(), 12);
     // The terms step evenly; the rows have one more right-aligned column (the date) than
     // the column heading, whose first tab leads to the payment title.
-    const auto tabsOf = [&](int block) { return document->findBlockByNumber(block).blockFormat().tabPositions(); };
+    const auto tabsOf = [&](int block) {
+        return document->findBlockByNumber(block).blockFormat().tabPositions();
+    };
     QCOMPARE(tabsOf(2).first().type, QTextOption::LeftTab);
     QCOMPARE(tabsOf(3).size(), 4);
     QCOMPARE(tabsOf(3).first().type, QTextOption::RightTab);

@@ -24,9 +24,14 @@ void TestUtilitiesPage::buttonsOpenTheirWindows_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("title");
-    QTest::newRow("loan calculator") << "BtnAmort" << "Loan Payment Amortization" << "TLoanCalcForm"
+    QTest::newRow("loan calculator") << "BtnAmort"
+                                     << "Loan Payment Amortization"
+                                     << "TLoanCalcForm"
                                      << "    Payment Amortization";
-    QTest::newRow("converter") << "BtnConvert" << "Convert  US <--> Metric" << "TConvertForm" << "    Orvo Convert";
+    QTest::newRow("converter") << "BtnConvert"
+                               << "Convert  US <--> Metric"
+                               << "TConvertForm"
+                               << "    Orvo Convert";
 }
 
 // Each button opens its window modally and frees it when it closes.

@@ -66,16 +66,16 @@ inline QString describeParagraph(const QTextDocument &document, const QString &t
         return QStringLiteral("missing");
     const Qt::Alignment alignment = found.block().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
     QString result = (alignment & Qt::AlignHCenter) ? QStringLiteral("center")
-                   : (alignment & Qt::AlignJustify) ? QStringLiteral("justify")
-                   : (alignment & Qt::AlignRight) ? QStringLiteral("right")
-                                                  : QStringLiteral("left");
+        : (alignment & Qt::AlignJustify)            ? QStringLiteral("justify")
+        : (alignment & Qt::AlignRight)              ? QStringLiteral("right")
+                                                    : QStringLiteral("left");
     if (found.block().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         result += QStringLiteral(" page");
     if (const QTextList *list = found.block().textList()) {
         const auto style = list->format().style();
         result += style == QTextListFormat::ListDecimal ? QStringLiteral(" decimal")
-                : style == QTextListFormat::ListDisc ? QStringLiteral(" disc")
-                                                     : QStringLiteral(" other");
+            : style == QTextListFormat::ListDisc        ? QStringLiteral(" disc")
+                                                        : QStringLiteral(" other");
     }
     return result;
 }
@@ -90,13 +90,17 @@ inline QStringList looks(const QTextDocument &document)
             paragraph += QLatin1Char(' ') + QString::number(int(list->format().style()));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            const QString family = RtfTest::family(f).isEmpty() ? document.defaultFont().family() : RtfTest::family(f);
-            const qreal size = f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
-            const QString look = paragraph + QLatin1Char('|') + family + QLatin1Char('|') + QString::number(size)
-                + QLatin1Char('|') + QString::number(f.fontWeight()) + QString::number(f.fontItalic())
-                + QString::number(f.fontUnderline()) + QString::number(f.fontStrikeOut()) + QLatin1Char('|')
+            const QString family =
+                RtfTest::family(f).isEmpty() ? document.defaultFont().family() : RtfTest::family(f);
+            const qreal size =
+                f.fontPointSize() > 0 ? f.fontPointSize() : document.defaultFont().pointSizeF();
+            const QString look = paragraph + QLatin1Char('|') + family + QLatin1Char('|')
+                + QString::number(size) + QLatin1Char('|') + QString::number(f.fontWeight())
+                + QString::number(f.fontItalic()) + QString::number(f.fontUnderline())
+                + QString::number(f.fontStrikeOut()) + QLatin1Char('|')
                 + (f.foreground().style() != Qt::NoBrush ? f.foreground().color().name() : QString())
-                + QLatin1Char('|') + (f.background().style() != Qt::NoBrush ? f.background().color().name() : QString());
+                + QLatin1Char('|')
+                + (f.background().style() != Qt::NoBrush ? f.background().color().name() : QString());
             for (int i = 0; i < it.fragment().length(); ++i)
                 out << look + QLatin1Char(' ') + it.fragment().text().at(i);
         }

@@ -59,16 +59,36 @@ void TestRtfReader::libreOfficeCharacters_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("format");
-    QTest::newRow("serif 12") << "formatting.rtf" << "Serif twelve" << "Liberation Serif 12";
-    QTest::newRow("bold") << "formatting.rtf" << "Bold" << "Liberation Serif 12 b";
-    QTest::newRow("italic") << "formatting.rtf" << "Italic" << "Liberation Serif 12 i";
-    QTest::newRow("underline") << "formatting.rtf" << "Underlined" << "Liberation Serif 12 u";
-    QTest::newRow("strike") << "formatting.rtf" << "Struck" << "Liberation Serif 12 s";
-    QTest::newRow("bold italic") << "formatting.rtf" << "BoldItalic" << "Liberation Serif 12 b i";
-    QTest::newRow("red") << "formatting.rtf" << "Red text" << "Liberation Serif 12 fg=#ff0000";
-    QTest::newRow("highlight") << "formatting.rtf" << "Yellow back" << "Liberation Serif 12 bg=#ffff00";
-    QTest::newRow("mono 18") << "formatting.rtf" << "Mono eighteen" << "Liberation Mono 18";
-    QTest::newRow("sans 9") << "formatting.rtf" << "Sans nine" << "Liberation Sans 9";
+    QTest::newRow("serif 12") << "formatting.rtf"
+                              << "Serif twelve"
+                              << "Liberation Serif 12";
+    QTest::newRow("bold") << "formatting.rtf"
+                          << "Bold"
+                          << "Liberation Serif 12 b";
+    QTest::newRow("italic") << "formatting.rtf"
+                            << "Italic"
+                            << "Liberation Serif 12 i";
+    QTest::newRow("underline") << "formatting.rtf"
+                               << "Underlined"
+                               << "Liberation Serif 12 u";
+    QTest::newRow("strike") << "formatting.rtf"
+                            << "Struck"
+                            << "Liberation Serif 12 s";
+    QTest::newRow("bold italic") << "formatting.rtf"
+                                 << "BoldItalic"
+                                 << "Liberation Serif 12 b i";
+    QTest::newRow("red") << "formatting.rtf"
+                         << "Red text"
+                         << "Liberation Serif 12 fg=#ff0000";
+    QTest::newRow("highlight") << "formatting.rtf"
+                               << "Yellow back"
+                               << "Liberation Serif 12 bg=#ffff00";
+    QTest::newRow("mono 18") << "formatting.rtf"
+                             << "Mono eighteen"
+                             << "Liberation Mono 18";
+    QTest::newRow("sans 9") << "formatting.rtf"
+                            << "Sans nine"
+                            << "Liberation Sans 9";
 }
 
 void TestRtfReader::libreOfficeCharacters()
@@ -86,12 +106,18 @@ void TestRtfReader::libreOfficeParagraphs_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("paragraph");
-    QTest::newRow("left") << "Left paragraph" << "left";
-    QTest::newRow("center") << "Centered paragraph" << "center";
-    QTest::newRow("right") << "after a line break" << "right";
-    QTest::newRow("justify") << "Justified paragraph" << "justify";
-    QTest::newRow("bullet") << "Bullet two" << "left disc";
-    QTest::newRow("number") << "Number two" << "left decimal";
+    QTest::newRow("left") << "Left paragraph"
+                          << "left";
+    QTest::newRow("center") << "Centered paragraph"
+                            << "center";
+    QTest::newRow("right") << "after a line break"
+                           << "right";
+    QTest::newRow("justify") << "Justified paragraph"
+                             << "justify";
+    QTest::newRow("bullet") << "Bullet two"
+                            << "left disc";
+    QTest::newRow("number") << "Number two"
+                            << "left decimal";
 }
 
 void TestRtfReader::libreOfficeParagraphs()
@@ -114,12 +140,13 @@ void TestRtfReader::libreOfficeText_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("text");
     QTest::newRow("unicode") << "unicode.rtf"
-        << QString::fromUtf8("Café crème – “quoted” naïve € ™\n"
-                             "Привет мир Ελληνικά עברית\n"
-                             "日本語 中文 한국어\n"
-                             "Emoji 😀 and 𝄞 beyond the basic plane\n"
-                             "Braces {curly} and back\\slash");
-    QTest::newRow("tabs, line break, empty paragraph") << "tabs.rtf"
+                             << QString::fromUtf8("Café crème – “quoted” naïve € ™\n"
+                                                  "Привет мир Ελληνικά עברית\n"
+                                                  "日本語 中文 한국어\n"
+                                                  "Emoji 😀 and 𝄞 beyond the basic plane\n"
+                                                  "Braces {curly} and back\\slash");
+    QTest::newRow("tabs, line break, empty paragraph")
+        << "tabs.rtf"
         << QString::fromUtf8("Name\tValue\tEnd\nLine one\u2028Line two\n\nAfter an empty paragraph");
 }
 
@@ -139,25 +166,39 @@ void TestRtfReader::handMade_data()
     QTest::newRow("raw line ends ignored") << QByteArray("{\\rtf1 a\r\nb\nc}") << "abc";
     QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\nb}") << "a\nb";
     QTest::newRow("escapes") << QByteArray("{\\rtf1 \\{x\\} \\\\ y}") << "{x} \\ y";
-    QTest::newRow("ansi hex bytes") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80\\'93}") << QString::fromUtf8("café €“");
-    QTest::newRow("ansicpg 1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}") << QString::fromUtf8("При");
-    QTest::newRow("ansicpg 1253 raw bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \xe1\xe2}") << QString::fromUtf8("αβ");
-    QTest::newRow("shift-jis pair") << QByteArray("{\\rtf1\\ansicpg932 \\'93\\'fa}") << QString::fromUtf8("日");
-    QTest::newRow("unicode skips one fallback") << QByteArray("{\\rtf1 \\u1055?x}") << QString::fromUtf8("Пx");
-    QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 \\u1055\\'3f\\'3fx}") << QString::fromUtf8("Пx");
+    QTest::newRow("ansi hex bytes") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80\\'93}")
+                                    << QString::fromUtf8("café €“");
+    QTest::newRow("ansicpg 1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}")
+                                  << QString::fromUtf8("При");
+    QTest::newRow("ansicpg 1253 raw bytes")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1253 \xe1\xe2}") << QString::fromUtf8("αβ");
+    QTest::newRow("shift-jis pair") << QByteArray("{\\rtf1\\ansicpg932 \\'93\\'fa}")
+                                    << QString::fromUtf8("日");
+    QTest::newRow("unicode skips one fallback")
+        << QByteArray("{\\rtf1 \\u1055?x}") << QString::fromUtf8("Пx");
+    QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 \\u1055\\'3f\\'3fx}")
+                                   << QString::fromUtf8("Пx");
     QTest::newRow("uc0 skips none") << QByteArray("{\\rtf1\\uc0 \\u1055 x}") << QString::fromUtf8("Пx");
     QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3937?}") << QString(QChar(0xF09F));
     QTest::newRow("surrogate pair") << QByteArray("{\\rtf1 \\u55357?\\u56832?}") << QString::fromUtf8("😀");
-    QTest::newRow("negative surrogates") << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("😀");
-    QTest::newRow("fallback ends at group") << QByteArray("{\\rtf1\\uc3 {\\u1055}xy}") << QString::fromUtf8("Пxy");
-    QTest::newRow("uc is scoped to its group") << QByteArray("{\\rtf1 {\\uc0 \\u1055}\\u1055 ?x}") << QString::fromUtf8("ППx");
-    QTest::newRow("specials") << QByteArray("{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~\\_}")
-        << QString::fromUtf8("—–•‘’“”\u00a0\u2011");
-    QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}") << QString::fromUtf8("a\tb\u2028c");
+    QTest::newRow("negative surrogates")
+        << QByteArray("{\\rtf1 \\u-10179?\\u-8704?}") << QString::fromUtf8("😀");
+    QTest::newRow("fallback ends at group")
+        << QByteArray("{\\rtf1\\uc3 {\\u1055}xy}") << QString::fromUtf8("Пxy");
+    QTest::newRow("uc is scoped to its group")
+        << QByteArray("{\\rtf1 {\\uc0 \\u1055}\\u1055 ?x}") << QString::fromUtf8("ППx");
+    QTest::newRow("specials") << QByteArray(
+        "{\\rtf1 \\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~\\_}")
+                              << QString::fromUtf8("—–•‘’“”\u00a0\u2011");
+    QTest::newRow("tab and line") << QByteArray("{\\rtf1 a\\tab b\\line c}")
+                                  << QString::fromUtf8("a\tb\u2028c");
     QTest::newRow("unknown words skipped") << QByteArray("{\\rtf1 \\frobnicate12 a\\zz-5 b}") << "ab";
     QTest::newRow("unknown starred group skipped") << QByteArray("{\\rtf1 a{\\*\\nonsense {x}y}b}") << "ab";
-    QTest::newRow("known skipped groups") << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\pict\\pngblip 0a0b}a}") << "a";
-    QTest::newRow("field result kept") << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}") << "link";
+    QTest::newRow("known skipped groups")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\pict\\pngblip 0a0b}a}")
+        << "a";
+    QTest::newRow("field result kept")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}") << "link";
     QTest::newRow("list marker text skipped") << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}item}") << "item";
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "ab";
     QTest::newRow("binary data in text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << "ab";
@@ -166,7 +207,8 @@ void TestRtfReader::handMade_data()
         << QByteArray("{\\rtf1 a\\'0a\\'0db\\u8233?c\\u0?d\\'07e\\par f}")
         << QString::fromUtf8("a\u2028\u2028b\u2028cde\nf");
     QTest::newRow("leading whitespace") << QByteArray(" \r\n{\\rtf1 a}") << "a";
-    QTest::newRow("huge parameters clamped") << QByteArray("{\\rtf1\\fs99999999999999 a\\u99999999999 ?b}") << QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b");
+    QTest::newRow("huge parameters clamped") << QByteArray("{\\rtf1\\fs99999999999999 a\\u99999999999 ?b}")
+                                             << QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b");
 }
 
 void TestRtfReader::handMade()
@@ -179,16 +221,18 @@ void TestRtfReader::handMade()
 void TestRtfReader::handMadeParagraphs_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<QString>("paragraphs");   // one description per paragraph
+    QTest::addColumn<QString>("paragraphs"); // one description per paragraph
     QTest::newRow("alignment carries until pard")
         << QByteArray("{\\rtf1\\qc a\\par b\\par\\pard c\\par\\qj d}") << "center,center,left,justify";
     QTest::newRow("old-style bullets")
         << QByteArray("{\\rtf1{\\pntext \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}a\\par\\pard b}")
         << "left disc,left";
     QTest::newRow("old-style numbers")
-        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}a\\par{\\*\\pn\\pnlvlbody}b}") << "left decimal,left decimal";
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pndec}a\\par{\\*\\pn\\pnlvlbody}b}")
+        << "left decimal,left decimal";
     QTest::newRow("list table decides the marker")
-        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid7}{\\list{\\listlevel\\levelnfc23}\\listid8}}"
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0}\\listid7}{\\list{"
+                      "\\listlevel\\levelnfc23}\\listid8}}"
                       "{\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
                       "\\ls1 a\\par\\ls2 b\\par\\pard c}")
         << "left decimal,left disc,left";
@@ -214,10 +258,11 @@ void TestRtfReader::handMadeParagraphs()
 
 void TestRtfReader::groupsRestoreFormatting()
 {
-    const QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fnil Liberation Mono;}}"
-                           "{\\colortbl;\\red0\\green128\\blue0;}"
-                           "\\f0\\fs20 plain {\\b\\f1\\fs40\\cf1 inner {\\i deeper} back}"
-                           " outer\\b bold\\b0  unbold\\ul under\\ulnone  none\\strike s\\strike0\\plain  reset}";
+    const QByteArray rtf =
+        "{\\rtf1{\\fonttbl{\\f0 Liberation Serif;}{\\f1\\fnil Liberation Mono;}}"
+        "{\\colortbl;\\red0\\green128\\blue0;}"
+        "\\f0\\fs20 plain {\\b\\f1\\fs40\\cf1 inner {\\i deeper} back}"
+        " outer\\b bold\\b0  unbold\\ul under\\ulnone  none\\strike s\\strike0\\plain  reset}";
     QTextDocument document;
     QString error;
     QVERIFY2(RtfReader::read(rtf, document, error), qPrintable(error));
@@ -253,11 +298,15 @@ void TestRtfReader::fontNames_data()
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("family");
     QTest::newRow("plain") << QByteArray("{\\fonttbl{\\f1\\fswiss Arial;}}") << "Arial";
-    QTest::newRow("no entry groups") << QByteArray("{\\fonttbl\\f0 Serif;\\f1 Courier New;}") << "Courier New";
+    QTest::newRow("no entry groups") << QByteArray("{\\fonttbl\\f0 Serif;\\f1 Courier New;}")
+                                     << "Courier New";
     QTest::newRow("entry without semicolon") << QByteArray("{\\fonttbl{\\f1 Arial}}") << "Arial";
-    QTest::newRow("alternate name skipped") << QByteArray("{\\fonttbl{\\f1 Liberation Serif{\\*\\falt Times};}}") << "Liberation Serif";
-    QTest::newRow("unicode name") << QByteArray("{\\fonttbl{\\f1 \\u1052?\\u1086?j;}}") << QString::fromUtf8("Моj");
-    QTest::newRow("charset name") << QByteArray("{\\fonttbl{\\f1\\fcharset204 \\'cc\\'ee;}}") << QString::fromUtf8("Мо");
+    QTest::newRow("alternate name skipped")
+        << QByteArray("{\\fonttbl{\\f1 Liberation Serif{\\*\\falt Times};}}") << "Liberation Serif";
+    QTest::newRow("unicode name") << QByteArray("{\\fonttbl{\\f1 \\u1052?\\u1086?j;}}")
+                                  << QString::fromUtf8("Моj");
+    QTest::newRow("charset name") << QByteArray("{\\fonttbl{\\f1\\fcharset204 \\'cc\\'ee;}}")
+                                  << QString::fromUtf8("Мо");
 }
 
 void TestRtfReader::fontNames()

@@ -91,10 +91,12 @@ void buildSample(QTextDocument &document)
         cursor.insertText(text, plain);
     };
     paragraph(QStringLiteral("Centered paragraph"), Qt::AlignHCenter);
-    paragraph(QStringLiteral("Right paragraph") + QChar(0x2028) + QStringLiteral("after a line break"), Qt::AlignRight);
+    paragraph(QStringLiteral("Right paragraph") + QChar(0x2028) + QStringLiteral("after a line break"),
+              Qt::AlignRight);
     paragraph(QStringLiteral("Justified paragraph"), Qt::AlignJustify);
     for (const auto style : {QTextListFormat::ListDisc, QTextListFormat::ListDecimal}) {
-        const QString kind = style == QTextListFormat::ListDisc ? QStringLiteral("Bullet") : QStringLiteral("Number");
+        const QString kind =
+            style == QTextListFormat::ListDisc ? QStringLiteral("Bullet") : QStringLiteral("Number");
         paragraph(kind + QStringLiteral(" one"), Qt::AlignLeft);
         QTextList *list = cursor.createList(style);
         paragraph(kind + QStringLiteral(" two"), Qt::AlignLeft);
@@ -116,8 +118,10 @@ QString convert(const QString &dir, const QString &format, const QStringList &fi
     QProcess soffice;
     QStringList arguments{QStringLiteral("--headless"),
                           QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/profile"),
-                          QStringLiteral("--convert-to"), format,
-                          QStringLiteral("--outdir"), dir + QStringLiteral("/out")};
+                          QStringLiteral("--convert-to"),
+                          format,
+                          QStringLiteral("--outdir"),
+                          dir + QStringLiteral("/out")};
     soffice.start(QStringLiteral("soffice"), arguments + files);
     if (!soffice.waitForFinished(120000) || soffice.exitCode() != 0)
         return QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(soffice.readAllStandardError());
@@ -155,28 +159,44 @@ void TestRtfWriter::characters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("format");
-    QTest::newRow("serif 12") << "Serif twelve" << "Liberation Serif 12";
-    QTest::newRow("bold") << "Bold" << "Liberation Serif 12 b";
-    QTest::newRow("italic") << "Italic" << "Liberation Serif 12 i";
-    QTest::newRow("underline") << "Underlined" << "Liberation Serif 12 u";
-    QTest::newRow("strike") << "Struck" << "Liberation Serif 12 s";
-    QTest::newRow("red") << "Red text" << "Liberation Serif 12 fg=#ff0000";
-    QTest::newRow("highlight") << "Yellow back" << "Liberation Serif 12 bg=#ffff00";
-    QTest::newRow("mono 18") << "Mono eighteen" << "Liberation Mono 18";
-    QTest::newRow("sans 9 bold") << "Sans nine bold" << "Liberation Sans 9 b";
+    QTest::newRow("serif 12") << "Serif twelve"
+                              << "Liberation Serif 12";
+    QTest::newRow("bold") << "Bold"
+                          << "Liberation Serif 12 b";
+    QTest::newRow("italic") << "Italic"
+                            << "Liberation Serif 12 i";
+    QTest::newRow("underline") << "Underlined"
+                               << "Liberation Serif 12 u";
+    QTest::newRow("strike") << "Struck"
+                            << "Liberation Serif 12 s";
+    QTest::newRow("red") << "Red text"
+                         << "Liberation Serif 12 fg=#ff0000";
+    QTest::newRow("highlight") << "Yellow back"
+                               << "Liberation Serif 12 bg=#ffff00";
+    QTest::newRow("mono 18") << "Mono eighteen"
+                             << "Liberation Mono 18";
+    QTest::newRow("sans 9 bold") << "Sans nine bold"
+                                 << "Liberation Sans 9 b";
 }
 
 void TestRtfWriter::paragraphs_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("paragraph");
-    QTest::newRow("left") << "Serif twelve" << "left";
-    QTest::newRow("center") << "Centered paragraph" << "center";
-    QTest::newRow("right") << "after a line break" << "right";
-    QTest::newRow("justify") << "Justified paragraph" << "justify";
-    QTest::newRow("bullet") << "Bullet two" << "left disc";
-    QTest::newRow("number") << "Number two" << "left decimal";
-    QTest::newRow("after a list") << "Name" << "left";
+    QTest::newRow("left") << "Serif twelve"
+                          << "left";
+    QTest::newRow("center") << "Centered paragraph"
+                            << "center";
+    QTest::newRow("right") << "after a line break"
+                           << "right";
+    QTest::newRow("justify") << "Justified paragraph"
+                             << "justify";
+    QTest::newRow("bullet") << "Bullet two"
+                            << "left disc";
+    QTest::newRow("number") << "Number two"
+                            << "left decimal";
+    QTest::newRow("after a list") << "Name"
+                                  << "left";
 }
 
 void TestRtfWriter::encoding_data()
@@ -191,7 +211,8 @@ void TestRtfWriter::encoding_data()
     QTest::newRow("upper half negative") << QString(QChar(0xF09F)) << QByteArray(" \\u-3937?}");
     QTest::newRow("surrogates") << QString::fromUtf8("😀") << QByteArray(" \\u-10179?\\u-8704?}");
     QTest::newRow("tab") << "a\tb" << QByteArray(" a\\tab b}");
-    QTest::newRow("line break") << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") << QByteArray(" a\\line b}");
+    QTest::newRow("line break") << QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b")
+                                << QByteArray(" a\\line b}");
     QTest::newRow("no-break space") << QString(QChar(0xA0)) << QByteArray(" \\~}");
 }
 
@@ -254,7 +275,8 @@ void TestRtfWriter::libreOfficeText()
     // It also writes list markers as text.
     QString actual = m_libreOfficeText;
     actual.remove(QChar(0xFEFF));
-    actual.remove(QRegularExpression(QStringLiteral("^ +(\u2022|\\d+\\.) "), QRegularExpression::MultilineOption));
+    actual.remove(
+        QRegularExpression(QStringLiteral("^ +(\u2022|\\d+\\.) "), QRegularExpression::MultilineOption));
     QCOMPARE(actual.trimmed(), expected.trimmed());
 }
 
@@ -263,7 +285,8 @@ void TestRtfWriter::paragraphLayout()
     // Tab stops, indents and spacing are not in the LibreOffice comparison: HTML drops them.
     QTextDocument document;
     QTextBlockFormat format;
-    format.setTabPositions({QTextOption::Tab(72, QTextOption::LeftTab), QTextOption::Tab(216, QTextOption::RightTab)});
+    format.setTabPositions(
+        {QTextOption::Tab(72, QTextOption::LeftTab), QTextOption::Tab(216, QTextOption::RightTab)});
     format.setLeftMargin(36);
     format.setRightMargin(18);
     format.setTextIndent(-18);

@@ -64,11 +64,12 @@ void TestDocumentFile::read_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("plainMode");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("bold");   // of the first character
+    QTest::addColumn<bool>("bold"); // of the first character
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b Bold} plain\\par}";
     QTest::newRow("rtf in rich mode") << rtf << false << "Bold plain" << true;
     QTest::newRow("rtf in plain mode is text") << rtf << true << QString::fromLatin1(rtf) << false;
-    QTest::newRow("utf-8 text") << QByteArray("caf\xc3\xa9\nline two") << false << QString::fromUtf8("café\nline two") << false;
+    QTest::newRow("utf-8 text") << QByteArray("caf\xc3\xa9\nline two") << false
+                                << QString::fromUtf8("café\nline two") << false;
     QTest::newRow("8-bit text") << QByteArray("caf\xe9") << true << QString::fromUtf8("café") << false;
     QTest::newRow("empty file") << QByteArray() << false << QString() << false;
 }
@@ -94,15 +95,17 @@ void TestDocumentFile::read()
 void TestDocumentFile::refuses_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");   // null: no such file
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file
     QTest::addColumn<QString>("message");
     QTest::newRow("binary") << "image.doc" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                             << "Cannot open image.doc: it is neither a text nor an RTF document.";
-    QTest::newRow("one character too many") << "big.txt" << QByteArray(5'000'001, 'x')
-                                            << "Cannot open big.txt: it holds more than 5,000,000 characters.";
+    QTest::newRow("one character too many")
+        << "big.txt" << QByteArray(5'000'001, 'x')
+        << "Cannot open big.txt: it holds more than 5,000,000 characters.";
     QTest::newRow("missing file") << "gone.rtf" << QByteArray()
                                   << "Cannot open gone.rtf: No such file or directory";
-    QTest::newRow("truncated rtf") << "cut.rtf" << QByteArray("{\\rtf1\\ansi {\\b bold") << "Cannot open cut.rtf: ";
+    QTest::newRow("truncated rtf") << "cut.rtf" << QByteArray("{\\rtf1\\ansi {\\b bold")
+                                   << "Cannot open cut.rtf: ";
 }
 
 void TestDocumentFile::refuses()
@@ -186,9 +189,10 @@ void TestDocumentFile::failedWriteLeavesOldFileWhole()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);   // no leftovers
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no leftovers
 
-    QVERIFY(!DocumentFile::write(m_dir.filePath(QStringLiteral("no/such/folder/x.rtf")), document, false, error));
+    QVERIFY(
+        !DocumentFile::write(m_dir.filePath(QStringLiteral("no/such/folder/x.rtf")), document, false, error));
     QVERIFY2(error.startsWith(QLatin1String("Cannot save x.rtf: ")), qPrintable(error));
 }
 

@@ -26,13 +26,13 @@ void TestLetter::lines_data()
     QTest::addColumn<LetterAddress>("to");
     QTest::addColumn<QStringList>("expected");
     const QString date = QStringLiteral("September 3, 2000");
-    QTest::newRow("address 1 only")
-        << LetterAddress{"Mr.", "John", "Smith", "", "12 Elm Street", "", ""}
-        << QStringList{date, "", "", "John Smith", "12 Elm Street", "", "", "", "Mr. Smith:", ""};
+    QTest::newRow("address 1 only") << LetterAddress{"Mr.", "John", "Smith", "", "12 Elm Street", "", ""}
+                                    << QStringList{date, "", "", "John Smith", "12 Elm Street",
+                                                   "",   "", "", "Mr. Smith:", ""};
     QTest::newRow("company and all addresses")
         << LetterAddress{"Dear Dr.", "Ann", "Lee", "Acme Ltd", "1 Main St", "Suite 4", "Springfield"}
-        << QStringList{date, "", "", "Ann Lee", "Acme Ltd", "1 Main St", "Suite 4", "Springfield", "", "", "",
-                       "Dear Dr. Lee:", ""};
+        << QStringList{date,          "", "", "Ann Lee", "Acme Ltd",      "1 Main St", "Suite 4",
+                       "Springfield", "", "", "",        "Dear Dr. Lee:", ""};
     QTest::newRow("gaps skipped, empty first name kept")
         << LetterAddress{"", "", "Doe", "", "", "", "Nowhere"}
         << QStringList{date, "", "", " Doe", "Nowhere", "", "", "", " Doe:", ""};
@@ -50,9 +50,12 @@ void TestLetter::pickerSortsFiltersAndRestores()
     Test::ProgramFixture fixture;
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     Store::Table &contacts = fixture.data().CbContTbl();
-    const struct { int number; const char *last, *company, *category, *fax; } rows[] = {
-        {1, "Adams", "Zeta Inc", "Family", ""}, {2, "Brown", "Alpha Co", "Work", "555-1234"},
-        {3, "Clark", "Mid Ltd", "Club", "555-9999"}};
+    const struct {
+        int number;
+        const char *last, *company, *category, *fax;
+    } rows[] = {{1, "Adams", "Zeta Inc", "Family", ""},
+                {2, "Brown", "Alpha Co", "Work", "555-1234"},
+                {3, "Clark", "Mid Ltd", "Club", "555-9999"}};
     for (const auto &row : rows) {
         QVERIFY(contacts.append());
         QVERIFY(contacts.setValue("RecordNumber", row.number));
@@ -74,9 +77,9 @@ void TestLetter::pickerSortsFiltersAndRestores()
             QCOMPARE(contacts.position(), 0);
         }
         picker.sortBy(2);
-        QCOMPARE(contacts.text("LastName"), QStringLiteral("Clark"));   // Club before Work
+        QCOMPARE(contacts.text("LastName"), QStringLiteral("Clark")); // Club before Work
         picker.sortBy(1);
-        QCOMPARE(contacts.text("LastName"), QStringLiteral("Brown"));   // Alpha before Mid
+        QCOMPARE(contacts.text("LastName"), QStringLiteral("Brown")); // Alpha before Mid
         QCOMPARE(LetterAddress::fromContact(contacts).company, QStringLiteral("Alpha Co"));
     }
     QVERIFY(!contacts.isFiltered());

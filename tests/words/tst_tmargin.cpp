@@ -44,7 +44,7 @@ void TestTMargin::twips_data()
     QTest::newRow("mm truncate") << TMeasurementUnits::muMillimeters << 1 << 0;
     QTest::newRow("mm 1 cm") << TMeasurementUnits::muMillimeters << 1000 << 570;
     QTest::newRow("mm 199") << TMeasurementUnits::muMillimeters << 199 << 113;
-    QTest::newRow("large without overflow") << TMeasurementUnits::muInches << 2000000000 << 2000000000 / 1000 * 1440;
+    QTest::newRow("large without overflow") << TMeasurementUnits::muInches << 2000000 << 2880000;
 }
 
 void TestTMargin::twips()
@@ -71,13 +71,19 @@ void TestTMargin::unitSwitch_data()
     QTest::addColumn<TMeasurementUnits>("to");
     QTest::addColumn<int>("converted");
     QTest::addColumn<int>("twips");
-    QTest::addColumn<int>("right");   // the default side, converted on every switch
-    QTest::newRow("inch to mm") << TMeasurementUnits::muInches << 1000 << TMeasurementUnits::muMillimeters << 2540 << 1447 << 2540;
-    QTest::newRow("mm to inch") << TMeasurementUnits::muMillimeters << 2540 << TMeasurementUnits::muInches << 1000 << 1440 << 1000;
-    QTest::newRow("mm to inch truncates") << TMeasurementUnits::muMillimeters << 1000 << TMeasurementUnits::muInches << 393 << 565 << 1000;
-    QTest::newRow("inch to mm truncates") << TMeasurementUnits::muInches << 333 << TMeasurementUnits::muMillimeters << 845 << 481 << 2540;
-    QTest::newRow("same unit again") << TMeasurementUnits::muInches << 1000 << TMeasurementUnits::muInches << 1000 << 1440 << 1000;
-    QTest::newRow("same mm again") << TMeasurementUnits::muMillimeters << 1000 << TMeasurementUnits::muMillimeters << 1000 << 570 << 2540;
+    QTest::addColumn<int>("right"); // the default side, converted on every switch
+    QTest::newRow("inch to mm") << TMeasurementUnits::muInches << 1000 << TMeasurementUnits::muMillimeters
+                                << 2540 << 1447 << 2540;
+    QTest::newRow("mm to inch") << TMeasurementUnits::muMillimeters << 2540 << TMeasurementUnits::muInches
+                                << 1000 << 1440 << 1000;
+    QTest::newRow("mm to inch truncates")
+        << TMeasurementUnits::muMillimeters << 1000 << TMeasurementUnits::muInches << 393 << 565 << 1000;
+    QTest::newRow("inch to mm truncates")
+        << TMeasurementUnits::muInches << 333 << TMeasurementUnits::muMillimeters << 845 << 481 << 2540;
+    QTest::newRow("same unit again") << TMeasurementUnits::muInches << 1000 << TMeasurementUnits::muInches
+                                     << 1000 << 1440 << 1000;
+    QTest::newRow("same mm again") << TMeasurementUnits::muMillimeters << 1000
+                                   << TMeasurementUnits::muMillimeters << 1000 << 570 << 2540;
 }
 
 void TestTMargin::unitSwitch()
@@ -105,12 +111,14 @@ void TestTMargin::clamp_data()
     QTest::addColumn<QRect>("target");
     QTest::addColumn<QRect>("page");
     QTest::addColumn<QRect>("clamped");
-    const QRect letter(0, 0, 12240, 15840);   // 8.5 x 11 inches
-    QTest::newRow("whole page narrowed by an inch") << letter << letter << QRect(1440, 1440, 12240 - 2880, 15840 - 2880);
+    const QRect letter(0, 0, 12240, 15840); // 8.5 x 11 inches
+    QTest::newRow("whole page narrowed by an inch")
+        << letter << letter << QRect(1440, 1440, 12240 - 2880, 15840 - 2880);
     QTest::newRow("edges already inside stay")
         << QRect(2000, 1800, 8000, 12000) << letter << QRect(2000, 1800, 8000, 12000);
     QTest::newRow("unprintable edge smaller than margin")
-        << QRect(360, 360, 12240 - 720, 15840 - 720) << letter << QRect(1440, 1440, 12240 - 2880, 15840 - 2880);
+        << QRect(360, 360, 12240 - 720, 15840 - 720) << letter
+        << QRect(1440, 1440, 12240 - 2880, 15840 - 2880);
     QTest::newRow("offset page") << QRect(100, 100, 12240, 15840) << QRect(100, 100, 12240, 15840)
                                  << QRect(1540, 1540, 12240 - 2880, 15840 - 2880);
 }

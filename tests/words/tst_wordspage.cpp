@@ -81,10 +81,7 @@ QString TestWordsPage::put(const QString &name, const QByteArray &bytes)
     return file.fileName();
 }
 
-void TestWordsPage::type(const QString &text)
-{
-    QTest::keyClicks(m_page->RichEdit(), text);
-}
+void TestWordsPage::type(const QString &text) { QTest::keyClicks(m_page->RichEdit(), text); }
 
 QStringList TestWordsPage::captions() const
 {
@@ -154,37 +151,37 @@ void TestWordsPage::open()
     m_fixture->prompter.files.enqueue(put(name, bytes));
     m_page->WpBtnFileOpenClick();
     QCOMPARE(m_fixture->prompter.fileFolders, QStringList{docs()});
-    QCOMPARE(captions(), QStringList{name});   // the empty document was reused
+    QCOMPARE(captions(), QStringList{name}); // the empty document was reused
     QCOMPARE(m_page->RichEdit()->isPlainTextMode(), plain);
     QCOMPARE(m_page->CkBoxText()->isChecked(), plain);
     QCOMPARE(m_page->RichEdit()->toPlainText(), text);
     QVERIFY(!m_page->RichEdit()->isModified());
-    QCOMPARE(m_fixture->prompter.log.size(), 1);   // the chooser only, no message
+    QCOMPARE(m_fixture->prompter.log.size(), 1); // the chooser only, no message
 }
 
 void TestWordsPage::openCancelledDropsThePreparedTab()
 {
     type("kept");
-    m_page->WpBtnFileNewClick();   // an empty second tab, which Open will reuse
+    m_page->WpBtnFileNewClick(); // an empty second tab, which Open will reuse
     QCOMPARE(m_page->PageControl1()->count(), 2);
-    m_page->WpBtnFileOpenClick();   // no file chosen
+    m_page->WpBtnFileOpenClick(); // no file chosen
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
-    m_page->WpBtnFileOpenClick();   // a changed document is never the one reused
+    m_page->WpBtnFileOpenClick(); // a changed document is never the one reused
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
     m_fixture->prompter.answers.enqueue(Button::No);
     m_page->WpBtnFileCloseClick();
-    m_page->WpBtnFileOpenClick();   // a single empty tab is left alone
+    m_page->WpBtnFileOpenClick(); // a single empty tab is left alone
     QCOMPARE(captions(), QStringList{"[Untitled]"});
 }
 
 void TestWordsPage::openRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");   // null: the file does not exist
+    QTest::addColumn<QByteArray>("bytes"); // null: the file does not exist
     QTest::addColumn<QString>("message");
     QTest::newRow("binary") << "photo.doc" << QByteArray("GIF89a\0\0\x01\x02", 10)
                             << "Cannot open photo.doc: it is neither a text nor an RTF document.";
@@ -214,9 +211,12 @@ void TestWordsPage::saveAsksEveryTimeAndWritesByFlag_data()
     QTest::addColumn<bool>("plain");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("rich text into a .txt name") << false << "a.txt" << "a.txt";
-    QTest::newRow("plain text into .orvod") << true << "b.orvod" << "b.orvod";
-    QTest::newRow("default extension") << false << "c" << "c.orvod";
+    QTest::newRow("rich text into a .txt name") << false << "a.txt"
+                                                << "a.txt";
+    QTest::newRow("plain text into .orvod") << true << "b.orvod"
+                                            << "b.orvod";
+    QTest::newRow("default extension") << false << "c"
+                                       << "c.orvod";
 }
 
 void TestWordsPage::saveAsksEveryTimeAndWritesByFlag()
@@ -245,7 +245,7 @@ void TestWordsPage::saveAsksEveryTimeAndWritesByFlag()
     type("!");
     m_page->WpBtnFileSaveClick();
     QCOMPARE(m_fixture->prompter.fileFolders.last(), docs() + "/" + written);
-    QVERIFY(m_page->RichEdit()->isModified());   // that dialog was cancelled
+    QVERIFY(m_page->RichEdit()->isModified()); // that dialog was cancelled
 }
 
 void TestWordsPage::saveOfUnchangedDocumentOnlyTells()
@@ -280,7 +280,8 @@ void TestWordsPage::close_data()
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<bool>("saved");
     QTest::newRow("no") << Button::No << false << QStringList{"first.txt"} << false;
-    QTest::newRow("cancel keeps it") << Button::Cancel << false << QStringList{"first.txt", "[Untitled]"} << false;
+    QTest::newRow("cancel keeps it") << Button::Cancel << false << QStringList{"first.txt", "[Untitled]"}
+                                     << false;
     QTest::newRow("yes and save") << Button::Yes << true << QStringList{"first.txt"} << true;
     QTest::newRow("yes, save dialog cancelled") << Button::Yes << false << QStringList{"first.txt"} << false;
 }
@@ -306,7 +307,7 @@ void TestWordsPage::close()
     QCOMPARE(captions(), left);
     QCOMPARE(QFile::exists(QDir(docs()).filePath("draft.orvod")), saved);
     if (answer == Button::Cancel) {
-        QCOMPARE(m_fixture->prompter.log.size(), 1);   // a silent abort
+        QCOMPARE(m_fixture->prompter.log.size(), 1); // a silent abort
         QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("draft"));
     } else {
         // The first tab is current again, and the box shows its plain-text flag.
@@ -364,14 +365,17 @@ void TestWordsPage::exitOfMainWindowAsksForEachDocument()
     QCOMPARE(window.pages()->currentIndex(), 0);
     QCOMPARE(m_fixture->prompter.log.size(), 2);
     QCOMPARE(page->PageControl1()->count(), 2);
-    QCOMPARE(page->RichEdit()->toPlainText(), QStringLiteral("two"));   // the first one is gone
+    QCOMPARE(page->RichEdit()->toPlainText(), QStringLiteral("two")); // the first one is gone
 }
 
 void TestWordsPage::letterAddressesTheChosenContact()
 {
     Store::Table &contacts = m_fixture->data().CbContTbl();
-    const struct { int number; const char *greeting, *first, *last, *company, *address1; } rows[] = {
-        {1, "Mr.", "John", "Smith", "", "12 Elm Street"}, {2, "Ms.", "Ann", "Baker", "Acme", "1 Main St"}};
+    const struct {
+        int number;
+        const char *greeting, *first, *last, *company, *address1;
+    } rows[] = {{1, "Mr.", "John", "Smith", "", "12 Elm Street"},
+                {2, "Ms.", "Ann", "Baker", "Acme", "1 Main St"}};
     for (const auto &row : rows) {
         QVERIFY(contacts.append());
         QVERIFY(contacts.setValue("RecordNumber", row.number));
@@ -390,15 +394,15 @@ void TestWordsPage::letterAddressesTheChosenContact()
             return;
         sawDialog = true;
         sawDialog = sawDialog && form->grid()->model().rowCount() == 2 && contacts.isFiltered();
-        contacts.moveTo(1);   // by last name: Baker, Smith
+        contacts.moveTo(1); // by last name: Baker, Smith
         form->findChild<QPushButton *>("WpStartLtrBtnOK")->click();
     });
     m_page->WpBtnStartLtrClick();
     QVERIFY(sawDialog);
     QCOMPARE(m_page->PageControl1()->count(), 2);
     QCOMPARE(m_page->RichEdit()->toPlainText().split('\n'),
-             QStringList({"December 12, 2026", "", "", "John Smith", "12 Elm Street", "", "", "",
-                          "Mr. Smith:", ""}));
+             QStringList(
+                 {"December 12, 2026", "", "", "John Smith", "12 Elm Street", "", "", "", "Mr. Smith:", ""}));
     QVERIFY(m_page->RichEdit()->isModified());
     QVERIFY(!contacts.isFiltered());
     QCOMPARE(contacts.indexName(), QStringLiteral("lastname.idx"));
@@ -470,8 +474,9 @@ void TestWordsPage::editorRefusesTextBeyondTheLimit()
     // A file that would carry the document past the limit is not inserted at all.
     m_fixture->prompter.files.enqueue(put("tail.txt", "xy"));
     m_page->InsertFile1Click();
-    QCOMPARE(m_fixture->prompter.log.last().text,
-             QStringLiteral("Cannot insert tail.txt: the document would hold more than 5,000,000 characters."));
+    QCOMPARE(
+        m_fixture->prompter.log.last().text,
+        QStringLiteral("Cannot insert tail.txt: the document would hold more than 5,000,000 characters."));
     QCOMPARE(editor->length(), qint64(5'000'000));
 }
 
@@ -479,8 +484,9 @@ void TestWordsPage::printsWithOneInchMarginsToPdf()
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         QSKIP("a printer is installed here; the PDF fallback is not used");
-    m_fixture->prompter.files.enqueue(put("report.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
-                                                        "Quarterly\\par second line\\par}"));
+    m_fixture->prompter.files.enqueue(put("report.rtf",
+                                          "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
+                                          "Quarterly\\par second line\\par}"));
     m_page->WpBtnFileOpenClick();
     m_fixture->prompter.clear();
     m_page->WpBtnFilePrintClick();

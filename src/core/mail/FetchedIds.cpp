@@ -39,8 +39,8 @@ bool FetchedIds::load(QSet<QString> &ids, QString &error)
 bool FetchedIds::remember(const QString &id, QString &error)
 {
     QSqlQuery query(m_db.connection());
-    query.prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO fetcheduidls (PopUserName, PopServer, Uidl) VALUES (?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO fetcheduidls (PopUserName, PopServer, Uidl) VALUES (?, ?, ?)"));
     query.addBindValue(m_user);
     query.addBindValue(m_server);
     query.addBindValue(id);

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QString>
 
-namespace Orvo::Store { class Database; }
+namespace Orvo::Store {
+class Database;
+}
 
 namespace Orvo::Mail {
 

@@ -39,7 +39,7 @@ void MailAccounts::installScrambler(Table &table, const Store::AliasRegistry &re
             return true;
         const QString plain = accounts.text(PopPassword);
         if (plain.toUtf8().size() > MaxPasswordBytes)
-            return false;   // the stored form would be cut; the toolbar says so before posting
+            return false; // the stored form would be cut; the toolbar says so before posting
         TVeilEncryption encrypt;
         encrypt.Key = key(*keys);
         encrypt.Action = TVeilEncryption::TActionType::atEncryption;
@@ -78,10 +78,7 @@ void MailAccounts::listFor(Table &table, Use use)
     table.first();
 }
 
-int MailAccounts::count() const
-{
-    return m_table.recordCount();
-}
+int MailAccounts::count() const { return m_table.recordCount(); }
 
 void MailAccounts::setEditing(bool editing)
 {
@@ -150,7 +147,8 @@ bool MailAccounts::BtnDeleteClick()
     if (m_table.isEmpty())
         return false;
     if (m_prompter.ask(Prompter::Kind::Confirmation, deleteQuestion(),
-                       Prompter::Button::Yes | Prompter::Button::Cancel) != Prompter::Button::Yes)
+                       Prompter::Button::Yes | Prompter::Button::Cancel)
+        != Prompter::Button::Yes)
         return false;
     if (!m_table.remove()) {
         m_prompter.show(Prompter::Kind::Error, m_table.lastError());

@@ -5,8 +5,13 @@
 #include <QObject>
 #include <QString>
 
-namespace Orvo::Platform { class Prompter; }
-namespace Orvo::Store { class AliasRegistry; class Table; }
+namespace Orvo::Platform {
+class Prompter;
+}
+namespace Orvo::Store {
+class AliasRegistry;
+class Table;
+} // namespace Orvo::Store
 
 namespace Orvo::Mail {
 
@@ -23,8 +28,8 @@ public:
     /// The longest password whose scrambled form fits the stored field (UTF-8 bytes).
     static constexpr int MaxPasswordBytes = 127;
 
-    MailAccounts(Store::Table &table, const Store::AliasRegistry &registry,
-                 Platform::Prompter &prompter, QObject *parent = nullptr);
+    MailAccounts(Store::Table &table, const Store::AliasRegistry &registry, Platform::Prompter &prompter,
+                 QObject *parent = nullptr);
 
     /// Installs the scrambling hook on the account table; every instance installs the same
     /// hook, which reads only the table and the registry.
@@ -32,8 +37,8 @@ public:
     /// The scrambler key: the registry's value, or the built-in default.
     static QString key(const Store::AliasRegistry &registry);
 
-    static Store::Filter fetchFilter();   // PopServer <> '' and PopUserName <> ''
-    static Store::Filter sendFilter();    // SmtpServer <> '' and SmtpUserName <> ''
+    static Store::Filter fetchFilter(); // PopServer <> '' and PopUserName <> ''
+    static Store::Filter sendFilter();  // SmtpServer <> '' and SmtpUserName <> ''
     static void listFor(Store::Table &table, Use use);
 
     Store::Table &table() const { return m_table; }

@@ -35,7 +35,8 @@ MailFetch::~MailFetch()
     }
 }
 
-template <typename Job> void MailFetch::runInThread(Job *job)
+template <typename Job>
+void MailFetch::runInThread(Job *job)
 {
     auto *thread = new QThread(this);
     job->moveToThread(thread);
@@ -91,11 +92,12 @@ void MailFetch::start()
     m_smtpServer = accounts.text(QStringLiteral("SmtpServer"));
     Store::SettingsRecord &settings = data->settings();
     m_fallbackFrom = accounts.value(QStringLiteral("ReturnAddress")).toBool()
-                         ? accounts.text(QStringLiteral("SmtpUserName")) + QLatin1Char('@')
-                               + ServerAddress::parse(m_smtpServer, SmtpSender::DefaultPort).host
-                         : settings.line(Setting::ReturnEmailAddress).trimmed();
+        ? accounts.text(QStringLiteral("SmtpUserName")) + QLatin1Char('@')
+            + ServerAddress::parse(m_smtpServer, SmtpSender::DefaultPort).host
+        : settings.line(Setting::ReturnEmailAddress).trimmed();
     if (accounts.value(QStringLiteral("DialUp")).toBool() && !m_dialUp.isConnected()) {
-        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("No dial up connection to Internet is active"));
+        m_context.prompter.show(Prompter::Kind::Plain,
+                                QStringLiteral("No dial up connection to Internet is active"));
         return;
     }
 
@@ -119,9 +121,10 @@ void MailFetch::start()
 
     m_sendOutBox = false;
     if (OutBoxJob::outBoxCount(request.dataFolder) > 0)
-        m_sendOutBox = m_context.prompter.ask(Prompter::Kind::Confirmation, QStringLiteral("Send email in OutBox?"),
-                                              Prompter::Button::Yes | Prompter::Button::No)
-                       == Prompter::Button::Yes;
+        m_sendOutBox =
+            m_context.prompter.ask(Prompter::Kind::Confirmation, QStringLiteral("Send email in OutBox?"),
+                                   Prompter::Button::Yes | Prompter::Button::No)
+            == Prompter::Button::Yes;
     setBusy(true);
 
     if (!storedPassword.isEmpty()) {
@@ -176,7 +179,8 @@ void MailFetch::onFetchFinished(bool ok, const QString &error)
         emit ended();
         return;
     }
-    m_context.prompter.show(Prompter::Kind::Information, QStringLiteral("There are no (more) messages waiting"));
+    m_context.prompter.show(Prompter::Kind::Information,
+                            QStringLiteral("There are no (more) messages waiting"));
     if (m_sendOutBox && m_busy) {
         startOutBox();
         return;
@@ -206,7 +210,8 @@ void MailFetch::onOutBoxFinished(bool ok, const QString &error)
     m_working = false;
     refreshShownData();
     if (ok) {
-        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("  E-Mail from OutBox has been sent!  "));
+        m_context.prompter.show(Prompter::Kind::Plain,
+                                QStringLiteral("  E-Mail from OutBox has been sent!  "));
         returnToIdle();
     } else {
         returnToIdle();

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <functional>
 
-namespace Orvo::Store { class Table; }
+namespace Orvo::Store {
+class Table;
+}
 
 namespace Orvo::Mail {
 
@@ -29,7 +31,7 @@ public:
     /// The "Select POP Server" dialog: shows the filtered account table and returns true
     /// when closed with OK, the chosen account being the table's current row.
     std::function<bool(Store::Table &accounts)> chooseAccount;
-    QString caFile;              // extra trusted certificates (tests trust their own)
+    QString caFile; // extra trusted certificates (tests trust their own)
     int spamPauseMs = 500;
 
     /// Starts a fetch ("Get email"); does nothing while one runs.
@@ -55,14 +57,15 @@ private:
     void startOutBox();
     void refreshShownData();
     void onOutBoxFinished(bool ok, const QString &error);
-    template <typename Job> void runInThread(Job *job);
+    template <typename Job>
+    void runInThread(Job *job);
 
     AppContext &m_context;
     DialUp &m_dialUp;
     bool m_busy = false;
     bool m_mailBusy = false;
     bool m_sendOutBox = false;
-    bool m_working = false;   // a worker has not reported its end yet
+    bool m_working = false; // a worker has not reported its end yet
     QString m_smtpServer;
     QString m_fallbackFrom;
     QPointer<MailFetchJob> m_fetchJob;

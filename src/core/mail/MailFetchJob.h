@@ -11,14 +11,14 @@ namespace Orvo::Mail {
 
 /// What one fetch needs, copied out of the account and the settings before it starts.
 struct FetchRequest {
-    QString dataFolder;        // the folder of the database
-    QString mailFolder;        // where the jm files go
-    QString server;            // "host" or "host:port"
+    QString dataFolder; // the folder of the database
+    QString mailFolder; // where the jm files go
+    QString server;     // "host" or "host:port"
     QString user;
     QString password;
     QString caFile;
     bool leaveOnServer = false;
-    bool skipFetched = false;  // retrieve only messages whose UIDL was never stored
+    bool skipFetched = false; // retrieve only messages whose UIDL was never stored
     QStringList spamSubjects;
     QStringList spamAddresses;
     int spamPauseMs = 500;

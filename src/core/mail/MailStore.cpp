@@ -105,7 +105,8 @@ MessageFields MailStore::fieldsOf(const QByteArray &raw)
             InternetAddress *first = internet_address_list_get_address(from, 0);
             fields.senderName = fromUtf8(internet_address_get_name(first));
             if (INTERNET_ADDRESS_IS_MAILBOX(first))
-                fields.senderAddress = fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
+                fields.senderAddress =
+                    fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(first)));
         }
         fields.subject = fromUtf8(g_mime_message_get_subject(message));
         // GMime keeps the offset the header was written with, so these parts are the
@@ -189,7 +190,8 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
     }
     for (qsizetype i = 0; i < messages.size(); ++i) {
         if (::rename(QFile::encodeName(temporary.at(i)).constData(),
-                     QFile::encodeName(filePath(numbers.at(i))).constData()) != 0) {
+                     QFile::encodeName(filePath(numbers.at(i))).constData())
+            != 0) {
             error = QStringLiteral("Cannot write mail file %1: %2")
                         .arg(fileName(numbers.at(i)), QString::fromLocal8Bit(strerror(errno)));
             dropTemporary();
@@ -218,7 +220,8 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
         insert.addBindValue(stored("Subject", fields.subject));
         if (!insert.exec()) {
             error = QStringLiteral("Cannot add the row of message %1: %2")
-                        .arg(numbers.at(i)).arg(insert.lastError().text());
+                        .arg(numbers.at(i))
+                        .arg(insert.lastError().text());
             return false;
         }
     }

@@ -7,17 +7,20 @@
 #include <functional>
 #include <optional>
 
-namespace Orvo::Store { class Database; class SettingsRecord; }
+namespace Orvo::Store {
+class Database;
+class SettingsRecord;
+} // namespace Orvo::Store
 
 namespace Orvo::Mail {
 
 /// What a stored message's row says about it, read from its header.
 struct MessageFields {
-    QString senderName;      // display name of the first From mailbox, encoded words decoded
+    QString senderName; // display name of the first From mailbox, encoded words decoded
     QString senderAddress;
-    QString subject;         // "(no subject)" when empty
-    QDate date;              // the Date header's date and time as written; the zero
-    QTime time;              // date-time when the header is missing or unreadable
+    QString subject; // "(no subject)" when empty
+    QDate date;      // the Date header's date and time as written; the zero
+    QTime time;      // date-time when the header is missing or unreadable
 };
 
 /// The mail store: every kept message is one `email` row plus the file "Mail/jm" + its
@@ -41,8 +44,7 @@ public:
     static QString headerValue(const QByteArray &raw, const QByteArray &name);
 
     /// Stores a fetched message in `category`; the new number, or nullopt and a message.
-    [[nodiscard]] std::optional<qint64> store(const QByteArray &raw, const QString &category,
-                                              QString &error);
+    [[nodiscard]] std::optional<qint64> store(const QByteArray &raw, const QString &category, QString &error);
     /// Stores several messages with one flush to disk and one transaction: all of them or,
     /// on failure, none of their rows. `numbers` receives their numbers in order;
     /// `inTransaction` runs after the rows are added and before the commit (false fails).
@@ -55,7 +57,7 @@ public:
 private:
     Store::Database &m_db;
     Store::SettingsRecord &m_settings;
-    QString m_mailFolder;   // with a trailing '/'
+    QString m_mailFolder; // with a trailing '/'
 };
 
 /// Sets GMime up once per process; every user of GMime calls it first.

@@ -56,8 +56,9 @@ bool OutBoxJob::sendAll(QString &error)
     sender.timeoutSeconds = m_request.timeoutSeconds;
     sender.cancel = &m_cancel;
     sender.progress = [this](int percent) { emit progress(percent); };
-    const QString folder = m_request.mailFolder.endsWith(QLatin1Char('/')) ? m_request.mailFolder
-                                                                           : m_request.mailFolder + QLatin1Char('/');
+    const QString folder = m_request.mailFolder.endsWith(QLatin1Char('/'))
+        ? m_request.mailFolder
+        : m_request.mailFolder + QLatin1Char('/');
     for (qint64 number : numbers) {
         QFile file(folder + MailStore::fileName(number));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -84,7 +85,8 @@ bool OutBoxJob::sendAll(QString &error)
         update.addBindValue(number);
         if (!update.exec()) {
             error = QStringLiteral("Message %1 was sent but could not be moved to Sent: %2")
-                        .arg(number).arg(update.lastError().text());
+                        .arg(number)
+                        .arg(update.lastError().text());
             return false;
         }
         emit status(QStringLiteral("Connection closed"));

@@ -11,8 +11,8 @@ namespace Orvo::Mail {
 struct OutBoxRequest {
     QString dataFolder;
     QString mailFolder;
-    QString smtpServer;        // the fetch account's SMTP server, "host" or "host:port"
-    QString fallbackFrom;      // the account's sender address, for a message without From
+    QString smtpServer;   // the fetch account's SMTP server, "host" or "host:port"
+    QString fallbackFrom; // the account's sender address, for a message without From
     QString caFile;
     int timeoutSeconds = 60;
     std::function<QDateTime()> now;

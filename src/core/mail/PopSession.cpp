@@ -108,9 +108,10 @@ bool PopSession::perform(const QString &path, const char *command, bool noBody, 
     if (cancelled())
         error = QStringLiteral("Mail transfer canceled");
     else
-        error = QStringLiteral("POP3 server %1: %2")
-                    .arg(m_options.server,
-                         message[0] ? QString::fromUtf8(message) : QString::fromUtf8(curl_easy_strerror(code)));
+        error =
+            QStringLiteral("POP3 server %1: %2")
+                .arg(m_options.server,
+                     message[0] ? QString::fromUtf8(message) : QString::fromUtf8(curl_easy_strerror(code)));
     return false;
 }
 
@@ -174,7 +175,7 @@ bool PopSession::connectionAlive() const
     char byte = 0;
     const ssize_t peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (peeked == 0)
-        return false;   // the server closed its end
+        return false; // the server closed its end
     return peeked > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 

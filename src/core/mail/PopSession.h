@@ -17,12 +17,12 @@ namespace Orvo::Mail {
 class PopSession final {
 public:
     struct Options {
-        QString server;            // "host" or "host:port"
+        QString server; // "host" or "host:port"
         QString user;
         QString password;
-        QString caFile;            // extra trusted certificates; empty: the system's
+        QString caFile; // extra trusted certificates; empty: the system's
         int timeoutSeconds = 120;
-        const std::atomic_bool *cancel = nullptr;   // set from another thread to stop
+        const std::atomic_bool *cancel = nullptr; // set from another thread to stop
     };
     static constexpr int DefaultPort = 110;
     static constexpr int TlsPort = 995;
@@ -62,7 +62,7 @@ private:
     QString m_baseUrl;
     void *m_curl = nullptr;
     bool m_connected = false;
-    bool m_finishing = false;   // a command has succeeded on the session
+    bool m_finishing = false; // a command has succeeded on the session
     QByteArray *m_sink = nullptr;
     const std::function<void(qint64)> *m_progress = nullptr;
 };

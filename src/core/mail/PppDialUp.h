@@ -18,7 +18,7 @@ public:
     QString peersFolder = QStringLiteral("/etc/ppp/peers");
     QString ponProgram = QStringLiteral("pon");
     QString poffProgram = QStringLiteral("poff");
-    std::function<bool()> linkUp;   // default: a ppp interface with an IP address
+    std::function<bool()> linkUp; // default: a ppp interface with an IP address
     int pollMs = 1000;
 
     QStringList entries() const override;

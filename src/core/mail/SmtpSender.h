@@ -17,11 +17,11 @@ public:
     static constexpr int TlsPort = 465;
 
     struct Envelope {
-        QString from;              // the sender address
-        QStringList recipients;    // every To, Cc and Bcc address
+        QString from;           // the sender address
+        QStringList recipients; // every To, Cc and Bcc address
     };
 
-    QString caFile;                // extra trusted certificates; empty: the system's
+    QString caFile; // extra trusted certificates; empty: the system's
     int timeoutSeconds = 60;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int percent)> progress;

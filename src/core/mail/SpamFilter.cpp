@@ -6,7 +6,7 @@ QString SpamHit::statusText() const
 {
     return (kind == Kind::Subject ? QStringLiteral("Deleting message with Subject containing:  ")
                                   : QStringLiteral("Deleting message from address containing:  "))
-           + line;
+        + line;
 }
 
 QList<SpamHit> spamHits(const QString &subject, const QString &from, const QStringList &subjectLines,

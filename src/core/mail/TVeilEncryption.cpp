@@ -15,10 +15,7 @@ int hexPair(const QString &text, int index)
     return ok ? value : 0;
 }
 
-QString hex2(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
+QString hex2(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
 } // namespace
 
 QByteArray TVeilEncryption::keyBytes() const

@@ -19,14 +19,11 @@ const QString Appt = QStringLiteral("Appt");
 const QString Task = QStringLiteral("Task");
 
 // Matches no row: the query shows nothing until the first search.
-Filter nothingFilter()
-{
-    return Filter::where(QStringLiteral("RecordNumber"), Filter::Op::Less, 0);
-}
+Filter nothingFilter() { return Filter::where(QStringLiteral("RecordNumber"), Filter::Op::Less, 0); }
 } // namespace
 
-CalendarBook::CalendarBook(Store::TDataMod &data, Platform::Prompter &prompter,
-                           CalendarNavigator &navigator, QObject *parent)
+CalendarBook::CalendarBook(Store::TDataMod &data, Platform::Prompter &prompter, CalendarNavigator &navigator,
+                           QObject *parent)
     : QObject(parent), m_data(data), m_prompter(prompter), m_navigator(navigator),
       m_query(std::make_unique<Table>(data.db(), QStringLiteral("calappts")))
 {
@@ -108,13 +105,14 @@ void CalendarBook::setFilterOn(bool on)
 ListReport CalendarBook::report()
 {
     ListReport report(QStringLiteral("Calendar Tasks & Appointments"));
-    report.setColumns({{QString(), 1.1, Qt::AlignRight}, {QString(), 1.1, Qt::AlignCenter}, {QString(), 5.8}});
+    report.setColumns(
+        {{QString(), 1.1, Qt::AlignRight}, {QString(), 1.1, Qt::AlignCenter}, {QString(), 5.8}});
 
     Table &taskTable = tasks();
     const qint64 currentTask = taskTable.rowId();
     report.addHeading(QStringLiteral("Tasks"));
     for (bool more = taskTable.first(); more; more = taskTable.next())
-        report.addRow({QString(), QString(), taskTable.text(Task)});   // under the appointment texts
+        report.addRow({QString(), QString(), taskTable.text(Task)}); // under the appointment texts
     if (currentTask >= 0)
         taskTable.locate(currentTask);
 
@@ -129,10 +127,7 @@ ListReport CalendarBook::report()
     return report;
 }
 
-bool CalendarBook::beginTask()
-{
-    return tasks().append() || failed(tasks());
-}
+bool CalendarBook::beginTask() { return tasks().append() || failed(tasks()); }
 
 bool CalendarBook::saveTask(const QString &text)
 {
@@ -188,7 +183,8 @@ bool CalendarBook::deleteTask()
         m_prompter.show(Kind::Information, QStringLiteral("Must select a Task to delete!"));
         return false;
     }
-    const QString question = QStringLiteral("Are you sure you want to delete the Task\r\n\r\n\"%1\" ?").arg(task);
+    const QString question =
+        QStringLiteral("Are you sure you want to delete the Task\r\n\r\n\"%1\" ?").arg(task);
     if (m_prompter.ask(Kind::Confirmation, question, Button::Yes | Button::Cancel) != Button::Yes)
         return false;
     if (!table.remove() || !table.refresh())
@@ -206,8 +202,9 @@ bool CalendarBook::deleteAppointment()
         m_prompter.show(Kind::Information, QStringLiteral("Must select an Appointment to delete!"));
         return false;
     }
-    const QString question = QStringLiteral("Are you sure you want to delete this Appointment\r\nfor %1, %2 ?")
-                                 .arg(time, dateText(table.value(CalDate)));
+    const QString question =
+        QStringLiteral("Are you sure you want to delete this Appointment\r\nfor %1, %2 ?")
+            .arg(time, dateText(table.value(CalDate)));
     if (m_prompter.ask(Kind::Confirmation, question, Button::Yes | Button::Cancel) != Button::Yes)
         return false;
     if (!table.remove())

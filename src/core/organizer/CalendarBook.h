@@ -7,8 +7,13 @@
 #include <QTime>
 #include <memory>
 
-namespace Orvo::Store { class TDataMod; class Table; }
-namespace Orvo::Platform { class Prompter; }
+namespace Orvo::Store {
+class TDataMod;
+class Table;
+} // namespace Orvo::Store
+namespace Orvo::Platform {
+class Prompter;
+}
 
 namespace Orvo::Organizer {
 

@@ -60,14 +60,8 @@ void CalendarNavigator::monthUp()
         setMonthIndex(monthIndex() + 1);
 }
 
-void CalendarNavigator::yearDown()
-{
-    setYearIndex(std::max(yearIndex() - 1, 0));
-}
+void CalendarNavigator::yearDown() { setYearIndex(std::max(yearIndex() - 1, 0)); }
 
-void CalendarNavigator::yearUp()
-{
-    setYearIndex(std::min(yearIndex() + 1, m_lastYear - FirstYear));
-}
+void CalendarNavigator::yearUp() { setYearIndex(std::min(yearIndex() + 1, m_lastYear - FirstYear)); }
 
 } // namespace Orvo::Organizer

@@ -20,11 +20,19 @@ const QString FirstName = QStringLiteral("FirstName");
 
 const QStringList &ContactBook::entryFields()
 {
-    static const QStringList fields = {
-        QStringLiteral("Greeting"), FirstName, LastName, QStringLiteral("CompanyName"),
-        QStringLiteral("Address1"), QStringLiteral("Address2"), QStringLiteral("Address3"),
-        QStringLiteral("PhoneNumber"), QStringLiteral("FaxNumber"), QStringLiteral("Category"),
-        QStringLiteral("EMailAddress"), QStringLiteral("PGPIdentity"), QStringLiteral("Notes")};
+    static const QStringList fields = {QStringLiteral("Greeting"),
+                                       FirstName,
+                                       LastName,
+                                       QStringLiteral("CompanyName"),
+                                       QStringLiteral("Address1"),
+                                       QStringLiteral("Address2"),
+                                       QStringLiteral("Address3"),
+                                       QStringLiteral("PhoneNumber"),
+                                       QStringLiteral("FaxNumber"),
+                                       QStringLiteral("Category"),
+                                       QStringLiteral("EMailAddress"),
+                                       QStringLiteral("PGPIdentity"),
+                                       QStringLiteral("Notes")};
     return fields;
 }
 
@@ -53,10 +61,7 @@ ContactBook::Outcome ContactBook::failedOutcome(const QString &error) const
     return Outcome::Failed;
 }
 
-bool ContactBook::beginNew()
-{
-    return contacts().append() || failed(contacts().lastError());
-}
+bool ContactBook::beginNew() { return contacts().append() || failed(contacts().lastError()); }
 
 bool ContactBook::beginEdit()
 {
@@ -90,10 +95,7 @@ ContactBook::Outcome ContactBook::saveContact(const QMap<QString, QString> &valu
     return Outcome::Saved;
 }
 
-void ContactBook::cancelContact()
-{
-    contacts().cancel();
-}
+void ContactBook::cancelContact() { contacts().cancel(); }
 
 bool ContactBook::removeContact()
 {
@@ -105,8 +107,9 @@ bool ContactBook::removeContact()
         return false;
     }
     const QString question = QStringLiteral("Are you sure you want to delete \r\n")
-                             + fullName(table.text(FirstName), table.text(LastName)) + QStringLiteral(" ?");
-    if (m_prompter.ask(Prompter::Kind::Confirmation, question, Prompter::Button::Yes | Prompter::Button::Cancel)
+        + fullName(table.text(FirstName), table.text(LastName)) + QStringLiteral(" ?");
+    if (m_prompter.ask(Prompter::Kind::Confirmation, question,
+                       Prompter::Button::Yes | Prompter::Button::Cancel)
         != Prompter::Button::Yes)
         return false;
     return (table.remove() && table.refresh()) || failed(table.lastError());
@@ -125,7 +128,7 @@ bool ContactBook::beginNote(const QDate &today)
 QString ContactBook::notePrompt() const
 {
     return QStringLiteral("Enter new Note for ")
-           + fullName(contacts().text(FirstName), contacts().text(LastName)) + QLatin1Char(':');
+        + fullName(contacts().text(FirstName), contacts().text(LastName)) + QLatin1Char(':');
 }
 
 QString ContactBook::noteDateText(const QDate &date)
@@ -146,10 +149,7 @@ ContactBook::Outcome ContactBook::saveNote(const QString &text, const QDate &tod
     return Outcome::Saved;
 }
 
-void ContactBook::cancelNote()
-{
-    notes().cancel();
-}
+void ContactBook::cancelNote() { notes().cancel(); }
 
 bool ContactBook::removeNote()
 {
@@ -159,23 +159,17 @@ bool ContactBook::removeNote()
         return false;
     }
     const QString question = QStringLiteral("Are you sure you want to delete this Note for\r\n")
-                             + fullName(contacts().text(FirstName), contacts().text(LastName))
-                             + QStringLiteral(" ?");
-    if (m_prompter.ask(Prompter::Kind::Confirmation, question, Prompter::Button::Yes | Prompter::Button::Cancel)
+        + fullName(contacts().text(FirstName), contacts().text(LastName)) + QStringLiteral(" ?");
+    if (m_prompter.ask(Prompter::Kind::Confirmation, question,
+                       Prompter::Button::Yes | Prompter::Button::Cancel)
         != Prompter::Button::Yes)
         return false;
     return (table.remove() && table.refresh()) || failed(table.lastError());
 }
 
-bool ContactBook::jumpTo(QChar letter)
-{
-    return contacts().findNearest(QString(letter.toUpper()));
-}
+bool ContactBook::jumpTo(QChar letter) { return contacts().findNearest(QString(letter.toUpper())); }
 
-QString ContactBook::phoneNumber() const
-{
-    return contacts().text(QStringLiteral("PhoneNumber"));
-}
+QString ContactBook::phoneNumber() const { return contacts().text(QStringLiteral("PhoneNumber")); }
 
 ListReport ContactBook::report() const
 {
@@ -202,8 +196,9 @@ ListReport ContactBook::report() const
         report.addRow({fullName(cell(row, FirstName), cell(row, LastName)) + QLatin1Char('\n')
                            + cell(row, QStringLiteral("CompanyName")) + QLatin1Char('\n')
                            + cell(row, QStringLiteral("EMailAddress")),
-                       cell(row, QStringLiteral("Address1")) + QLatin1Char('\n') + cell(row, QStringLiteral("Address2"))
-                           + QLatin1Char('\n') + cell(row, QStringLiteral("Address3")),
+                       cell(row, QStringLiteral("Address1")) + QLatin1Char('\n')
+                           + cell(row, QStringLiteral("Address2")) + QLatin1Char('\n')
+                           + cell(row, QStringLiteral("Address3")),
                        QStringLiteral("Phone:  ") + cell(row, QStringLiteral("PhoneNumber"))
                            + QStringLiteral("\nFax:  ") + cell(row, QStringLiteral("FaxNumber"))
                            + QStringLiteral("\nPGP ID:  ") + cell(row, QStringLiteral("PGPIdentity"))});

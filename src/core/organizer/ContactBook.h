@@ -6,8 +6,13 @@
 #include <QMap>
 #include <QString>
 
-namespace Orvo::Store { class TDataMod; class Table; }
-namespace Orvo::Platform { class Prompter; }
+namespace Orvo::Store {
+class TDataMod;
+class Table;
+} // namespace Orvo::Store
+namespace Orvo::Platform {
+class Prompter;
+}
 
 namespace Orvo::Organizer {
 

@@ -28,21 +28,29 @@ Dialler::Texts Dialler::texts(int language)
 {
     switch (language) {
     case 1:
-        return {QStringLiteral("Incapable de ouvrir  "), {}, QStringLiteral("Prenez le telephone"),
+        return {QStringLiteral("Incapable de ouvrir  "),
+                {},
+                QStringLiteral("Prenez le telephone"),
                 QStringLiteral("Incapable de telephoner ce nombre")};
     case 2:
         return {QStringLiteral("Fehler beim Ansprechen des  "),
-                QStringLiteral(" Ports. Bitte überprüfen Sie, ob das Modem richtig angeschlossen ist und ob keine weitere Kommunikationssoftware aktiv ist."),
+                QStringLiteral(" Ports. Bitte überprüfen Sie, ob das Modem richtig angeschlossen ist und ob "
+                               "keine weitere Kommunikationssoftware aktiv ist."),
                 QStringLiteral("Nummer gewählt - Bitte nehmen Sie den Hörer ab und klicken dann auf OK"),
                 QStringLiteral("Kann die angegebene Nummer nicht erreichen")};
     case 3:
-        return {QStringLiteral("Incapace asprire  "), {}, QStringLiteral("Prendere telefono"),
+        return {QStringLiteral("Incapace asprire  "),
+                {},
+                QStringLiteral("Prendere telefono"),
                 QStringLiteral("Incapace telefonata numero")};
     case 4:
-        return {QStringLiteral("No poder abierta  "), {}, QStringLiteral("Escoger telefono"),
+        return {QStringLiteral("No poder abierta  "),
+                {},
+                QStringLiteral("Escoger telefono"),
                 QStringLiteral("No poder telefonear numero")};
     default:
-        return {QStringLiteral("Unable to open "), {},
+        return {QStringLiteral("Unable to open "),
+                {},
                 QStringLiteral("Pick up phone, wait until number finishes dialing, click OK"),
                 QStringLiteral("Unable to dial number")};
     }
@@ -59,10 +67,7 @@ void Dialler::setPort(int portIndex)
         m_port = portIndex;
 }
 
-QString Dialler::portName() const
-{
-    return Platform::PortMap::portName(m_port);
-}
+QString Dialler::portName() const { return Platform::PortMap::portName(m_port); }
 
 void Dialler::setDialType(int typeIndex)
 {

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-namespace Orvo::Platform { class PortMap; class Prompter; }
+namespace Orvo::Platform {
+class PortMap;
+class Prompter;
+} // namespace Orvo::Platform
 
 namespace Orvo::Organizer {
 
@@ -16,8 +19,8 @@ public:
     /// The messages of one interface language (0 English, 1 French, 2 German, 3 Italian,
     /// 4 Spanish; any other index is English).
     struct Texts {
-        QString cannotOpen;       // followed by the port name
-        QString cannotOpenTail;   // after the port name
+        QString cannotOpen;     // followed by the port name
+        QString cannotOpenTail; // after the port name
         QString pickUp;
         QString cannotDial;
     };

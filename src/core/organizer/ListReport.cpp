@@ -12,9 +12,9 @@
 namespace Orvo::Organizer {
 
 namespace {
-constexpr double MarginPoints = 36.0;      // half an inch all round
-constexpr double CellGap = 6.0;            // between columns
-constexpr double BandGap = 3.0;            // below each row band
+constexpr double MarginPoints = 36.0; // half an inch all round
+constexpr double CellGap = 6.0;       // between columns
+constexpr double BandGap = 3.0;       // below each row band
 const QString FontFamily = QStringLiteral("Arial");
 
 // Fonts in pixel sizes: the painter is scaled to points, so a pixel here is a point on paper.
@@ -39,15 +39,9 @@ struct Sheet {
 
 ListReport::ListReport(QString title) : m_title(std::move(title)) {}
 
-void ListReport::setColumns(QList<Column> columns)
-{
-    m_columns = std::move(columns);
-}
+void ListReport::setColumns(QList<Column> columns) { m_columns = std::move(columns); }
 
-void ListReport::addHeading(const QString &text)
-{
-    m_bands.append({BandKind::Heading, {text}, true, 0});
-}
+void ListReport::addHeading(const QString &text) { m_bands.append({BandKind::Heading, {text}, true, 0}); }
 
 void ListReport::addRow(const QStringList &cells, bool bold)
 {
@@ -135,7 +129,8 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
         const double headerHeight = QFontMetricsF(titleFont).lineSpacing();
         const QRectF header(0, 0, sheet.area.width(), headerHeight);
         painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Orvo Office"));
-        painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1").arg(sheet.page));
+        painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("Page %1").arg(sheet.page));
         painter.setFont(titleFont);
         painter.drawText(header, Qt::AlignHCenter | Qt::AlignVCenter, m_title);
         sheet.y = headerHeight + line;
@@ -155,8 +150,10 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
     };
     auto bandHeight = [&](const Band &band) -> double {
         switch (band.kind) {
-        case BandKind::Heading: return QFontMetricsF(headingFont).lineSpacing() + line / 2;
-        case BandKind::Row: return cellLines(band.cells) * line + BandGap;
+        case BandKind::Heading:
+            return QFontMetricsF(headingFont).lineSpacing() + line / 2;
+        case BandKind::Row:
+            return cellLines(band.cells) * line + BandGap;
         case BandKind::Detail: {
             const double left = band.indent < lefts.size() ? lefts[band.indent] : 0;
             const QRectF room(0, 0, sheet.area.width() - left, 1e6);

@@ -23,8 +23,8 @@ public:
     explicit ListReport(QString title);
 
     QString title() const { return m_title; }
-    void setColumns(QList<Column> columns);          // column titles repeat under each page header
-    void addHeading(const QString &text);           // a bold section heading ("Tasks", "Appointments")
+    void setColumns(QList<Column> columns); // column titles repeat under each page header
+    void addHeading(const QString &text);   // a bold section heading ("Tasks", "Appointments")
     /// One band; a cell holding line breaks takes several lines and the band grows with it.
     void addRow(const QStringList &cells, bool bold = false);
     /// A full-width line under the last row (a note under its contact), starting

@@ -33,7 +33,8 @@ WebmarkList::WebmarkList(Store::TDataMod &data, Platform::Prompter &prompter, Pl
 {
     // Data made before the search index existed still searches, by reading every row.
     QSqlQuery query(data.db().connection());
-    m_haveIndex = query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'webmarks_fts'")) && query.next();
+    m_haveIndex =
+        query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'webmarks_fts'")) && query.next();
     // The matches start empty: nothing has been searched for yet.
     m_results->setFilter(Filter::where(QStringLiteral("WebMarkNumber"), Filter::Op::Less, 0));
     m_results->setFiltered(true);
@@ -96,10 +97,7 @@ bool WebmarkList::search(const QString &text)
     return true;
 }
 
-bool WebmarkList::beginNew()
-{
-    return table().append() || failed(table().lastError());
-}
+bool WebmarkList::beginNew() { return table().append() || failed(table().lastError()); }
 
 bool WebmarkList::beginEdit()
 {
@@ -128,10 +126,7 @@ WebmarkList::Outcome WebmarkList::saveEntry(const QMap<QString, QString> &values
     return Outcome::Saved;
 }
 
-void WebmarkList::cancelEntry()
-{
-    table().cancel();
-}
+void WebmarkList::cancelEntry() { table().cancel(); }
 
 bool WebmarkList::remove()
 {
@@ -142,8 +137,8 @@ bool WebmarkList::remove()
         m_prompter.show(Prompter::Kind::Information, QStringLiteral("No entry to delete!"));
         return false;
     }
-    const QString question = QStringLiteral("Are you sure you want to delete\r\n") + rows.text(QStringLiteral("Name"))
-                             + QStringLiteral(" ?");
+    const QString question = QStringLiteral("Are you sure you want to delete\r\n")
+        + rows.text(QStringLiteral("Name")) + QStringLiteral(" ?");
     if (m_prompter.ask(Prompter::Kind::Confirmation, question, Prompter::Button::Yes | Prompter::Button::No)
         != Prompter::Button::Yes)
         return false;
@@ -166,7 +161,9 @@ bool WebmarkList::openSelected()
 ListReport WebmarkList::report() const
 {
     ListReport report(QStringLiteral("Webmarks List"));
-    report.setColumns({{QString(), 0.7, Qt::AlignRight}, {QString(), 2.0}, {QString(), 0.7, Qt::AlignRight},
+    report.setColumns({{QString(), 0.7, Qt::AlignRight},
+                       {QString(), 2.0},
+                       {QString(), 0.7, Qt::AlignRight},
                        {QString(), 2.6}});
     const Table &rows = table();
     const Store::TableInfo &info = rows.info();
@@ -174,8 +171,9 @@ ListReport WebmarkList::report() const
         return rows.valueAt(row, info.fieldIndex(QString::fromLatin1(field))).toString();
     };
     for (int row = 0; row < rows.recordCount(); ++row) {
-        report.addRow({QStringLiteral("Name\nCategory"), cell(row, "Name") + QLatin1Char('\n') + cell(row, "Category"),
-                       QStringLiteral("URL\nNotes"), cell(row, "URL") + QLatin1Char('\n') + cell(row, "Notes")});
+        report.addRow(
+            {QStringLiteral("Name\nCategory"), cell(row, "Name") + QLatin1Char('\n') + cell(row, "Category"),
+             QStringLiteral("URL\nNotes"), cell(row, "URL") + QLatin1Char('\n') + cell(row, "Notes")});
     }
     return report;
 }

@@ -6,8 +6,15 @@
 #include <QString>
 #include <memory>
 
-namespace Orvo::Store { class TDataMod; class Table; class Filter; }
-namespace Orvo::Platform { class Prompter; class Opener; }
+namespace Orvo::Store {
+class TDataMod;
+class Table;
+class Filter;
+} // namespace Orvo::Store
+namespace Orvo::Platform {
+class Prompter;
+class Opener;
+} // namespace Orvo::Platform
 
 namespace Orvo::Organizer {
 
@@ -17,8 +24,8 @@ namespace Orvo::Organizer {
 class WebmarkList final {
 public:
     enum class Outcome { Saved, Refused, Failed };
-    static const QStringList &sortIndexes();   // "wmname", "wmaddress", "wmcategory"
-    static const QStringList &entryFields();   // Name, URL, Category, Notes
+    static const QStringList &sortIndexes(); // "wmname", "wmaddress", "wmcategory"
+    static const QStringList &entryFields(); // Name, URL, Category, Notes
 
     WebmarkList(Store::TDataMod &data, Platform::Prompter &prompter, Platform::Opener &opener);
     ~WebmarkList();

@@ -7,7 +7,7 @@
 namespace Orvo::Organizer {
 
 namespace {
-constexpr int WeekLines = 6;   // the most lines of days any month needs
+constexpr int WeekLines = 6; // the most lines of days any month needs
 }
 
 bool YearCalendarLayout::isLeapYear(int year)
@@ -30,7 +30,7 @@ int YearCalendarLayout::firstColumn(int year, int month)
         --y;
     }
     const int k = y % 100, j = y / 100;
-    const int h = (1 + 13 * (m + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;   // 0 = Saturday
+    const int h = (1 + 13 * (m + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7; // 0 = Saturday
     return (h + 6) % 7;
 }
 
@@ -43,8 +43,7 @@ QStringList YearCalendarLayout::weekdayInitials()
     return initials;
 }
 
-YearCalendarLayout::YearCalendarLayout(int year, QDate today, int digitWidth, int lineHeight)
-    : m_year(year)
+YearCalendarLayout::YearCalendarLayout(int year, QDate today, int digitWidth, int lineHeight) : m_year(year)
 {
     const QLocale locale = QLocale::system();
     const int cellWidth = 2 * digitWidth;
@@ -54,12 +53,12 @@ YearCalendarLayout::YearCalendarLayout(int year, QDate today, int digitWidth, in
         const int row = (month - 1) / 4, col = (month - 1) % 4;
         Month m;
         m.name = locale.monthName(month, QLocale::LongFormat);
-        m.rect = QRect(Margin + col * (monthWidth + MonthColumnGap), Margin + row * (monthHeight + MonthRowGap),
-                       monthWidth, monthHeight);
+        m.rect = QRect(Margin + col * (monthWidth + MonthColumnGap),
+                       Margin + row * (monthHeight + MonthRowGap), monthWidth, monthHeight);
         m.header = QRect(m.rect.left(), m.rect.top(), monthWidth, lineHeight);
         auto cell = [&](int column, int line) {
-            return QRect(m.rect.left() + column * (cellWidth + DayColumnGap), m.rect.top() + line * lineHeight,
-                         cellWidth, lineHeight);
+            return QRect(m.rect.left() + column * (cellWidth + DayColumnGap),
+                         m.rect.top() + line * lineHeight, cellWidth, lineHeight);
         };
         for (int column = 0; column < 7; ++column)
             m.initials << cell(column, 1);
@@ -78,7 +77,8 @@ YearCalendarLayout::YearCalendarLayout(int year, QDate today, int digitWidth, in
         }
         m_months << m;
     }
-    m_size = QSize(2 * Margin + 4 * monthWidth + 3 * MonthColumnGap, 2 * Margin + 3 * monthHeight + 2 * MonthRowGap);
+    m_size = QSize(2 * Margin + 4 * monthWidth + 3 * MonthColumnGap,
+                   2 * Margin + 3 * monthHeight + 2 * MonthRowGap);
 }
 
 void YearCalendarLayout::paint(QPainter &painter, const QFont &font) const

@@ -23,16 +23,16 @@ public:
     static constexpr int Margin = 4;
 
     static inline const QColor Background{243, 247, 210};
-    static inline const QColor HeaderColour{0, 0, 128};     // navy
-    static inline const QColor InitialsColour{128, 0, 0};   // maroon
+    static inline const QColor HeaderColour{0, 0, 128};   // navy
+    static inline const QColor InitialsColour{128, 0, 0}; // maroon
     static inline const QColor SundayColour{255, 0, 0};
     static inline const QColor TodayColour{0, 0, 255};
     static inline const QColor DayColour{0, 0, 0};
 
     struct Day {
         int day = 0;
-        int column = 0;   // 0 is Sunday
-        int week = 0;     // 0 is the month's first line of days
+        int column = 0; // 0 is Sunday
+        int week = 0;   // 0 is the month's first line of days
         QRect rect;
         QColor colour;
     };
@@ -40,7 +40,7 @@ public:
         QString name;
         QRect rect;
         QRect header;
-        QList<QRect> initials;   // seven cells, Sunday first
+        QList<QRect> initials; // seven cells, Sunday first
         QList<Day> days;
     };
 

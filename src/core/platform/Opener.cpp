@@ -4,9 +4,6 @@
 
 namespace Orvo::Platform {
 
-bool DesktopOpener::open(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
+bool DesktopOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
 } // namespace Orvo::Platform

@@ -1,13 +1,11 @@
 #include "core/platform/PortMap.h"
 
-#include "core/store/AliasRegistry.h"
-
 #include <QFileInfo>
 #include <QSerialPort>
 
 namespace Orvo::Platform {
 
-PortMap::PortMap(const Store::AliasRegistry &registry) : m_registry(registry) {}
+PortMap::PortMap(const ValueSource &values) : m_values(values) {}
 
 QString PortMap::portName(int index)
 {
@@ -18,8 +16,8 @@ QString PortMap::devicePath(const QString &portName) const
 {
     for (int index = 0; index < PortCount; ++index) {
         if (portName.compare(PortMap::portName(index), Qt::CaseInsensitive) == 0) {
-            return m_registry.value(QStringLiteral("Ports/COM%1").arg(index + 1),
-                                    QStringLiteral("/dev/ttyS%1").arg(index));
+            return m_values.value(QStringLiteral("Ports/COM%1").arg(index + 1),
+                                  QStringLiteral("/dev/ttyS%1").arg(index));
         }
     }
     return {};

@@ -2,18 +2,18 @@
 
 #include <QString>
 
-namespace Orvo::Store { class AliasRegistry; }
+#include "core/platform/ValueSource.h"
 
 namespace Orvo::Platform {
 
 /// The serial port names the suite shows ("COM1" to "COM4") mapped to device paths. The map
-/// lives in the alias registry under "Ports/COMn", so a USB modem (/dev/ttyACM0) can stand
+/// lives in the alias registry (handed in as a value source) under "Ports/COMn", so a USB modem (/dev/ttyACM0) can stand
 /// in for a port without touching the settings record; unmapped ports are /dev/ttyS0 to 3.
 class PortMap final {
 public:
     static constexpr int PortCount = 4;
 
-    explicit PortMap(const Store::AliasRegistry &registry);
+    explicit PortMap(const ValueSource &values);
 
     /// "COM1" for index 0 ... "COM4" for index 3; empty outside that range.
     static QString portName(int index);
@@ -24,7 +24,7 @@ public:
     bool isBusy(int index) const;
 
 private:
-    const Store::AliasRegistry &m_registry;
+    const ValueSource &m_values;
 };
 
 } // namespace Orvo::Platform

@@ -5,11 +5,16 @@ namespace Orvo::Platform {
 QString Prompter::captionOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Plain: return QString::fromLatin1(ApplicationTitle);
-    case Kind::Information: return QStringLiteral("Information");
-    case Kind::Confirmation: return QStringLiteral("Confirmation");
-    case Kind::Warning: return QStringLiteral("Warning");
-    case Kind::Error: return QStringLiteral("Error");
+    case Kind::Plain:
+        return QString::fromLatin1(ApplicationTitle);
+    case Kind::Information:
+        return QStringLiteral("Information");
+    case Kind::Confirmation:
+        return QStringLiteral("Confirmation");
+    case Kind::Warning:
+        return QStringLiteral("Warning");
+    case Kind::Error:
+        return QStringLiteral("Error");
     }
     return QString::fromLatin1(ApplicationTitle);
 }

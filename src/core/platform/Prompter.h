@@ -27,8 +27,8 @@ public:
     /// A box with the given buttons; returns the one pressed (Cancel, or No when there is no
     /// Cancel, when the box is closed otherwise).
     virtual Button ask(Kind kind, const QString &text, Buttons buttons) = 0;
-    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
-                                         const QString &preset, bool secret = false) = 0;
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,
+                                         bool secret = false) = 0;
     virtual std::optional<QString> openFile(const QString &title, const QString &folder,
                                             const QString &filter = {}) = 0;
     virtual std::optional<QString> saveFile(const QString &title, const QString &folder,

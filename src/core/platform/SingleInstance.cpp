@@ -17,8 +17,10 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::keyFor(const QString &configDir)
 {
-    const QByteArray hash = QCryptographicHash::hash(QDir(configDir).absolutePath().toUtf8(),
-                                                     QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(QDir(configDir).absolutePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
     return QStringLiteral("OrvoOffice-%1-%2").arg(qEnvironmentVariable("USER"), QString::fromLatin1(hash));
 }
 

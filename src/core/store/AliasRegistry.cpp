@@ -26,13 +26,10 @@ QString AliasRegistry::defaultConfigDir()
     if (!fromEnv.isEmpty())
         return fromEnv;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/OrvoOffice");
+        + QStringLiteral("/OrvoOffice");
 }
 
-QString AliasRegistry::filePath() const
-{
-    return m_configDir + QStringLiteral("/aliases.ini");
-}
+QString AliasRegistry::filePath() const { return m_configDir + QStringLiteral("/aliases.ini"); }
 
 std::optional<QString> AliasRegistry::folderOf(const QString &alias) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/ValueSource.h"
+
 #include <QString>
 #include <optional>
 
@@ -9,7 +11,7 @@ namespace Orvo::Store {
 /// $ORVO_CONFIG_DIR) that names the folder behind each database alias. It also keeps the
 /// few machine-level values that must not live in the database itself: the scrambler key
 /// and the serial port map.
-class AliasRegistry final {
+class AliasRegistry final : public Platform::ValueSource {
 public:
     explicit AliasRegistry(QString configDir = defaultConfigDir());
 
@@ -24,7 +26,7 @@ public:
     [[nodiscard]] bool setFolder(const QString &alias, const QString &folder, QString &error);
 
     /// A plain value under "group/key"; `fallback` when absent.
-    QString value(const QString &key, const QString &fallback = {}) const;
+    QString value(const QString &key, const QString &fallback = {}) const override;
     [[nodiscard]] bool setValue(const QString &key, const QString &value, QString &error);
 
 private:

@@ -12,10 +12,7 @@
 
 // The shipped data files are compiled into this static library; a static library's
 // resources must be registered by hand before their first use.
-static void registerDataResources()
-{
-    Q_INIT_RESOURCE(data);
-}
+static void registerDataResources() { Q_INIT_RESOURCE(data); }
 
 namespace Orvo::Store {
 
@@ -97,9 +94,9 @@ QStringList resourceLines(const QString &name, int count = -1)
 const QStringList &Database::tableNames()
 {
     static const QStringList names = {
-        QStringLiteral("contacts"), QStringLiteral("cbnotes"), QStringLiteral("calappts"),
+        QStringLiteral("contacts"), QStringLiteral("cbnotes"),  QStringLiteral("calappts"),
         QStringLiteral("caltasks"), QStringLiteral("webmarks"), QStringLiteral("email"),
-        QStringLiteral("mailcats"), QStringLiteral("refdocs"), QStringLiteral("mailaccts")};
+        QStringLiteral("mailcats"), QStringLiteral("refdocs"),  QStringLiteral("mailaccts")};
     return names;
 }
 
@@ -126,8 +123,8 @@ bool Database::openFolder(const QString &folder, QString &error)
         return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
@@ -136,8 +133,8 @@ bool Database::openFolder(const QString &folder, QString &error)
     }
     QSqlQuery query(db);
     // A full fsync at every commit: what was saved survives a crash or power loss.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-        !query.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+        || !query.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
         error = QStringLiteral("Cannot open the data store %1: %2").arg(path, query.lastError().text());
         db.close();
         return false;
@@ -149,8 +146,7 @@ bool Database::openFolder(const QString &folder, QString &error)
     }
     for (const QString &table : tableNames()) {
         if (!present.contains(table)) {
-            error = QStringLiteral("Cannot open the data store %1: the table %2 is missing")
-                        .arg(path, table);
+            error = QStringLiteral("Cannot open the data store %1: the table %2 is missing").arg(path, table);
             db.close();
             return false;
         }
@@ -171,15 +167,9 @@ bool Database::openAlias(const AliasRegistry &registry, QString &error)
     return openFolder(*folder, error);
 }
 
-bool Database::isOpen() const
-{
-    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
-}
+bool Database::isOpen() const { return QSqlDatabase::contains(m_connectionName) && connection().isOpen(); }
 
-QSqlDatabase Database::connection() const
-{
-    return QSqlDatabase::database(m_connectionName, false);
-}
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
 
 const TableInfo &Database::tableInfo(const QString &table)
 {
@@ -191,13 +181,15 @@ const TableInfo &Database::tableInfo(const QString &table)
     info.name = table;
     QSqlDatabase db = connection();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"));
+    query.prepare(
+        QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"));
     query.addBindValue(table);
     QList<std::pair<int, QString>> keyParts;
     if (query.exec()) {
         while (query.next()) {
             const QString name = query.value(0).toString();
-            info.fields.append(fieldFromDeclaration(name, query.value(1).toString(), query.value(2).toBool()));
+            info.fields.append(
+                fieldFromDeclaration(name, query.value(1).toString(), query.value(2).toBool()));
             if (query.value(3).toInt() > 0)
                 keyParts.append({query.value(3).toInt(), name});
         }
@@ -214,7 +206,8 @@ const TableInfo &Database::tableInfo(const QString &table)
             IndexInfo index;
             index.name = indexes.value(0).toString();
             QSqlQuery columns(db);
-            columns.prepare(QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
+            columns.prepare(
+                QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
             columns.addBindValue(index.name);
             if (columns.exec()) {
                 while (columns.next()) {
@@ -252,9 +245,10 @@ bool Database::createEmpty(const QString &folder, QString &error)
                 if (!execAll(db, readResource(QStringLiteral("schema.sql")), error))
                     return false;
                 QSqlQuery insert(db);
-                insert.prepare(QStringLiteral("INSERT INTO refdocs (RecordName, Memo1) VALUES ('SetupRecord', ?)"));
-                insert.addBindValue(resourceLines(QStringLiteral("settings-record.txt"), 150)
-                                        .join(QStringLiteral("\r\n")));
+                insert.prepare(
+                    QStringLiteral("INSERT INTO refdocs (RecordName, Memo1) VALUES ('SetupRecord', ?)"));
+                insert.addBindValue(
+                    resourceLines(QStringLiteral("settings-record.txt"), 150).join(QStringLiteral("\r\n")));
                 if (!insert.exec()) {
                     error = insert.lastError().text();
                     return false;
@@ -301,7 +295,7 @@ bool Transaction::commit(QString &error)
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT"))) {
         error = QStringLiteral("Cannot save: %1").arg(query.lastError().text());
-        return false;   // the destructor rolls back
+        return false; // the destructor rolls back
     }
     m_active = false;
     return true;

@@ -25,12 +25,14 @@ QString Filter::containsPattern(const QString &text)
 }
 
 bool Filter::textSearchSql(const TableInfo &table, const Condition &condition, QStringList &parts,
-                          QVariantList &binds, QString &error)
+                           QVariantList &binds, QString &error)
 {
     const QString text = condition.value.toString();
     if (condition.op == Op::FullTextMatch) {
         if (text.size() < FullTextMinimum) {
-            error = QStringLiteral("A full-text search of %1 needs at least %2 characters").arg(table.name).arg(FullTextMinimum);
+            error = QStringLiteral("A full-text search of %1 needs at least %2 characters")
+                        .arg(table.name)
+                        .arg(FullTextMinimum);
             return false;
         }
         // One quoted phrase: the trigram tokenizer then matches it as a plain substring,
@@ -75,16 +77,31 @@ bool Filter::toSql(const TableInfo &table, QString &sql, QVariantList &binds, QS
         const QString column = QLatin1Char('"') + field.name + QLatin1Char('"');
         const QVariant stored = toStorage(field, condition.value);
         switch (condition.op) {
-        case Op::Equal: parts << column + QLatin1String(" = ?"); binds << stored; break;
+        case Op::Equal:
+            parts << column + QLatin1String(" = ?");
+            binds << stored;
+            break;
         case Op::NotEqual:
             // Like the original engine, an empty field differs from every non-empty value.
             parts << QStringLiteral("IFNULL(%1, '') <> IFNULL(?, '')").arg(column);
             binds << stored;
             break;
-        case Op::Less: parts << column + QLatin1String(" < ?"); binds << stored; break;
-        case Op::LessOrEqual: parts << column + QLatin1String(" <= ?"); binds << stored; break;
-        case Op::Greater: parts << column + QLatin1String(" > ?"); binds << stored; break;
-        case Op::GreaterOrEqual: parts << column + QLatin1String(" >= ?"); binds << stored; break;
+        case Op::Less:
+            parts << column + QLatin1String(" < ?");
+            binds << stored;
+            break;
+        case Op::LessOrEqual:
+            parts << column + QLatin1String(" <= ?");
+            binds << stored;
+            break;
+        case Op::Greater:
+            parts << column + QLatin1String(" > ?");
+            binds << stored;
+            break;
+        case Op::GreaterOrEqual:
+            parts << column + QLatin1String(" >= ?");
+            binds << stored;
+            break;
         case Op::Like:
             parts << column + QLatin1String(" LIKE ? ESCAPE '\\'");
             binds << condition.value.toString();
@@ -94,9 +111,14 @@ bool Filter::toSql(const TableInfo &table, QString &sql, QVariantList &binds, QS
             binds << condition.value.toString();
             break;
         case Op::AnyTextContains:
-        case Op::FullTextMatch: break;   // handled above
-        case Op::HasText: parts << QStringLiteral("IFNULL(%1, '') <> ''").arg(column); break;
-        case Op::IsEmpty: parts << QStringLiteral("IFNULL(%1, '') = ''").arg(column); break;
+        case Op::FullTextMatch:
+            break; // handled above
+        case Op::HasText:
+            parts << QStringLiteral("IFNULL(%1, '') <> ''").arg(column);
+            break;
+        case Op::IsEmpty:
+            parts << QStringLiteral("IFNULL(%1, '') = ''").arg(column);
+            break;
         }
     }
     sql = parts.join(QStringLiteral(" AND "));

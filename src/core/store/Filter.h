@@ -13,11 +13,21 @@ namespace Orvo::Store {
 /// parameters, so a folder or document name holding a quote is just a name.
 class Filter final {
 public:
-    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
-                    Like, LikeNoCase, HasText, IsEmpty,
-                    // Whole-row text search; the condition's field is left empty.
-                    AnyTextContains,   // the value anywhere in any text field, ignoring case
-                    FullTextMatch };   // the same through the table's trigram index <table>_fts
+    enum class Op {
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Like,
+        LikeNoCase,
+        HasText,
+        IsEmpty,
+        // Whole-row text search; the condition's field is left empty.
+        AnyTextContains, // the value anywhere in any text field, ignoring case
+        FullTextMatch
+    }; // the same through the table's trigram index <table>_fts
 
     struct Condition {
         QString field;
@@ -39,8 +49,7 @@ public:
     static constexpr int FullTextMinimum = 3;
 
     /// SQL for a WHERE clause with '?' placeholders; false when a field is not in the table.
-    [[nodiscard]] bool toSql(const TableInfo &table, QString &sql, QVariantList &binds,
-                             QString &error) const;
+    [[nodiscard]] bool toSql(const TableInfo &table, QString &sql, QVariantList &binds, QString &error) const;
 
     bool operator==(const Filter &other) const;
 

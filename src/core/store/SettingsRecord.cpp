@@ -72,7 +72,8 @@ std::optional<qint64> SettingsRecord::number(Setting setting, QString &error) co
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok) {
         error = QStringLiteral("'%1' is not a valid integer value (settings line %2)")
-                    .arg(text).arg(int(setting));
+                    .arg(text)
+                    .arg(int(setting));
         return std::nullopt;
     }
     return value;
@@ -105,10 +106,7 @@ bool SettingsRecord::save(QString &error)
     return true;
 }
 
-void SettingsRecord::cancel()
-{
-    m_pending.clear();
-}
+void SettingsRecord::cancel() { m_pending.clear(); }
 
 std::optional<qint64> SettingsRecord::takeNextNumber(Setting counter, QString &error)
 {
@@ -126,7 +124,8 @@ std::optional<qint64> SettingsRecord::takeNextNumbers(Setting counter, qint64 co
     const qint64 last = lines.value(index).trimmed().toLongLong(&ok);
     if (!ok || index >= lines.size() || count < 1) {
         error = QStringLiteral("'%1' is not a valid integer value (settings line %2)")
-                    .arg(lines.value(index)).arg(index);
+                    .arg(lines.value(index))
+                    .arg(index);
         return std::nullopt;
     }
     lines[index] = QString::number(last + count);

@@ -11,14 +11,28 @@ class Database;
 
 /// The numbered lines of the settings record, by the names the rest of the suite uses.
 enum class Setting : int {
-    ReturnName = 0, ReturnAddr1 = 1, ReturnAddr2 = 2, ReturnAddr3 = 3,
-    WordsFontName = 4, WordsFontSize = 5, ModemPortIndex = 6, DialTypeIndex = 7,
-    LastContactNumber = 8, LanguageIndex = 9, FaxSender = 10, StationFaxNumber = 11,
-    FaxCoverPageFile = 12, ReturnEmailAddress = 13, SignatureFile = 14,
-    LeaveOnServer = 26, ShowFullHeaders = 27, QuoteReply = 28, LastMailNumber = 29,
+    ReturnName = 0,
+    ReturnAddr1 = 1,
+    ReturnAddr2 = 2,
+    ReturnAddr3 = 3,
+    WordsFontName = 4,
+    WordsFontSize = 5,
+    ModemPortIndex = 6,
+    DialTypeIndex = 7,
+    LastContactNumber = 8,
+    LanguageIndex = 9,
+    FaxSender = 10,
+    StationFaxNumber = 11,
+    FaxCoverPageFile = 12,
+    ReturnEmailAddress = 13,
+    SignatureFile = 14,
+    LeaveOnServer = 26,
+    ShowFullHeaders = 27,
+    QuoteReply = 28,
+    LastMailNumber = 29,
     SkipFetchedMail = 30,
-    SpamSubjects = 50,     // 50 lines, 50 to 99
-    SpamAddresses = 100,   // 50 lines, 100 to 149
+    SpamSubjects = 50,   // 50 lines, 50 to 99
+    SpamAddresses = 100, // 50 lines, 100 to 149
 };
 
 /// The user's settings: the memo of the `refdocs` row 'SetupRecord', read and written as

@@ -37,17 +37,18 @@ bool TDataMod::openTables(QString &error)
     m_accounts = make("mailaccts");
 
     bool ok = m_contacts->setIndexName(QStringLiteral("lastname.idx"))
-              && m_notes->setIndexName(QStringLiteral("RecordNumber"))
-              && m_appts->setIndexName(QStringLiteral("datetimeidx"))
-              && m_webmarks->setIndexName(QStringLiteral("wmname"))
-              && m_email->setIndexName(QStringLiteral("emailsender"));
+        && m_notes->setIndexName(QStringLiteral("RecordNumber"))
+        && m_appts->setIndexName(QStringLiteral("datetimeidx"))
+        && m_webmarks->setIndexName(QStringLiteral("wmname"))
+        && m_email->setIndexName(QStringLiteral("emailsender"));
     if (!ok) {
         error = QStringLiteral("The data store's indexes are incomplete");
         return false;
     }
     m_notes->setMasterLink(m_contacts.get(), QStringLiteral("RecordNumber"), QStringLiteral("RecordNumber"));
     // The e-mail table is always shown one folder at a time.
-    m_email->setFilter(Filter::where(QStringLiteral("MailCategory"), Filter::Op::Equal, QStringLiteral("InBox")));
+    m_email->setFilter(
+        Filter::where(QStringLiteral("MailCategory"), Filter::Op::Equal, QStringLiteral("InBox")));
     m_email->setFiltered(true);
     restRefDocs();
 

@@ -50,8 +50,8 @@ private:
     Database m_db;
     bool m_open = false;
     std::unique_ptr<SettingsRecord> m_settings;
-    std::unique_ptr<Table> m_contacts, m_notes, m_appts, m_tasks, m_webmarks, m_email,
-        m_mailcats, m_refdocs, m_accounts;
+    std::unique_ptr<Table> m_contacts, m_notes, m_appts, m_tasks, m_webmarks, m_email, m_mailcats, m_refdocs,
+        m_accounts;
 };
 
 } // namespace Orvo::Store

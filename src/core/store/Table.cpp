@@ -12,10 +12,7 @@ constexpr int BlockBefore = 16;
 constexpr int BlockAfter = 48;
 constexpr int CacheLimit = 4096;
 
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 bool isBlank(const QVariant &value)
 {
@@ -87,8 +84,8 @@ void Table::setMasterLink(Table *master, const QString &masterField, const QStri
     m_detailField = detailField;
     if (master) {
         auto follow = [this] {
-            const QVariant value = m_master->state() == State::Insert ? QVariant()
-                                                                      : m_master->value(m_masterField);
+            const QVariant value =
+                m_master->state() == State::Insert ? QVariant() : m_master->value(m_masterField);
             if (value == m_masterValue && value.isValid() == m_masterValue.isValid())
                 return;
             if (m_state != State::Browse)
@@ -154,16 +151,18 @@ bool Table::reload(qint64 keepRowId, int fallbackPosition)
             for (const FieldInfo &field : m_info.fields)
                 columns << quoted(field.name);
         }
-        const QString select = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
-                                   .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QLatin1Char(',')),
-                                        quoted(m_info.name), where, orderBy());
+        const QString select =
+            QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
+                .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QLatin1Char(',')),
+                     quoted(m_info.name), where, orderBy());
         QSqlQuery query(m_db.connection());
         query.setForwardOnly(true);
         query.prepare(select);
         for (const QVariant &bind : binds)
             query.addBindValue(bind);
         if (!query.exec()) {
-            ok = fail(QStringLiteral("Cannot read the table %1: %2").arg(m_info.name, query.lastError().text()));
+            ok = fail(
+                QStringLiteral("Cannot read the table %1: %2").arg(m_info.name, query.lastError().text()));
         } else {
             const int fieldCount = int(m_info.fields.size());
             while (query.next()) {
@@ -273,10 +272,7 @@ bool Table::locate(qint64 rowId)
     return position >= 0 && moveTo(position);
 }
 
-qint64 Table::rowId() const
-{
-    return rowIdAt(m_position);
-}
+qint64 Table::rowId() const { return rowIdAt(m_position); }
 
 qint64 Table::rowIdAt(int position) const
 {
@@ -303,8 +299,9 @@ bool Table::fetchAround(int position) const
         marks << QStringLiteral("?");
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                      .arg(columns.join(QLatin1Char(',')), quoted(m_info.name), marks.join(QLatin1Char(','))));
+    query.prepare(
+        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+            .arg(columns.join(QLatin1Char(',')), quoted(m_info.name), marks.join(QLatin1Char(','))));
     for (qint64 id : wanted)
         query.addBindValue(id);
     if (!query.exec())
@@ -362,10 +359,7 @@ bool Table::setValue(const QString &field, const QVariant &value)
     return true;
 }
 
-bool Table::isModified(const QString &field) const
-{
-    return m_modified.contains(m_info.fieldIndex(field));
-}
+bool Table::isModified(const QString &field) const { return m_modified.contains(m_info.fieldIndex(field)); }
 
 bool Table::edit()
 {
@@ -427,7 +421,8 @@ bool Table::post()
         query.prepare(columns.isEmpty()
                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_info.name))
                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(m_info.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+                                .arg(quoted(m_info.name), columns.join(QLatin1Char(',')),
+                                     marks.join(QLatin1Char(','))));
         for (const QVariant &bind : binds)
             query.addBindValue(bind);
     } else if (!m_modified.isEmpty()) {
@@ -439,13 +434,15 @@ bool Table::post()
             sets << quoted(m_info.fields[i].name) + QStringLiteral(" = ?");
             binds << m_buffer[i];
         }
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_info.name), sets.join(QLatin1Char(','))));
+        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                          .arg(quoted(m_info.name), sets.join(QLatin1Char(','))));
         for (const QVariant &bind : binds)
             query.addBindValue(bind);
         query.addBindValue(id);
     }
     if ((m_state == State::Insert || !m_modified.isEmpty()) && !query.exec())
-        return fail(QStringLiteral("Cannot save the row in %1: %2").arg(m_info.name, query.lastError().text()));
+        return fail(
+            QStringLiteral("Cannot save the row in %1: %2").arg(m_info.name, query.lastError().text()));
     if (m_state == State::Insert)
         id = query.lastInsertId().toLongLong();
     if (!transaction.commit(m_error))
@@ -486,7 +483,8 @@ bool Table::remove()
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_info.name)));
     query.addBindValue(id);
     if (!query.exec())
-        return fail(QStringLiteral("Cannot delete the row in %1: %2").arg(m_info.name, query.lastError().text()));
+        return fail(
+            QStringLiteral("Cannot delete the row in %1: %2").arg(m_info.name, query.lastError().text()));
     if (!transaction.commit(m_error))
         return false;
     reload(-1, m_position);
@@ -512,14 +510,17 @@ bool Table::findNearest(const QVariant &value)
     if (!whereClause(where, binds))
         return false;
     const int fieldIndex = m_info.fieldIndex(column);
-    const QString condition = QStringLiteral("%1 >= ?%2").arg(
-        quoted(column), collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + collation);
-    where = where.isEmpty() ? QStringLiteral(" WHERE ") + condition : where + QStringLiteral(" AND ") + condition;
+    const QString condition =
+        QStringLiteral("%1 >= ?%2")
+            .arg(quoted(column), collation.isEmpty() ? QString() : QStringLiteral(" COLLATE ") + collation);
+    where =
+        where.isEmpty() ? QStringLiteral(" WHERE ") + condition : where + QStringLiteral(" AND ") + condition;
     binds << toStorage(m_info.fields[fieldIndex], value);
 
     QSqlQuery query(m_db.connection());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1").arg(quoted(m_info.name), where, orderBy()));
+    query.prepare(QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT 1")
+                      .arg(quoted(m_info.name), where, orderBy()));
     for (const QVariant &bind : binds)
         query.addBindValue(bind);
     if (!query.exec())

@@ -62,7 +62,7 @@ public:
     // Navigation over the rows that pass the filters, in the current order.
     int recordCount() const { return int(m_rowIds.size()); }
     bool isEmpty() const { return m_rowIds.isEmpty(); }
-    int position() const { return m_position; }    // -1 when empty
+    int position() const { return m_position; } // -1 when empty
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     bool first();
@@ -98,8 +98,8 @@ public:
     std::function<bool(Table &)> beforePost;
 
 signals:
-    void rowsReset();        // the set or order of rows changed
-    void currentChanged();   // another row is current, or its values changed
+    void rowsReset();      // the set or order of rows changed
+    void currentChanged(); // another row is current, or its values changed
     void stateChanged();
     void afterPost();
     void afterDelete();
@@ -131,7 +131,7 @@ private:
     bool m_bof = true;
 
     State m_state = State::Browse;
-    QVariantList m_buffer;     // stored form, while editing
+    QVariantList m_buffer; // stored form, while editing
     QSet<int> m_modified;
     QString m_error;
 };

@@ -30,14 +30,14 @@ QVariant toStorage(const FieldInfo &field, const QVariant &value)
     switch (field.type) {
     case FieldType::Date: {
         const QDate date = value.typeId() == QMetaType::QDate
-                               ? value.toDate()
-                               : QDate::fromString(value.toString(), Qt::ISODate);
+            ? value.toDate()
+            : QDate::fromString(value.toString(), Qt::ISODate);
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
     case FieldType::Time: {
         const QTime time = value.typeId() == QMetaType::QTime
-                               ? value.toTime()
-                               : QTime::fromString(value.toString(), Qt::ISODate);
+            ? value.toTime()
+            : QTime::fromString(value.toString(), Qt::ISODate);
         return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
     }
     case FieldType::Boolean:
@@ -61,12 +61,17 @@ QVariant fromStorage(const FieldInfo &field, const QVariant &stored)
     if (!stored.isValid() || stored.isNull())
         return QVariant();
     switch (field.type) {
-    case FieldType::Date: return QDate::fromString(stored.toString(), Qt::ISODate);
-    case FieldType::Time: return QTime::fromString(stored.toString(), Qt::ISODate);
-    case FieldType::Boolean: return stored.toLongLong() != 0;
-    case FieldType::Integer: return stored.toLongLong();
+    case FieldType::Date:
+        return QDate::fromString(stored.toString(), Qt::ISODate);
+    case FieldType::Time:
+        return QTime::fromString(stored.toString(), Qt::ISODate);
+    case FieldType::Boolean:
+        return stored.toLongLong() != 0;
+    case FieldType::Integer:
+        return stored.toLongLong();
     case FieldType::Text:
-    case FieldType::Memo: return stored.toString();
+    case FieldType::Memo:
+        return stored.toString();
     }
     return stored;
 }

@@ -13,8 +13,8 @@ enum class FieldType { Text, Integer, Date, Time, Boolean, Memo };
 struct FieldInfo {
     QString name;
     FieldType type = FieldType::Text;
-    int width = 0;          // characters, for Text; 0 means unlimited
-    bool required = false;  // must hold a value before a row is saved
+    int width = 0;         // characters, for Text; 0 means unlimited
+    bool required = false; // must hold a value before a row is saved
 };
 
 /// A named index, usable as an order: its key columns and their collations.
@@ -31,7 +31,7 @@ struct TableInfo {
     QStringList primaryKey;
     QList<IndexInfo> indexes;
 
-    int fieldIndex(const QString &field) const;   // -1 when the table has no such field
+    int fieldIndex(const QString &field) const; // -1 when the table has no such field
     const IndexInfo *index(const QString &indexName) const;
 };
 

@@ -59,7 +59,8 @@ QString TableModel::displayText(const QVariant &value, const QString &format)
         return format.isEmpty() ? QLocale::system().toString(value.toDate(), QLocale::ShortFormat)
                                 : QLocale(QLocale::English).toString(value.toDate(), format);
     case QMetaType::QTime:
-        return QLocale(QLocale::English).toString(value.toTime(), format.isEmpty() ? QStringLiteral("hh:mm AP") : format);
+        return QLocale(QLocale::English)
+            .toString(value.toTime(), format.isEmpty() ? QStringLiteral("hh:mm AP") : format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -18,13 +18,13 @@ public:
         QString field;
         QString title;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QString format = {};   // for dates and times: a QDateTime format; empty: the short form
+        QString format = {}; // for dates and times: a QDateTime format; empty: the short form
     };
 
     TableModel(Table &table, QList<Column> columns, QObject *parent = nullptr);
 
     Table &table() const { return *m_table; }
-    void setTable(Table &table);   // a page may point its grid at a search query's table
+    void setTable(Table &table); // a page may point its grid at a search query's table
     const QList<Column> &columns() const { return m_columns; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -18,7 +18,8 @@ QString AmortizationPrintout::currencyText(double amount, const QLocale &locale)
     return grouped.toCurrencyString(amount, grouped.currencySymbol(), 2).rightJustified(12);
 }
 
-QStringList AmortizationPrintout::headingLines(const Terms &terms, const QLocale &locale, const QString &dateFormat)
+QStringList AmortizationPrintout::headingLines(const Terms &terms, const QLocale &locale,
+                                               const QString &dateFormat)
 {
     const QString t = QStringLiteral("\t");
     return {
@@ -26,8 +27,9 @@ QStringList AmortizationPrintout::headingLines(const Terms &terms, const QLocale
         QString(),
         QStringLiteral("\tPrincipal:\t\t") + currencyText(terms.principal, locale) + t + t
             + QStringLiteral("1st Payment Date:  ") + t + locale.toString(terms.firstPaymentDate, dateFormat),
-        QStringLiteral("\tInterest Rate:  \t\t") + locale.toString(terms.ratePercent, 'f', 3).rightJustified(10)
-            + QStringLiteral(" %") + t + t + QStringLiteral("Payments are:  ") + t + terms.frequency,
+        QStringLiteral("\tInterest Rate:  \t\t")
+            + locale.toString(terms.ratePercent, 'f', 3).rightJustified(10) + QStringLiteral(" %") + t + t
+            + QStringLiteral("Payments are:  ") + t + terms.frequency,
         QStringLiteral("\tNo. of payments:  \t") + QString::number(terms.periods).rightJustified(10),
         QString(),
         QStringLiteral("    Pmt #    Pmt Date\t     Payment\t     Principal\t     Interest\t        Balance"),
@@ -61,18 +63,21 @@ std::unique_ptr<QTextDocument> AmortizationPrintout::document(const QStringList 
     QTextBlockFormat columnHeadingFormat;
     columnHeadingFormat.setTabPositions(amountTabs);
     QTextBlockFormat rowFormat;
-    rowFormat.setTabPositions(QList<QTextOption::Tab>{QTextOption::Tab(dateRight, QTextOption::RightTab)} + amountTabs);
+    rowFormat.setTabPositions(QList<QTextOption::Tab>{QTextOption::Tab(dateRight, QTextOption::RightTab)}
+                              + amountTabs);
 
     QTextCursor cursor(document.get());
     const int columnHeading = int(heading.size()) - 2;
     for (int index = 0; index < heading.size() + scheduleLines.size(); ++index) {
         const QTextBlockFormat &format = index < columnHeading ? headingFormat
-                                       : index == columnHeading ? columnHeadingFormat : rowFormat;
+            : index == columnHeading                           ? columnHeadingFormat
+                                                               : rowFormat;
         if (index == 0)
             cursor.setBlockFormat(format);
         else
             cursor.insertBlock(format);
-        cursor.insertText(index < heading.size() ? heading.at(index) : scheduleLines.at(index - heading.size()));
+        cursor.insertText(index < heading.size() ? heading.at(index)
+                                                 : scheduleLines.at(index - heading.size()));
     }
     return document;
 }

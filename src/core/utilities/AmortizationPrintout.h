@@ -16,11 +16,11 @@ public:
     static inline const QString JobTitle = QStringLiteral("Orvo Amort Table");
 
     struct Terms {
-        double principal = 0;        // as the principal box reads it, money
-        double ratePercent = 0;      // as the rate box reads it
-        qint64 periods = 0;          // truncated
+        double principal = 0;   // as the principal box reads it, money
+        double ratePercent = 0; // as the rate box reads it
+        qint64 periods = 0;     // truncated
         QDate firstPaymentDate;
-        QString frequency;           // "Monthly"...
+        QString frequency; // "Monthly"...
     };
 
     /// The eight lines that go above the schedule; `dateFormat` is the short date format.

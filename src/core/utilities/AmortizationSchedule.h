@@ -10,13 +10,13 @@ namespace Orvo::Utilities {
 struct ScheduleLine {
     enum class Kind { Payment, Blank, YearTotal, LoanTotal };
     Kind kind = Kind::Blank;
-    int number = 0;          // payment rows: 1, 2, ...
-    QDate date;              // payment rows: the due date
-    QString caption;         // totals: the year ("2026") or "Loan Totals:"
-    double payment = 0;      // the payment, or the payments of the total
+    int number = 0;     // payment rows: 1, 2, ...
+    QDate date;         // payment rows: the due date
+    QString caption;    // totals: the year ("2026") or "Loan Totals:"
+    double payment = 0; // the payment, or the payments of the total
     double principal = 0;
     double interest = 0;
-    double balance = 0;      // payment rows only
+    double balance = 0; // payment rows only
 };
 
 /// Lists a level-payment loan payment by payment, with a subtotal after each December and

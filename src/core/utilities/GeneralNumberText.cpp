@@ -15,9 +15,9 @@ QString GeneralNumberText::format(long double value, QChar decimalPoint)
     // Rounding to the significant digits is left to the standard library, which rounds the
     // 80-bit value correctly and ignores the C locale; what remains is placing the digits.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                                       Digits - 1);
-    const QString text = QString::fromLatin1(buffer, written.ptr - buffer);   // "-d.dddde+XX"
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, Digits - 1);
+    const QString text = QString::fromLatin1(buffer, written.ptr - buffer); // "-d.dddde+XX"
     const bool negative = text.startsWith(QLatin1Char('-'));
     const qsizetype ePos = text.indexOf(QLatin1Char('e'));
     QString digits = text.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));

@@ -7,16 +7,21 @@ namespace Orvo::Utilities {
 QString LoanCalculator::neverRepaid(const QString &interestText)
 {
     return QStringLiteral("The payment must be more than one period's interest (%1), "
-                          "or the loan is never repaid.").arg(interestText);
+                          "or the loan is never repaid.")
+        .arg(interestText);
 }
 
 int LoanCalculator::periodsPerYear(PaymentFrequency frequency)
 {
     switch (frequency) {
-    case PaymentFrequency::Monthly: return 12;
-    case PaymentFrequency::SemiMonthly: return 24;
-    case PaymentFrequency::Quarterly: return 4;
-    case PaymentFrequency::Yearly: return 1;
+    case PaymentFrequency::Monthly:
+        return 12;
+    case PaymentFrequency::SemiMonthly:
+        return 24;
+    case PaymentFrequency::Quarterly:
+        return 4;
+    case PaymentFrequency::Yearly:
+        return 1;
     }
     return 12;
 }
@@ -40,20 +45,11 @@ double LoanCalculator::roundMoney(double value)
     return std::nearbyint(value * 10000.0) / 10000.0;
 }
 
-double LoanCalculator::moneyOf(const QString &text)
-{
-    return roundMoney(realOf(text));
-}
+double LoanCalculator::moneyOf(const QString &text) { return roundMoney(realOf(text)); }
 
-qint64 LoanCalculator::wholeOf(const QString &text)
-{
-    return qint64(std::trunc(realOf(text)));
-}
+qint64 LoanCalculator::wholeOf(const QString &text) { return qint64(std::trunc(realOf(text))); }
 
-QString LoanCalculator::boxText(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
+QString LoanCalculator::boxText(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 LoanCalculator::Outcome LoanCalculator::calculate(const Entries &entries, PaymentFrequency frequency)
 {
@@ -102,7 +98,7 @@ LoanCalculator::Outcome LoanCalculator::calculate(const Entries &entries, Paymen
         m_payment = payment;
         m_periods = -std::log(remaining) / std::log(1.0 + i);
         outcome.computed = Field::Periods;
-        outcome.shown = boxText(std::nearbyint(m_periods), 0);   // halves go to even
+        outcome.shown = boxText(std::nearbyint(m_periods), 0); // halves go to even
     } else {
         m_principal = principal;
         m_periods = periods;

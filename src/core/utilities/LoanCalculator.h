@@ -20,17 +20,17 @@ public:
     struct Entries {
         QString principal;
         QString payment;
-        QString rate;        // annual, in percent
+        QString rate; // annual, in percent
         QString periods;
     };
 
     struct Outcome {
         bool solved = false;
-        QString refusal;                  // for an information box when not solved
-        Field focus = Field::None;        // the box to focus after a refusal
-        Field computed = Field::None;     // the box that receives `shown`
-        QString shown;                    // the computed value as that box shows it
-        bool marked = false;              // whether that box gets the computed-value colour
+        QString refusal;              // for an information box when not solved
+        Field focus = Field::None;    // the box to focus after a refusal
+        Field computed = Field::None; // the box that receives `shown`
+        QString shown;                // the computed value as that box shows it
+        bool marked = false;          // whether that box gets the computed-value colour
     };
 
     static inline const QString RateMissing = QStringLiteral("Must fill in the interest rate!");

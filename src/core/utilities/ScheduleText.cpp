@@ -17,8 +17,9 @@ QList<int> ScheduleText::sectionLefts()
 
 QList<int> ScheduleText::fieldWidths()
 {
-    return {int((SectionWidths[0] - 8) * 0.5), SectionWidths[1] - 8, int(SectionWidths[2] * 0.5 + 16),
-            int(SectionWidths[3] * 0.5 + 16), int(SectionWidths[4] * 0.5 + 16), int(SectionWidths[5] * 0.5 + 24)};
+    return {int((SectionWidths[0] - 8) * 0.5), SectionWidths[1] - 8,
+            int(SectionWidths[2] * 0.5 + 16),  int(SectionWidths[3] * 0.5 + 16),
+            int(SectionWidths[4] * 0.5 + 16),  int(SectionWidths[5] * 0.5 + 24)};
 }
 
 ScheduleText::ScheduleText(WidthOf widthOf, const QLocale &locale, const QString &dateFormat)
@@ -41,7 +42,7 @@ QString ScheduleText::padded(QString text, int width, int blanksAtATime) const
     while (current < width) {
         text.prepend(blanks);
         const int grown = m_widthOf(text);
-        if (grown <= current)   // a font whose blanks take no room would never get there
+        if (grown <= current) // a font whose blanks take no room would never get there
             break;
         current = grown;
     }
@@ -54,8 +55,8 @@ QString ScheduleText::paymentLine(int number, const QString &dateText, double pa
     const QList<int> widths = fieldWidths();
     const QChar tab = QLatin1Char('\t');
     return padded(QString::number(number), widths[0], 2) + tab + padded(dateText, widths[1]) + tab
-         + padded(money(payment), widths[2]) + tab + padded(money(principal), widths[3]) + tab
-         + padded(money(interest), widths[4]) + tab + padded(money(balance), widths[5]);
+        + padded(money(payment), widths[2]) + tab + padded(money(principal), widths[3]) + tab
+        + padded(money(interest), widths[4]) + tab + padded(money(balance), widths[5]);
 }
 
 QString ScheduleText::totalsLine(const QString &caption, double payments, double principal,
@@ -64,7 +65,7 @@ QString ScheduleText::totalsLine(const QString &caption, double payments, double
     const QList<int> widths = fieldWidths();
     const QChar tab = QLatin1Char('\t');
     return tab + padded(caption, widths[1]) + tab + padded(money(payments), widths[2]) + tab
-         + padded(money(principal), widths[3]) + tab + padded(money(interest), widths[4]);
+        + padded(money(principal), widths[3]) + tab + padded(money(interest), widths[4]);
 }
 
 QStringList ScheduleText::lines(const QList<ScheduleLine> &schedule) const

@@ -13,10 +13,7 @@ namespace Orvo::Words {
 
 namespace {
 
-QString nameOf(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
+QString nameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
 // Text files come as UTF-8 from this system and as 8-bit text from older ones; bytes that
 // are not valid UTF-8 are read as Latin-1 rather than shown as replacement marks.
@@ -41,10 +38,7 @@ bool DocumentFile::isPlainTextName(const QString &path)
     return false;
 }
 
-QString DocumentFile::captionOf(const QString &path)
-{
-    return nameOf(path);
-}
+QString DocumentFile::captionOf(const QString &path) { return nameOf(path); }
 
 qint64 DocumentFile::lengthOf(const QTextDocument &document)
 {
@@ -63,11 +57,11 @@ std::unique_ptr<QTextDocument> DocumentFile::read(const QString &path, bool plai
         error = QStringLiteral("Cannot read %1: %2").arg(nameOf(path), file.errorString());
         return nullptr;
     }
-    const QString tooLong = QStringLiteral("Cannot open %1: it holds more than 5,000,000 characters.")
-                                .arg(nameOf(path));
+    const QString tooLong =
+        QStringLiteral("Cannot open %1: it holds more than 5,000,000 characters.").arg(nameOf(path));
 
     auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);   // loading is not an edit the user can undo
+    document->setUndoRedoEnabled(false); // loading is not an edit the user can undo
     if (!plainText && RtfReader::looksLikeRtf(bytes.left(64))) {
         QString cause;
         if (!RtfReader::read(bytes, *document, cause)) {
@@ -76,8 +70,8 @@ std::unique_ptr<QTextDocument> DocumentFile::read(const QString &path, bool plai
         }
     } else {
         if (bytes.contains('\0')) {
-            error = QStringLiteral("Cannot open %1: it is neither a text nor an RTF document.")
-                        .arg(nameOf(path));
+            error =
+                QStringLiteral("Cannot open %1: it is neither a text nor an RTF document.").arg(nameOf(path));
             return nullptr;
         }
         // No encoding needs more than four bytes a character: a larger file is too long

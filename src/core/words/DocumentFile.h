@@ -27,8 +27,8 @@ public:
                                                              QString &error);
     /// Writes the document as RTF, or as UTF-8 text in plain-text mode, through a temporary
     /// file renamed over the target only when everything was written.
-    [[nodiscard]] static bool write(const QString &path, const QTextDocument &document,
-                                    bool plainText, QString &error);
+    [[nodiscard]] static bool write(const QString &path, const QTextDocument &document, bool plainText,
+                                    QString &error);
 
     /// The number of characters an editor counts for a document (paragraph breaks included).
     static qint64 lengthOf(const QTextDocument &document);

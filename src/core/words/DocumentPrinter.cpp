@@ -20,8 +20,8 @@ QRect toTwips(const QRectF &points)
 
 } // namespace
 
-bool DocumentPrinter::print(const QTextDocument &document, QPagedPaintDevice &device,
-                            const TMargin &margins, QString &error)
+bool DocumentPrinter::print(const QTextDocument &document, QPagedPaintDevice &device, const TMargin &margins,
+                            QString &error)
 {
     // The printable area is the paper less the device's own unprintable edges; the margins
     // narrow it further, never widen it.

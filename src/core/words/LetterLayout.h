@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QStringList>
 
-namespace Orvo::Store { class Table; }
+namespace Orvo::Store {
+class Table;
+}
 
 namespace Orvo::Words {
 

@@ -24,9 +24,12 @@ QStringList LetterPicker::sortCaptions()
 QString LetterPicker::indexOf(int sortChoice)
 {
     switch (sortChoice) {
-    case 1: return QStringLiteral("compname.idx");
-    case 2: return QStringLiteral("category.idx");
-    default: return QStringLiteral("lastname.idx");
+    case 1:
+        return QStringLiteral("compname.idx");
+    case 2:
+        return QStringLiteral("category.idx");
+    default:
+        return QStringLiteral("lastname.idx");
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
-namespace Orvo::Store { class Table; }
+namespace Orvo::Store {
+class Table;
+}
 
 namespace Orvo::Words {
 

@@ -11,31 +11,24 @@ namespace Orvo::Words {
 
 namespace {
 constexpr double TwipsPerPoint = 20.0;
-constexpr int BulletFormat = 23;     // \levelnfc23: a bullet, not a number
-constexpr int NoNumberFormat = 255;  // \levelnfc255: neither
+constexpr int BulletFormat = 23;    // \levelnfc23: a bullet, not a number
+constexpr int NoNumberFormat = 255; // \levelnfc255: neither
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
-    : m_document(document), m_cursor(&document)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document) : m_document(document), m_cursor(&document)
 {
     // Inside one edit block the cursor does not lay out the paragraph after every insertion.
     m_cursor.beginEditBlock();
 }
 
-RtfDocumentBuilder::~RtfDocumentBuilder()
-{
-    m_cursor.endEditBlock();
-}
+RtfDocumentBuilder::~RtfDocumentBuilder() { m_cursor.endEditBlock(); }
 
 void RtfDocumentBuilder::setFont(int number, const QString &name, int codePage)
 {
     m_fonts.insert(number, Font{name, codePage});
 }
 
-void RtfDocumentBuilder::addColor(const QColor &color)
-{
-    m_colors.append(color);
-}
+void RtfDocumentBuilder::addColor(const QColor &color) { m_colors.append(color); }
 
 void RtfDocumentBuilder::setListFormat(int listId, int levelFormat)
 {
@@ -193,7 +186,8 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
     }
     QTextListFormat listFormat;
     listFormat.setIndent(level + 1);
-    listFormat.setStyle(kind == RtfListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
+    listFormat.setStyle(kind == RtfListKind::Bullet ? QTextListFormat::ListDisc
+                                                    : QTextListFormat::ListDecimal);
     m_lists.insert(key, m_cursor.createList(listFormat));
 }
 

@@ -26,7 +26,7 @@ public:
 
     // Tables from the header.
     void setFont(int number, const QString &name, int codePage);
-    void addColor(const QColor &color);   // invalid: the "automatic" entry
+    void addColor(const QColor &color); // invalid: the "automatic" entry
     void setListFormat(int listId, int levelFormat);
     void setListOverride(int override, int listId);
     void setDefaultFont(int number) { m_defaultFont = number; }
@@ -59,8 +59,8 @@ private:
     QTextCursor m_cursor;
     QHash<int, Font> m_fonts;
     QList<QColor> m_colors;
-    QHash<int, int> m_listFormats;     // list id -> level-0 number format
-    QHash<int, int> m_listOverrides;   // \ls number -> list id
+    QHash<int, int> m_listFormats;   // list id -> level-0 number format
+    QHash<int, int> m_listOverrides; // \ls number -> list id
     QHash<qint64, QTextList *> m_lists;
     int m_defaultFont = 0;
     int m_ansiCodePage = 1252;
@@ -72,8 +72,8 @@ private:
     QByteArray m_bytes;
     int m_bytesCodePage = 0;
     bool m_needBlock = false;
-    bool m_pageBreakPending = false;   // \page seen: the next paragraph starts a page
-    bool m_pageBreakHere = false;      // the current paragraph starts a page
+    bool m_pageBreakPending = false; // \page seen: the next paragraph starts a page
+    bool m_pageBreakHere = false;    // the current paragraph starts a page
 };
 
 } // namespace Orvo::Words

@@ -13,18 +13,65 @@ namespace {
 
 enum class Op {
     // destinations
-    FontTable, ColorTable, ListTable, ListOverrideTable, OldList, SkipGroup,
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    OldList,
+    SkipGroup,
     // document
-    Ansi, Mac, Pc, Pca, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCodePage,
+    DefaultFont,
+    UnicodeSkip,
+    Unicode,
     // characters
-    Plain, Bold, Italic, Underline, UnderlineNone, Strike, Font, FontSize, Foreground, Background,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Font,
+    FontSize,
+    Foreground,
+    Background,
     // paragraphs
-    Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent, FirstIndent,
-    SpaceBefore, SpaceAfter, TabStop, RightTab, ListOverride, ListLevel, Par, Page, PageBreakBefore,
-    Line, Tab, Cell,
+    Pard,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    TabStop,
+    RightTab,
+    ListOverride,
+    ListLevel,
+    Par,
+    Page,
+    PageBreakBefore,
+    Line,
+    Tab,
+    Cell,
     Special,
     // header tables
-    FontCharset, FontCodePage, Red, Green, Blue, List, LevelFormat, ListId, OldBullet, OldNumber,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    List,
+    LevelFormat,
+    ListId,
+    OldBullet,
+    OldNumber,
 };
 
 struct Entry {
@@ -42,15 +89,16 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["listoverridetable"] = {Op::ListOverrideTable};
         t["pn"] = {Op::OldList};
         // Groups whose content is not document text.
-        for (const char *w : {"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf",
-                              "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-                              "atnid", "atnauthor", "comment", "fldinst", "listtext", "pntext",
-                              "pntxta", "pntxtb", "xmlnstbl", "themedata", "colorschememapping",
-                              "datastore", "latentstyles", "rsidtbl", "generator", "pgdsctbl",
-                              "author", "title", "subject", "keywords", "operator", "doccomm",
-                              "nonshppict", "shpinst", "objdata", "txe", "xe", "tc", "rxe",
-                              "bkmkstart", "bkmkend", "revtbl", "filetbl", "userprops", "docvar",
-                              "template", "nextfile", "company", "manager", "category", "hlinkbase"})
+        for (const char *w :
+             {"stylesheet", "info",         "pict",      "header",    "headerl",   "headerr",
+              "headerf",    "footer",       "footerl",   "footerr",   "footerf",   "footnote",
+              "annotation", "atnid",        "atnauthor", "comment",   "fldinst",   "listtext",
+              "pntext",     "pntxta",       "pntxtb",    "xmlnstbl",  "themedata", "colorschememapping",
+              "datastore",  "latentstyles", "rsidtbl",   "generator", "pgdsctbl",  "author",
+              "title",      "subject",      "keywords",  "operator",  "doccomm",   "nonshppict",
+              "shpinst",    "objdata",      "txe",       "xe",        "tc",        "rxe",
+              "bkmkstart",  "bkmkend",      "revtbl",    "filetbl",   "userprops", "docvar",
+              "template",   "nextfile",     "company",   "manager",   "category",  "hlinkbase"})
             t[w] = {Op::SkipGroup};
         t["ansi"] = {Op::Ansi};
         t["mac"] = {Op::Mac};
@@ -63,9 +111,9 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["plain"] = {Op::Plain};
         t["b"] = {Op::Bold};
         t["i"] = {Op::Italic};
-        for (const char *w : {"ul", "uld", "uldb", "ulw", "ulwave", "uldash", "uldashd", "uldashdd",
-                              "ulth", "ulthd", "ulthdash", "ulhwave", "ululdbwave", "ulldash",
-                              "ulthldash", "ulthdashd", "ulthdashdd"})
+        for (const char *w :
+             {"ul", "uld", "uldb", "ulw", "ulwave", "uldash", "uldashd", "uldashdd", "ulth", "ulthd",
+              "ulthdash", "ulhwave", "ululdbwave", "ulldash", "ulthldash", "ulthdashd", "ulthdashdd"})
             t[w] = {Op::Underline};
         t["ulnone"] = {Op::UnderlineNone};
         t["strike"] = {Op::Strike};
@@ -127,10 +175,7 @@ const std::unordered_map<std::string_view, Entry> &words()
     return table;
 }
 
-bool isHeaderOp(Op op)
-{
-    return op >= Op::FontCharset;
-}
+bool isHeaderOp(Op op) { return op >= Op::FontCharset; }
 
 } // namespace
 
@@ -151,8 +196,8 @@ bool RtfParser::run(QString &error)
         switch (token.kind) {
         case Kind::GroupOpen:
             if (m_stack.size() >= MaxDepth) {
-                error = u"The RTF document nests groups more than %1 deep at byte %2."_s
-                            .arg(MaxDepth).arg(m_tokens.position());
+                error = u"The RTF document nests groups more than %1 deep at byte %2."_s.arg(MaxDepth).arg(
+                    m_tokens.position());
                 return false;
             }
             m_stack.append(m_stack.last());
@@ -162,7 +207,7 @@ bool RtfParser::run(QString &error)
         case Kind::GroupClose:
             endGroup();
             if (m_stack.isEmpty())
-                return true;   // anything after the document's closing brace is not part of it
+                return true; // anything after the document's closing brace is not part of it
             break;
         case Kind::Word:
             if (state().destination == RtfDestination::Skip)
@@ -196,14 +241,14 @@ bool RtfParser::run(QString &error)
             text(token.word);
             break;
         case Kind::Binary:
-            skipFallback();   // pictures and objects: not text
+            skipFallback(); // pictures and objects: not text
             break;
         case Kind::Truncated:
             error = u"The RTF document is truncated: it ends inside a control word or binary data."_s;
             return false;
         case Kind::End:
-            error = u"The RTF document is truncated: %1 group(s) are still open at its end."_s
-                        .arg(m_stack.size());
+            error = u"The RTF document is truncated: %1 group(s) are still open at its end."_s.arg(
+                m_stack.size());
             return false;
         }
     }
@@ -236,9 +281,9 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     if (m_starred) {
         // "\*" marks a destination a reader may ignore; we read only the ones we know.
         m_starred = false;
-        if (found == table.end() || (found->second.op != Op::ListTable
-                                     && found->second.op != Op::ListOverrideTable
-                                     && found->second.op != Op::OldList)) {
+        if (found == table.end()
+            || (found->second.op != Op::ListTable && found->second.op != Op::ListOverrideTable
+                && found->second.op != Op::OldList)) {
             current.destination = RtfDestination::Skip;
             return;
         }
@@ -249,12 +294,24 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     const int p = parameter;
     const bool on = !hasParameter || parameter != 0;
     switch (op) {
-    case Op::FontTable: current.destination = RtfDestination::FontTable; return;
-    case Op::ColorTable: current.destination = RtfDestination::ColorTable; return;
-    case Op::ListTable: current.destination = RtfDestination::ListTable; return;
-    case Op::ListOverrideTable: current.destination = RtfDestination::ListOverrideTable; return;
-    case Op::OldList: current.destination = RtfDestination::OldList; return;
-    case Op::SkipGroup: current.destination = RtfDestination::Skip; return;
+    case Op::FontTable:
+        current.destination = RtfDestination::FontTable;
+        return;
+    case Op::ColorTable:
+        current.destination = RtfDestination::ColorTable;
+        return;
+    case Op::ListTable:
+        current.destination = RtfDestination::ListTable;
+        return;
+    case Op::ListOverrideTable:
+        current.destination = RtfDestination::ListOverrideTable;
+        return;
+    case Op::OldList:
+        current.destination = RtfDestination::OldList;
+        return;
+    case Op::SkipGroup:
+        current.destination = RtfDestination::Skip;
+        return;
     case Op::Unicode:
         if (hasParameter) {
             const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
@@ -268,8 +325,11 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             m_skip = current.unicodeSkip;
         }
         return;
-    case Op::UnicodeSkip: current.unicodeSkip = std::clamp(p, 0, 16); return;
-    default: break;
+    case Op::UnicodeSkip:
+        current.unicodeSkip = std::clamp(p, 0, 16);
+        return;
+    default:
+        break;
     }
     switch (current.destination) {
     case RtfDestination::FontTable:
@@ -321,55 +381,126 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     RtfCharState &ch = current.character;
     RtfParState &par = current.paragraph;
     switch (op) {
-    case Op::Ansi: m_builder.setAnsiCodePage(1252); break;
-    case Op::Mac: m_builder.setAnsiCodePage(10000); break;
-    case Op::Pc: m_builder.setAnsiCodePage(437); break;
-    case Op::Pca: m_builder.setAnsiCodePage(850); break;
-    case Op::AnsiCodePage: if (p > 0) m_builder.setAnsiCodePage(p); break;
-    case Op::DefaultFont: m_builder.setDefaultFont(p); break;
-    case Op::Plain: ch = RtfCharState{}; break;
-    case Op::Bold: ch.bold = on; break;
-    case Op::Italic: ch.italic = on; break;
-    case Op::Underline: ch.underline = on; break;
-    case Op::UnderlineNone: ch.underline = false; break;
-    case Op::Strike: ch.strike = on; break;
-    case Op::Font: if (hasParameter) ch.font = p; break;
-    case Op::FontSize: if (p > 0) ch.halfPoints = std::min(p, 3276); break;
-    case Op::Foreground: ch.foreground = std::max(p, 0); break;
-    case Op::Background: ch.background = std::max(p, 0); break;
-    case Op::Pard: par = RtfParState{}; break;
-    case Op::AlignLeft: par.alignment = Qt::AlignLeft; break;
-    case Op::AlignCenter: par.alignment = Qt::AlignHCenter; break;
-    case Op::AlignRight: par.alignment = Qt::AlignRight; break;
-    case Op::AlignJustify: par.alignment = Qt::AlignJustify; break;
-    case Op::LeftIndent: par.leftIndent = std::clamp(p, -31680, 31680); break;
-    case Op::RightIndent: par.rightIndent = std::clamp(p, -31680, 31680); break;
-    case Op::FirstIndent: par.firstIndent = std::clamp(p, -31680, 31680); break;
-    case Op::SpaceBefore: par.spaceBefore = std::clamp(p, 0, 31680); break;
-    case Op::SpaceAfter: par.spaceAfter = std::clamp(p, 0, 31680); break;
+    case Op::Ansi:
+        m_builder.setAnsiCodePage(1252);
+        break;
+    case Op::Mac:
+        m_builder.setAnsiCodePage(10000);
+        break;
+    case Op::Pc:
+        m_builder.setAnsiCodePage(437);
+        break;
+    case Op::Pca:
+        m_builder.setAnsiCodePage(850);
+        break;
+    case Op::AnsiCodePage:
+        if (p > 0)
+            m_builder.setAnsiCodePage(p);
+        break;
+    case Op::DefaultFont:
+        m_builder.setDefaultFont(p);
+        break;
+    case Op::Plain:
+        ch = RtfCharState{};
+        break;
+    case Op::Bold:
+        ch.bold = on;
+        break;
+    case Op::Italic:
+        ch.italic = on;
+        break;
+    case Op::Underline:
+        ch.underline = on;
+        break;
+    case Op::UnderlineNone:
+        ch.underline = false;
+        break;
+    case Op::Strike:
+        ch.strike = on;
+        break;
+    case Op::Font:
+        if (hasParameter)
+            ch.font = p;
+        break;
+    case Op::FontSize:
+        if (p > 0)
+            ch.halfPoints = std::min(p, 3276);
+        break;
+    case Op::Foreground:
+        ch.foreground = std::max(p, 0);
+        break;
+    case Op::Background:
+        ch.background = std::max(p, 0);
+        break;
+    case Op::Pard:
+        par = RtfParState{};
+        break;
+    case Op::AlignLeft:
+        par.alignment = Qt::AlignLeft;
+        break;
+    case Op::AlignCenter:
+        par.alignment = Qt::AlignHCenter;
+        break;
+    case Op::AlignRight:
+        par.alignment = Qt::AlignRight;
+        break;
+    case Op::AlignJustify:
+        par.alignment = Qt::AlignJustify;
+        break;
+    case Op::LeftIndent:
+        par.leftIndent = std::clamp(p, -31680, 31680);
+        break;
+    case Op::RightIndent:
+        par.rightIndent = std::clamp(p, -31680, 31680);
+        break;
+    case Op::FirstIndent:
+        par.firstIndent = std::clamp(p, -31680, 31680);
+        break;
+    case Op::SpaceBefore:
+        par.spaceBefore = std::clamp(p, 0, 31680);
+        break;
+    case Op::SpaceAfter:
+        par.spaceAfter = std::clamp(p, 0, 31680);
+        break;
     case Op::TabStop:
         if (p > 0 && par.tabs.size() < 64)
             par.tabs.append(par.pendingTabType == 1 ? -std::min(p, 31680) : std::min(p, 31680));
         par.pendingTabType = 0;
         break;
-    case Op::RightTab: par.pendingTabType = 1; break;
-    case Op::ListOverride: par.listOverride = std::max(p, 0); break;
-    case Op::ListLevel: par.listLevel = std::clamp(p, 0, 8); break;
-    case Op::Par: m_builder.endParagraph(par, ch); break;
-    case Op::Page: m_builder.endParagraph(par, ch, true); break;
-    case Op::PageBreakBefore: par.pageBreakBefore = on; break;
-    case Op::Line: special(0x2028); break;
+    case Op::RightTab:
+        par.pendingTabType = 1;
+        break;
+    case Op::ListOverride:
+        par.listOverride = std::max(p, 0);
+        break;
+    case Op::ListLevel:
+        par.listLevel = std::clamp(p, 0, 8);
+        break;
+    case Op::Par:
+        m_builder.endParagraph(par, ch);
+        break;
+    case Op::Page:
+        m_builder.endParagraph(par, ch, true);
+        break;
+    case Op::PageBreakBefore:
+        par.pageBreakBefore = on;
+        break;
+    case Op::Line:
+        special(0x2028);
+        break;
     case Op::Tab:
-    case Op::Cell: special(u'\t'); break;
-    case Op::Special: special(found->second.ch); break;
-    default: break;
+    case Op::Cell:
+        special(u'\t');
+        break;
+    case Op::Special:
+        special(found->second.ch);
+        break;
+    default:
+        break;
     }
 }
 
-void RtfParser::special(char16_t ch)
-{
-    m_builder.appendText(QStringView(&ch, 1), state().character);
-}
+void RtfParser::special(char16_t ch) { m_builder.appendText(QStringView(&ch, 1), state().character); }
 
 void RtfParser::symbol(char symbol)
 {
@@ -386,12 +517,23 @@ void RtfParser::symbol(char symbol)
     if (destination != RtfDestination::Text)
         return;
     switch (symbol) {
-    case '~': special(0x00A0); break;
-    case '-': special(0x00AD); break;
-    case '_': special(0x2011); break;
-    case '\t': special(u'\t'); break;
-    case '\n': m_builder.endParagraph(state().paragraph, state().character); break;
-    default: break;
+    case '~':
+        special(0x00A0);
+        break;
+    case '-':
+        special(0x00AD);
+        break;
+    case '_':
+        special(0x2011);
+        break;
+    case '\t':
+        special(u'\t');
+        break;
+    case '\n':
+        m_builder.endParagraph(state().paragraph, state().character);
+        break;
+    default:
+        break;
     }
 }
 
@@ -431,7 +573,7 @@ void RtfParser::commitFont()
     RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
     QString name;
     for (const QChar c : std::as_const(m_fontText))
-        if (c.unicode() >= 0x20)   // control codes are no part of a name, and cannot be written back
+        if (c.unicode() >= 0x20) // control codes are no part of a name, and cannot be written back
             name.append(c);
     name = name.trimmed();
     if (m_fontNumber >= 0 && !name.isEmpty())

@@ -40,14 +40,14 @@ private:
     RtfTokenizer m_tokens;
     RtfDocumentBuilder &m_builder;
     QList<RtfGroupState> m_stack;
-    bool m_starred = false;           // "\*" seen: an unknown destination follows
+    bool m_starred = false; // "\*" seen: an unknown destination follows
     bool m_firstInGroup = false;
-    int m_skip = 0;                   // fallback characters still to drop after \u
+    int m_skip = 0; // fallback characters still to drop after \u
 
     // Header tables being read.
     int m_fontNumber = -1;
-    QByteArray m_fontName;            // bytes not yet decoded
-    QString m_fontText;               // decoded so far
+    QByteArray m_fontName; // bytes not yet decoded
+    QString m_fontText;    // decoded so far
     int m_fontCodePage = 0;
     int m_red = -1, m_green = -1, m_blue = -1;
     int m_listFirstFormat = -1;

@@ -20,7 +20,7 @@ bool RtfReader::looksLikeRtf(const QByteArray &head)
 bool RtfReader::read(const QByteArray &rtf, QTextDocument &document, QString &error)
 {
     if (!looksLikeRtf(rtf)) {
-        document.clear();   // like every failed read: no leftovers that could pass for the file
+        document.clear(); // like every failed read: no leftovers that could pass for the file
         error = u"The file is not an RTF document: it does not start with {\\rtf."_s;
         return false;
     }
@@ -38,7 +38,7 @@ bool RtfReader::read(const QByteArray &rtf, QTextDocument &document, QString &er
         ok = parser.run(error);
     }
     if (!ok)
-        document.clear();   // half a document must not pass for the file
+        document.clear(); // half a document must not pass for the file
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return ok;

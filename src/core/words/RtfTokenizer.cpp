@@ -43,7 +43,7 @@ RtfTokenizer::Token RtfTokenizer::next()
         }
         if (c == '\\')
             return controlWord();
-        if (c == '\r' || c == '\n' || c == '\0') {   // line ends in the file carry no meaning
+        if (c == '\r' || c == '\n' || c == '\0') { // line ends in the file carry no meaning
             ++m_pos;
             continue;
         }
@@ -67,7 +67,7 @@ RtfTokenizer::Token RtfTokenizer::controlWord()
     Token token;
     const qsizetype size = m_data.size();
     const char *data = m_data.data();
-    ++m_pos;   // the backslash
+    ++m_pos; // the backslash
     if (m_pos >= size) {
         token.kind = Kind::Truncated;
         return token;
@@ -84,7 +84,7 @@ RtfTokenizer::Token RtfTokenizer::controlWord()
             const int high = hexValue(data[m_pos]);
             const int low = hexValue(data[m_pos + 1]);
             m_pos += 2;
-            if (high < 0 || low < 0) {   // not a hex pair: drop it like other readers do
+            if (high < 0 || low < 0) { // not a hex pair: drop it like other readers do
                 token.kind = Kind::Symbol;
                 token.symbol = '\0';
                 return token;

@@ -13,11 +13,11 @@ public:
     enum class Kind { End, GroupOpen, GroupClose, Word, Symbol, HexByte, Text, Binary, Truncated };
     struct Token {
         Kind kind = Kind::End;
-        QByteArrayView word;       // control word name, text run or binary data
+        QByteArrayView word; // control word name, text run or binary data
         int parameter = 0;
         bool hasParameter = false;
-        char symbol = 0;           // for Symbol
-        unsigned char byte = 0;    // for HexByte
+        char symbol = 0;        // for Symbol
+        unsigned char byte = 0; // for HexByte
     };
 
     explicit RtfTokenizer(QByteArrayView data);

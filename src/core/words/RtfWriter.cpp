@@ -14,10 +14,7 @@ namespace {
 
 constexpr int TwipsPerPoint = 20;
 
-int twips(qreal points)
-{
-    return qRound(points * TwipsPerPoint);
-}
+int twips(qreal points) { return qRound(points * TwipsPerPoint); }
 
 /// The document's fonts, colours and lists in the order the header lists them.
 class Tables final {
@@ -42,7 +39,7 @@ public:
         const auto found = m_colors.constFind(rgb);
         if (found != m_colors.constEnd())
             return *found;
-        const int index = int(m_colorOrder.size()) + 1;   // entry 0 is "automatic"
+        const int index = int(m_colorOrder.size()) + 1; // entry 0 is "automatic"
         m_colors.insert(rgb, index);
         m_colorOrder.append(rgb);
         return index;
@@ -103,7 +100,7 @@ void appendText(QByteArray &out, QStringView text, bool name = false)
         } else if (c == 0x00A0) {
             out.append("\\~");
         } else if (c < 0x20 || c == 0xFFFC) {
-            continue;   // control characters and embedded objects have no text form
+            continue; // control characters and embedded objects have no text form
         } else if (c < 0x80) {
             out.append(char(c));
         } else if (const unsigned char ansi = RtfCodePage::toAnsi(c)) {
@@ -120,14 +117,18 @@ QByteArray Tables::header() const
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < m_fontOrder.size(); ++i) {
         out.append("{\\f").append(QByteArray::number(i)).append("\\fnil\\fcharset0 ");
-        appendText(out, QString(m_fontOrder[i]).remove(QLatin1Char(';')), true);   // ';' ends the entry
+        appendText(out, QString(m_fontOrder[i]).remove(QLatin1Char(';')), true); // ';' ends the entry
         out.append(";}");
     }
     out.append("}\n{\\colortbl;");
     for (const QRgb rgb : m_colorOrder)
-        out.append("\\red").append(QByteArray::number(qRed(rgb)))
-           .append("\\green").append(QByteArray::number(qGreen(rgb)))
-           .append("\\blue").append(QByteArray::number(qBlue(rgb))).append(';');
+        out.append("\\red")
+            .append(QByteArray::number(qRed(rgb)))
+            .append("\\green")
+            .append(QByteArray::number(qGreen(rgb)))
+            .append("\\blue")
+            .append(QByteArray::number(qBlue(rgb)))
+            .append(';');
     out.append("}\n");
     if (m_listOrder.isEmpty())
         return out;
@@ -136,21 +137,26 @@ QByteArray Tables::header() const
         const bool bullet = isBullet(m_listOrder[i]);
         out.append("{\\list\\listtemplateid").append(QByteArray::number(i + 1));
         for (int level = 0; level < 9; ++level) {
-            out.append("{\\listlevel\\levelnfc").append(bullet ? "23" : "0")
-               .append("\\leveljc0\\levelstartat1\\levelfollow0");
+            out.append("{\\listlevel\\levelnfc")
+                .append(bullet ? "23" : "0")
+                .append("\\leveljc0\\levelstartat1\\levelfollow0");
             if (bullet)
                 out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
             else
-                out.append("{\\leveltext\\'02\\'").append(QByteArray::number(level, 16).rightJustified(2, '0'))
-                   .append(".;}{\\levelnumbers\\'01;}");
+                out.append("{\\leveltext\\'02\\'")
+                    .append(QByteArray::number(level, 16).rightJustified(2, '0'))
+                    .append(".;}{\\levelnumbers\\'01;}");
             out.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1))).append('}');
         }
         out.append("\\listid").append(QByteArray::number(i + 1)).append("}\n");
     }
     out.append("}\n{\\*\\listoverridetable");
     for (int i = 0; i < m_listOrder.size(); ++i)
-        out.append("{\\listoverride\\listid").append(QByteArray::number(i + 1))
-           .append("\\listoverridecount0\\ls").append(QByteArray::number(i + 1)).append('}');
+        out.append("{\\listoverride\\listid")
+            .append(QByteArray::number(i + 1))
+            .append("\\listoverridecount0\\ls")
+            .append(QByteArray::number(i + 1))
+            .append('}');
     out.append("}\n");
     return out;
 }

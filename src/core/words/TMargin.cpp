@@ -18,10 +18,26 @@ void TMargin::recompute()
     m_twipsRight = toTwips(m_right, m_units);
 }
 
-void TMargin::setTop(qint32 value) { m_top = value; recompute(); }
-void TMargin::setBottom(qint32 value) { m_bottom = value; recompute(); }
-void TMargin::setLeft(qint32 value) { m_left = value; recompute(); }
-void TMargin::setRight(qint32 value) { m_right = value; recompute(); }
+void TMargin::setTop(qint32 value)
+{
+    m_top = value;
+    recompute();
+}
+void TMargin::setBottom(qint32 value)
+{
+    m_bottom = value;
+    recompute();
+}
+void TMargin::setLeft(qint32 value)
+{
+    m_left = value;
+    recompute();
+}
+void TMargin::setRight(qint32 value)
+{
+    m_right = value;
+    recompute();
+}
 
 void TMargin::setUnits(TMeasurementUnits units)
 {

@@ -142,7 +142,8 @@ void TEmailPage::BtnNetConnectClick()
         return;
     }
     if (comPortBusy && comPortBusy()) {
-        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("Modem being used,\r\nor wrong COM port in Setup"));
+        m_context.prompter.show(Prompter::Kind::Plain,
+                                QStringLiteral("Modem being used,\r\nor wrong COM port in Setup"));
         return;
     }
     m_dialUpFlag = true;
@@ -161,14 +162,16 @@ void TEmailPage::BtnNetConnectClick()
 
 void TEmailPage::MlagRas1StatusChange(const QString &text)
 {
-    window()->setWindowTitle(normalCaption() + QStringLiteral(" -         ") + text + QStringLiteral(" - ") + m_service);
+    window()->setWindowTitle(normalCaption() + QStringLiteral(" -         ") + text + QStringLiteral(" - ")
+                             + m_service);
     if (text == QLatin1String("Connected") && window()->isVisible())
         window()->showMinimized();
 }
 
 void TEmailPage::MlagRas1Disconnected()
 {
-    window()->setWindowTitle(normalCaption() + QStringLiteral(" -         ") + m_service + QStringLiteral("  Disconnected"));
+    window()->setWindowTitle(normalCaption() + QStringLiteral(" -         ") + m_service
+                             + QStringLiteral("  Disconnected"));
     QTimer::singleShot(500, this, [this] { window()->setWindowTitle(normalCaption()); });
 }
 

@@ -11,7 +11,10 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
-namespace Orvo::Mail { class DialUp; class MailFetch; }
+namespace Orvo::Mail {
+class DialUp;
+class MailFetch;
+} // namespace Orvo::Mail
 
 namespace Orvo::Ui {
 

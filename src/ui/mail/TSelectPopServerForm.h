@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-namespace Orvo::Store { class Table; }
+namespace Orvo::Store {
+class Table;
+}
 
 namespace Orvo::Ui {
 

@@ -34,7 +34,9 @@ namespace {
 class SelectedDayDelegate final : public QStyledItemDelegate {
 public:
     SelectedDayDelegate(Organizer::CalendarBook &book, QObject *parent)
-        : QStyledItemDelegate(parent), m_book(book) {}
+        : QStyledItemDelegate(parent), m_book(book)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -59,22 +61,30 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("ClTabSheet"));
 
-    m_tasksGrid = new DbGrid(m_book->tasks(), {{QStringLiteral("Task"), QStringLiteral("Task"), Qt::AlignLeft | Qt::AlignVCenter, QString()}}, this);
+    m_tasksGrid = new DbGrid(
+        m_book->tasks(),
+        {{QStringLiteral("Task"), QStringLiteral("Task"), Qt::AlignLeft | Qt::AlignVCenter, QString()}},
+        this);
     m_tasksGrid->setObjectName(QStringLiteral("ClDBGridTasks"));
     m_apptsGrid = new DbGrid(m_book->appointments(),
                              {{QStringLiteral("CalDate"), QStringLiteral("Date"), Qt::AlignCenter, QString()},
                               {QStringLiteral("CalTime"), QStringLiteral("Time"), Qt::AlignCenter,
                                QString::fromLatin1(Organizer::CalendarBook::TimeFormat)},
-                              {QStringLiteral("Appt"), QStringLiteral("  Appointment"), Qt::AlignLeft | Qt::AlignVCenter, QString()}},
+                              {QStringLiteral("Appt"), QStringLiteral("  Appointment"),
+                               Qt::AlignLeft | Qt::AlignVCenter, QString()}},
                              this);
     m_apptsGrid->setObjectName(QStringLiteral("ClDBGridAppts"));
     m_apptsGrid->setItemDelegate(new SelectedDayDelegate(*m_book, m_apptsGrid));
     m_apptsGrid->model().setHighlight([this](int row) { return m_book->isOnSelectedDay(row); }, Beige);
     // The day's dates must fit the locale's short form; the times "hh:mm am".
-    m_apptsGrid->horizontalHeader()->resizeSection(0, std::max(54, fontMetrics().horizontalAdvance(
-        QLocale::system().toString(QDate(2000, 12, 28), QLocale::ShortFormat)) + 12));
-    m_apptsGrid->horizontalHeader()->resizeSection(1, std::max(54, fontMetrics().horizontalAdvance(
-        QStringLiteral("00:00 pm")) + 12));
+    m_apptsGrid->horizontalHeader()->resizeSection(
+        0,
+        std::max(54,
+                 fontMetrics().horizontalAdvance(
+                     QLocale::system().toString(QDate(2000, 12, 28), QLocale::ShortFormat))
+                     + 12));
+    m_apptsGrid->horizontalHeader()->resizeSection(
+        1, std::max(54, fontMetrics().horizontalAdvance(QStringLiteral("00:00 pm")) + 12));
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("ClCalendar"));
@@ -85,8 +95,9 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
     QFont bold = m_calendar->font();
     bold.setBold(true);
     m_calendar->setFont(bold);
-    m_calendar->setStyleSheet(QStringLiteral("QCalendarWidget QAbstractItemView { background-color: rgb(254,254,218); "
-                                             "selection-background-color: rgb(128,128,255); border: none; }"));
+    m_calendar->setStyleSheet(
+        QStringLiteral("QCalendarWidget QAbstractItemView { background-color: rgb(254,254,218); "
+                       "selection-background-color: rgb(128,128,255); border: none; }"));
     // Saturdays as plain days; Sundays keep the widget's red.
     QTextCharFormat plain;
     plain.setForeground(Qt::black);
@@ -132,8 +143,10 @@ QWidget *TCalendarPage::buildToolbar()
     bar->setFixedHeight(30);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 0);
-    auto add = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint, void (TCalendarPage::*slot)()) {
-        QToolButton *button = iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
+    auto add = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint,
+                   void (TCalendarPage::*slot)()) {
+        QToolButton *button =
+            iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
         connect(button, &QToolButton::clicked, this, slot);
         row->addWidget(button);
         return button;
@@ -143,13 +156,16 @@ QWidget *TCalendarPage::buildToolbar()
     row->addWidget(tasksLabel);
     add("ClBtnTaskAdd", QStyle::SP_FileIcon, "Add a Task", &TCalendarPage::ClBtnTaskAddClick);
     add("ClBtnTaskDelete", QStyle::SP_TrashIcon, "Delete a Task", &TCalendarPage::ClBtnTaskDeleteClick);
-    add("BtnYearCal", QStyle::SP_FileDialogDetailedView, "View Yearly Calendar", &TCalendarPage::BtnYearCalClick);
-    add("ClBtnPrint", QStyle::SP_DialogSaveButton, "Print tasks and appointments", &TCalendarPage::ClBtnPrintClick);
+    add("BtnYearCal", QStyle::SP_FileDialogDetailedView, "View Yearly Calendar",
+        &TCalendarPage::BtnYearCalClick);
+    add("ClBtnPrint", QStyle::SP_DialogSaveButton, "Print tasks and appointments",
+        &TCalendarPage::ClBtnPrintClick);
     row->addSpacing(24);
     auto *apptsLabel = new QLabel(QStringLiteral("Appointments:"), bar);
     apptsLabel->setObjectName(QStringLiteral("ClLabelAppts"));
     row->addWidget(apptsLabel);
-    m_apptAdd = add("ClBtnApptAdd", QStyle::SP_FileDialogNewFolder, "Add an Appointment", &TCalendarPage::ClBtnApptAddClick);
+    m_apptAdd = add("ClBtnApptAdd", QStyle::SP_FileDialogNewFolder, "Add an Appointment",
+                    &TCalendarPage::ClBtnApptAddClick);
     m_apptDelete = add("ClBtnApptDelete", QStyle::SP_DialogDiscardButton, "Delete this Appointment",
                        &TCalendarPage::ClBtnApptDeleteClick);
     row->addStretch();
@@ -163,7 +179,8 @@ QWidget *TCalendarPage::buildToolbar()
     m_searchEdit->setEnabled(false);
     row->addWidget(m_searchBox);
     row->addWidget(m_searchEdit);
-    m_searchButton = add("ClBtnSearch", QStyle::SP_FileDialogContentsView, "Begin search", &TCalendarPage::ClBtnSearchClick);
+    m_searchButton = add("ClBtnSearch", QStyle::SP_FileDialogContentsView, "Begin search",
+                         &TCalendarPage::ClBtnSearchClick);
     m_searchButton->setEnabled(false);
     connect(m_searchBox, &QCheckBox::toggled, this, &TCalendarPage::ClCheckBoxSearchClick);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &TCalendarPage::ClBtnSearchClick);
@@ -176,15 +193,20 @@ QWidget *TCalendarPage::buildNavigation()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    auto arrow = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint, void (TCalendarPage::*slot)()) {
-        QToolButton *button = iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
+    auto arrow = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint,
+                     void (TCalendarPage::*slot)()) {
+        QToolButton *button =
+            iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
         connect(button, &QToolButton::clicked, this, slot);
         return button;
     };
-    m_yearDown = arrow("ClBtnYearDown", QStyle::SP_MediaSeekBackward, "Previous year", &TCalendarPage::ClBtnYearDownClick);
-    m_monthDown = arrow("ClBtnMonthDown", QStyle::SP_ArrowLeft, "Previous month", &TCalendarPage::ClBtnMonthDownClick);
+    m_yearDown = arrow("ClBtnYearDown", QStyle::SP_MediaSeekBackward, "Previous year",
+                       &TCalendarPage::ClBtnYearDownClick);
+    m_monthDown =
+        arrow("ClBtnMonthDown", QStyle::SP_ArrowLeft, "Previous month", &TCalendarPage::ClBtnMonthDownClick);
     m_monthUp = arrow("ClBtnMonthUp", QStyle::SP_ArrowRight, "Next month", &TCalendarPage::ClBtnMonthUpClick);
-    m_yearUp = arrow("ClBtnYearUp", QStyle::SP_MediaSeekForward, "Next year", &TCalendarPage::ClBtnYearUpClick);
+    m_yearUp =
+        arrow("ClBtnYearUp", QStyle::SP_MediaSeekForward, "Next year", &TCalendarPage::ClBtnYearUpClick);
 
     m_month = new QComboBox(bar);
     m_month->setObjectName(QStringLiteral("ClComboBoxMonth"));
@@ -240,10 +262,7 @@ void TCalendarPage::ClBtnTaskAddClick()
         m_book->cancelTask();
 }
 
-void TCalendarPage::ClBtnTaskDeleteClick()
-{
-    m_book->deleteTask();
-}
+void TCalendarPage::ClBtnTaskDeleteClick() { m_book->deleteTask(); }
 
 void TCalendarPage::ClBtnApptAddClick()
 {
@@ -257,10 +276,7 @@ void TCalendarPage::ClBtnApptAddClick()
         m_book->cancelAppointment();
 }
 
-void TCalendarPage::ClBtnApptDeleteClick()
-{
-    m_book->deleteAppointment();
-}
+void TCalendarPage::ClBtnApptDeleteClick() { m_book->deleteAppointment(); }
 
 void TCalendarPage::ClCheckBoxSearchClick()
 {

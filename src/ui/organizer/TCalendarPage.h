@@ -11,7 +11,10 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-namespace Orvo::Organizer { class CalendarBook; class CalendarNavigator; }
+namespace Orvo::Organizer {
+class CalendarBook;
+class CalendarNavigator;
+} // namespace Orvo::Organizer
 
 namespace Orvo::Ui {
 

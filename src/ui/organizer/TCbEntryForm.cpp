@@ -23,15 +23,26 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
     setWindowTitle(QStringLiteral("Contacts Book"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    struct Place { const char *field; const char *label; int row; int column; int span; };
+    struct Place {
+        const char *field;
+        const char *label;
+        int row;
+        int column;
+        int span;
+    };
     static const Place places[] = {
-        {"Greeting", "Greeting", 0, 0, 1}, {"FirstName", "First Name", 0, 1, 1},
-        {"LastName", "Last Name", 0, 2, 1}, {"CompanyName", "Company Name", 0, 3, 1},
-        {"Address1", "Address 1", 1, 0, 1}, {"Address2", "Address 2", 1, 1, 1},
+        {"Greeting", "Greeting", 0, 0, 1},
+        {"FirstName", "First Name", 0, 1, 1},
+        {"LastName", "Last Name", 0, 2, 1},
+        {"CompanyName", "Company Name", 0, 3, 1},
+        {"Address1", "Address 1", 1, 0, 1},
+        {"Address2", "Address 2", 1, 1, 1},
         {"Address3", "Address 3", 1, 2, 1},
-        {"PhoneNumber", "Phone Number", 2, 0, 1}, {"FaxNumber", "Fax Number", 2, 1, 1},
+        {"PhoneNumber", "Phone Number", 2, 0, 1},
+        {"FaxNumber", "Fax Number", 2, 1, 1},
         {"Category", "Category", 2, 2, 1},
-        {"EMailAddress", "EMail Address", 3, 0, 2}, {"PGPIdentity", "PGP User ID", 3, 2, 2},
+        {"EMailAddress", "EMail Address", 3, 0, 2},
+        {"PGPIdentity", "PGP User ID", 3, 2, 2},
         {"Notes", "Notes", 4, 0, 4},
     };
     auto *grid = new QGridLayout;
@@ -101,9 +112,6 @@ void TCbEntryForm::CbEntBtnOkClick()
     }
 }
 
-void TCbEntryForm::CbEntBtnCancelClick()
-{
-    reject();
-}
+void TCbEntryForm::CbEntBtnCancelClick() { reject(); }
 
 } // namespace Orvo::Ui

@@ -6,7 +6,9 @@
 class QLineEdit;
 class QPushButton;
 
-namespace Orvo::Organizer { class ContactBook; }
+namespace Orvo::Organizer {
+class ContactBook;
+}
 
 namespace Orvo::Ui {
 

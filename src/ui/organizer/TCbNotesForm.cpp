@@ -34,7 +34,7 @@ TCbNotesForm::TCbNotesForm(Organizer::ContactBook &book, Platform::Clock &clock,
     m_date = new QLineEdit(this);
     m_date->setObjectName(QStringLiteral("CbNotesEditDate"));
     m_date->setReadOnly(true);
-    m_date->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    m_date->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
     m_date->setMaximumWidth(110);
     m_date->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(254,254,218); }"));
 
@@ -81,9 +81,6 @@ void TCbNotesForm::CbNoteBtnOkClick()
     }
 }
 
-void TCbNotesForm::CbNoteBtnCancelClick()
-{
-    reject();
-}
+void TCbNotesForm::CbNoteBtnCancelClick() { reject(); }
 
 } // namespace Orvo::Ui

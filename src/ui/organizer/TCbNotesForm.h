@@ -5,8 +5,12 @@
 class QLabel;
 class QLineEdit;
 
-namespace Orvo::Organizer { class ContactBook; }
-namespace Orvo::Platform { class Clock; }
+namespace Orvo::Organizer {
+class ContactBook;
+}
+namespace Orvo::Platform {
+class Clock;
+}
 
 namespace Orvo::Ui {
 

@@ -32,16 +32,16 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     m_date->setObjectName(QStringLiteral("ClApptsDate"));
     m_date->setCalendarPopup(true);
     m_date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));   // month, day, four-digit year
+    m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy")); // month, day, four-digit year
     m_date->setDateRange(navigator.firstDate(), navigator.lastDate());
     m_time->setObjectName(QStringLiteral("ClApptsTime"));
-    m_time->setDisplayFormat(QStringLiteral("h:mm AP"));   // "8:00 AM", as the list shows times
+    m_time->setDisplayFormat(QStringLiteral("h:mm AP")); // "8:00 AM", as the list shows times
     m_appt->setObjectName(QStringLiteral("ClApptsEditAppt"));
     m_appt->setMaxLength(50);
     m_appt->setMinimumWidth(320);
     auto *enterMovesOn = new EnterMovesFocus(this);
-    for (QWidget *editor : {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time),
-                            static_cast<QWidget *>(m_appt)})
+    for (QWidget *editor :
+         {static_cast<QWidget *>(m_date), static_cast<QWidget *>(m_time), static_cast<QWidget *>(m_appt)})
         editor->installEventFilter(enterMovesOn);
 
     auto *ok = textButton(QStringLiteral("ClApptsBtnOk"), QStringLiteral("OK"), this);
@@ -86,9 +86,6 @@ void TClApptsForm::ClApptsBtnOkClick()
         m_appt->setFocus();
 }
 
-void TClApptsForm::ClApptsBtnCancelClick()
-{
-    reject();
-}
+void TClApptsForm::ClApptsBtnCancelClick() { reject(); }
 
 } // namespace Orvo::Ui

@@ -6,7 +6,10 @@ class QDateEdit;
 class QLineEdit;
 class QTimeEdit;
 
-namespace Orvo::Organizer { class CalendarBook; class CalendarNavigator; }
+namespace Orvo::Organizer {
+class CalendarBook;
+class CalendarNavigator;
+} // namespace Orvo::Organizer
 
 namespace Orvo::Ui {
 

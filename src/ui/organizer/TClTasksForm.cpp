@@ -49,9 +49,6 @@ void TClTasksForm::ClTasksBtnOkClick()
         m_task->setFocus();
 }
 
-void TClTasksForm::ClTasksBtnCancelClick()
-{
-    reject();
-}
+void TClTasksForm::ClTasksBtnCancelClick() { reject(); }
 
 } // namespace Orvo::Ui

@@ -4,7 +4,9 @@
 
 class QLineEdit;
 
-namespace Orvo::Organizer { class CalendarBook; }
+namespace Orvo::Organizer {
+class CalendarBook;
+}
 
 namespace Orvo::Ui {
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/Clock.h"
 #include "core/platform/Prompter.h"
+#include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/organizer/TCbNotesForm.h"
@@ -24,8 +25,8 @@ namespace Orvo::Ui {
 using Store::TableModel;
 
 TContactsPage::TContactsPage(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_book(*context.data, context.prompter),
-      m_ports(context.registry), m_dialler(m_ports, context.prompter)
+    : QWidget(parent), m_context(context), m_book(*context.data, context.prompter), m_ports(context.registry),
+      m_dialler(m_ports, context.prompter)
 {
     setObjectName(QStringLiteral("CbTabSheet"));
     buildControls();
@@ -42,21 +43,27 @@ void TContactsPage::buildControls()
     bar->setFixedHeight(30);
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TContactsPage::*slot)()) {
-        QToolButton *b = iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint,
+                      void (TContactsPage::*slot)()) {
+        QToolButton *b =
+            iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };
     tools->addWidget(new QLabel(QStringLiteral("Contacts:"), bar));
     button("CbBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new Contact", &TContactsPage::CbBtnAddClick);
     button("CbBtnDelete", QStyle::SP_TrashIcon, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
-    button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry", &TContactsPage::CbBtnEditClick);
+    button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry",
+           &TContactsPage::CbBtnEditClick);
     button("CbBtnPhone", QStyle::SP_DriveNetIcon, "Dial this phone number", &TContactsPage::CbBtnPhoneClick);
-    button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts", &TContactsPage::CbBtnPrintClick);
+    button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts",
+           &TContactsPage::CbBtnPrintClick);
     tools->addSpacing(24);
     tools->addWidget(new QLabel(QStringLiteral("Notes:"), bar));
-    button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact", &TContactsPage::CbBtnAddNoteClick);
-    button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note", &TContactsPage::CbBtnNoteDeleteClick);
+    button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact",
+           &TContactsPage::CbBtnAddNoteClick);
+    button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note",
+           &TContactsPage::CbBtnNoteDeleteClick);
     tools->addStretch();
     layout->addWidget(bar);
 
@@ -153,10 +160,7 @@ void TContactsPage::CbBtnEditClick()
         runEntryDialog();
 }
 
-void TContactsPage::CbBtnDeleteClick()
-{
-    m_book.removeContact();
-}
+void TContactsPage::CbBtnDeleteClick() { m_book.removeContact(); }
 
 int TContactsPage::choice(const char *comboName, Store::Setting fallback) const
 {
@@ -171,7 +175,8 @@ void TContactsPage::CbBtnPhoneClick()
 {
     const QString number = m_book.phoneNumber();
     if (number.isEmpty()) {
-        m_context.prompter.show(Platform::Prompter::Kind::Plain, QStringLiteral("No Phone number for this Contact"));
+        m_context.prompter.show(Platform::Prompter::Kind::Plain,
+                                QStringLiteral("No Phone number for this Contact"));
         return;
     }
     m_dialler.setLanguage(choice("MnComboBoxLang", Store::Setting::LanguageIndex));
@@ -180,10 +185,7 @@ void TContactsPage::CbBtnPhoneClick()
     m_dialler.dial(number);
 }
 
-void TContactsPage::CbBtnPrintClick()
-{
-    ReportPrinter::print(m_book.report(), m_context);
-}
+void TContactsPage::CbBtnPrintClick() { ReportPrinter::print(m_book.report(), m_context); }
 
 void TContactsPage::CbBtnAddNoteClick()
 {
@@ -195,10 +197,7 @@ void TContactsPage::CbBtnAddNoteClick()
     (void)m_book.notes().refresh();
 }
 
-void TContactsPage::CbBtnNoteDeleteClick()
-{
-    m_book.removeNote();
-}
+void TContactsPage::CbBtnNoteDeleteClick() { m_book.removeNote(); }
 
 void TContactsPage::TabCtlContactsChange(int index)
 {

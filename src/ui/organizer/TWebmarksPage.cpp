@@ -36,16 +36,22 @@ void TWebmarksPage::buildControls()
     bar->setFixedHeight(30);
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint, void (TWebmarksPage::*slot)()) {
-        QToolButton *b = iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint,
+                      void (TWebmarksPage::*slot)()) {
+        QToolButton *b =
+            iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
         return b;
     };
-    m_add = button("WmBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new webmark", &TWebmarksPage::WmBtnAddClick);
-    m_delete = button("WmBtnDelete", QStyle::SP_TrashIcon, "Delete this webmark", &TWebmarksPage::WmBtnDeleteClick);
-    m_edit = button("WmBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit this webmark", &TWebmarksPage::WmBtnEditClick);
-    m_print = button("WmBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of webmarks", &TWebmarksPage::WmBtnPrintClick);
+    m_add = button("WmBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new webmark",
+                   &TWebmarksPage::WmBtnAddClick);
+    m_delete =
+        button("WmBtnDelete", QStyle::SP_TrashIcon, "Delete this webmark", &TWebmarksPage::WmBtnDeleteClick);
+    m_edit = button("WmBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit this webmark",
+                    &TWebmarksPage::WmBtnEditClick);
+    m_print = button("WmBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of webmarks",
+                     &TWebmarksPage::WmBtnPrintClick);
     tools->addSpacing(16);
 
     m_sort = new QComboBox(bar);
@@ -130,15 +136,9 @@ void TWebmarksPage::WmBtnEditClick()
         runEntryDialog();
 }
 
-void TWebmarksPage::WmBtnDeleteClick()
-{
-    m_list.remove();
-}
+void TWebmarksPage::WmBtnDeleteClick() { m_list.remove(); }
 
-void TWebmarksPage::WmComboBoxSortChange(int index)
-{
-    m_list.setSortIndex(index);
-}
+void TWebmarksPage::WmComboBoxSortChange(int index) { m_list.setSortIndex(index); }
 
 void TWebmarksPage::WmCheckBoxSearchClick()
 {
@@ -163,10 +163,7 @@ void TWebmarksPage::WmBtnSearchClick()
         m_searchText->setFocus();
 }
 
-void TWebmarksPage::WmDBGridDblClick()
-{
-    m_list.openSelected();
-}
+void TWebmarksPage::WmDBGridDblClick() { m_list.openSelected(); }
 
 void TWebmarksPage::WmBtnPrintClick()
 {

@@ -25,8 +25,8 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     const Store::Table &table = list.table();
-    const QStringList labels = {QStringLiteral("Name:"), QStringLiteral("Address:"), QStringLiteral("Category:"),
-                                QStringLiteral("Notes:")};
+    const QStringList labels = {QStringLiteral("Name:"), QStringLiteral("Address:"),
+                                QStringLiteral("Category:"), QStringLiteral("Notes:")};
     auto *enterMovesOn = new EnterMovesFocus(this);
     for (int i = 0; i < labels.size(); ++i) {
         const QString field = Organizer::WebmarkList::entryFields()[i];
@@ -83,9 +83,6 @@ void TWmEntryForm::WmEntBtnOKClick()
     }
 }
 
-void TWmEntryForm::WmEntBtnCancelClick()
-{
-    reject();
-}
+void TWmEntryForm::WmEntBtnCancelClick() { reject(); }
 
 } // namespace Orvo::Ui

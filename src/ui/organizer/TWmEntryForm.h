@@ -5,7 +5,9 @@
 
 class QLineEdit;
 
-namespace Orvo::Organizer { class WebmarkList; }
+namespace Orvo::Organizer {
+class WebmarkList;
+}
 
 namespace Orvo::Ui {
 

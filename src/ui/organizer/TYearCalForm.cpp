@@ -34,7 +34,7 @@ TYearCalForm::TYearCalForm(const QStringList &years, QDate today, QWidget *paren
     bottom->addWidget(ok);
     bottom->addStretch();
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);   // a dialog border: not resizable
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resizable
 
     connect(m_years, &QComboBox::currentIndexChanged, this, &TYearCalForm::CmBxYearsChange);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -21,10 +21,7 @@ void YearCalendarView::relayout(int year)
     update();
 }
 
-void YearCalendarView::setYear(int year)
-{
-    relayout(year);
-}
+void YearCalendarView::setYear(int year) { relayout(year); }
 
 void YearCalendarView::changeEvent(QEvent *event)
 {

@@ -6,10 +6,7 @@
 
 namespace Orvo::Ui {
 
-bool A11yIds::enabled()
-{
-    return qEnvironmentVariable("ORVO_A11Y_IDS") == QLatin1String("1");
-}
+bool A11yIds::enabled() { return qEnvironmentVariable("ORVO_A11Y_IDS") == QLatin1String("1"); }
 
 void A11yIds::install()
 {

@@ -51,10 +51,7 @@ const CheckField CheckFields[] = {
 
 } // namespace
 
-int AccountPanelList::panelHeight()
-{
-    return 92;
-}
+int AccountPanelList::panelHeight() { return 92; }
 
 AccountPanelList::AccountPanelList(Mail::MailAccounts &accounts, QWidget *parent)
     : QScrollArea(parent), m_accounts(accounts)
@@ -77,7 +74,10 @@ AccountPanelList::AccountPanelList(Mail::MailAccounts &accounts, QWidget *parent
         if (m_rebuildQueued)
             return;
         m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] { m_rebuildQueued = false; rebuild(); });
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        });
     };
     Table &table = accounts.table();
     connect(&table, &Table::rowsReset, this, queue);
@@ -85,7 +85,8 @@ AccountPanelList::AccountPanelList(Mail::MailAccounts &accounts, QWidget *parent
     connect(&accounts, &Mail::MailAccounts::editingChanged, this, queue);
     connect(&table, &Table::currentChanged, this, [this, queue] {
         // A field write keeps the row; only a move to another row redraws the panels.
-        const int shown = m_accounts.table().state() == Table::State::Insert ? -1 : m_accounts.table().position();
+        const int shown =
+            m_accounts.table().state() == Table::State::Insert ? -1 : m_accounts.table().position();
         if (shown != m_shownPosition)
             queue();
     });
@@ -110,7 +111,10 @@ void AccountPanelList::rebuild()
     if (inserting)
         m_layout->insertWidget(m_layout->count() - 1, buildPanel(rows, true));
     if (m_currentPanel)
-        QTimer::singleShot(0, this, [this] { if (m_currentPanel) ensureWidgetVisible(m_currentPanel, 0, 0); });
+        QTimer::singleShot(0, this, [this] {
+            if (m_currentPanel)
+                ensureWidgetVisible(m_currentPanel, 0, 0);
+        });
 }
 
 QFrame *AccountPanelList::buildPanel(int row, bool current)
@@ -167,9 +171,11 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         if (current) {
             edit->setObjectName(QString::fromLatin1(entry.objectName));
             if (password)
-                connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { (void)m_accounts.setPassword(text); });
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this](const QString &text) { (void)m_accounts.setPassword(text); });
             else
-                connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { (void)m_accounts.setField(field, text); });
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this, field](const QString &text) { (void)m_accounts.setField(field, text); });
             if (entry.column == 0 && entry.line == 0)
                 m_smtpServer = edit;
         }
@@ -189,7 +195,8 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         if (current) {
             box->setObjectName(QString::fromLatin1(entry.objectName));
             const QString field = QString::fromLatin1(entry.field);
-            connect(box, &QCheckBox::clicked, this, [this, field](bool on) { (void)m_accounts.setField(field, on); });
+            connect(box, &QCheckBox::clicked, this,
+                    [this, field](bool on) { (void)m_accounts.setField(field, on); });
         }
         checks->addWidget(box);
     }
@@ -226,7 +233,10 @@ void AccountPanelList::panelClicked(int row)
 void AccountPanelList::focusSmtpServer()
 {
     // The editing panel is rebuilt by a call already queued; this one runs after it.
-    QTimer::singleShot(0, this, [this] { if (m_smtpServer) m_smtpServer->setFocus(); });
+    QTimer::singleShot(0, this, [this] {
+        if (m_smtpServer)
+            m_smtpServer->setFocus();
+    });
 }
 
 } // namespace Orvo::Ui

@@ -8,7 +8,9 @@ class QFrame;
 class QLineEdit;
 class QVBoxLayout;
 
-namespace Orvo::Mail { class MailAccounts; }
+namespace Orvo::Mail {
+class MailAccounts;
+}
 
 namespace Orvo::Ui {
 

@@ -8,8 +8,7 @@
 
 namespace Orvo::Ui {
 
-QToolButton *iconButton(const QString &objectName, const QIcon &icon, const QString &hint,
-                        QWidget *parent)
+QToolButton *iconButton(const QString &objectName, const QIcon &icon, const QString &hint, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);

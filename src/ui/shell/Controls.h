@@ -17,8 +17,7 @@ inline const QColor Beige(221, 215, 176);
 inline const QColor LightYellow(254, 254, 218);
 
 /// A flat icon button whose hint is also its accessible name, for screen readers.
-QToolButton *iconButton(const QString &objectName, const QIcon &icon, const QString &hint,
-                        QWidget *parent);
+QToolButton *iconButton(const QString &objectName, const QIcon &icon, const QString &hint, QWidget *parent);
 /// A push button with a caption, named as the window's controls are.
 QPushButton *textButton(const QString &objectName, const QString &caption, QWidget *parent,
                         const QString &hint = {});

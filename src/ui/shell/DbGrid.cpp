@@ -22,7 +22,8 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
-    setStyleSheet(QStringLiteral("QTableView { selection-background-color: rgb(221,215,176); selection-color: black; }"));
+    setStyleSheet(QStringLiteral(
+        "QTableView { selection-background-color: rgb(221,215,176); selection-color: black; }"));
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -58,7 +59,8 @@ void DbGrid::followTable()
     const int row = m_model->table().position();
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex index = m_model->index(row, 0);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(index,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     } else {
         selectionModel()->clearSelection();

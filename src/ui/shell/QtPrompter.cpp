@@ -20,11 +20,16 @@ QMessageBox::Icon iconOf(Platform::Prompter::Kind kind)
 {
     using Kind = Platform::Prompter::Kind;
     switch (kind) {
-    case Kind::Information: return QMessageBox::Information;
-    case Kind::Confirmation: return QMessageBox::Question;
-    case Kind::Warning: return QMessageBox::Warning;
-    case Kind::Error: return QMessageBox::Critical;
-    case Kind::Plain: return QMessageBox::NoIcon;
+    case Kind::Information:
+        return QMessageBox::Information;
+    case Kind::Confirmation:
+        return QMessageBox::Question;
+    case Kind::Warning:
+        return QMessageBox::Warning;
+    case Kind::Error:
+        return QMessageBox::Critical;
+    case Kind::Plain:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,9 +45,10 @@ void QtPrompter::show(Kind kind, const QString &text)
 Platform::Prompter::Button QtPrompter::ask(Kind kind, const QString &text, Buttons buttons)
 {
     QMessageBox box(iconOf(kind), captionOf(kind), text, QMessageBox::NoButton, owner());
-    const std::pair<Button, QMessageBox::StandardButton> map[] = {
-        {Button::Yes, QMessageBox::Yes}, {Button::No, QMessageBox::No},
-        {Button::Ok, QMessageBox::Ok}, {Button::Cancel, QMessageBox::Cancel}};
+    const std::pair<Button, QMessageBox::StandardButton> map[] = {{Button::Yes, QMessageBox::Yes},
+                                                                  {Button::No, QMessageBox::No},
+                                                                  {Button::Ok, QMessageBox::Ok},
+                                                                  {Button::Cancel, QMessageBox::Cancel}};
     for (const auto &[ours, theirs] : map) {
         if (buttons.testFlag(ours))
             box.addButton(theirs);
@@ -55,13 +61,12 @@ Platform::Prompter::Button QtPrompter::ask(Kind kind, const QString &text, Butto
     return buttons.testFlag(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
-std::optional<QString> QtPrompter::input(const QString &caption, const QString &prompt,
-                                         const QString &preset, bool secret)
+std::optional<QString> QtPrompter::input(const QString &caption, const QString &prompt, const QString &preset,
+                                         bool secret)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(owner(), caption, prompt,
-                                               secret ? QLineEdit::Password : QLineEdit::Normal,
-                                               preset, &ok);
+                                               secret ? QLineEdit::Password : QLineEdit::Normal, preset, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

@@ -10,12 +10,12 @@ class QtPrompter final : public Platform::Prompter {
 public:
     void show(Kind kind, const QString &text) override;
     Button ask(Kind kind, const QString &text, Buttons buttons) override;
-    std::optional<QString> input(const QString &caption, const QString &prompt,
-                                 const QString &preset, bool secret) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,
+                                 bool secret) override;
     std::optional<QString> openFile(const QString &title, const QString &folder,
                                     const QString &filter) override;
-    std::optional<QString> saveFile(const QString &title, const QString &folder,
-                                    const QString &filter, const QString &defaultSuffix) override;
+    std::optional<QString> saveFile(const QString &title, const QString &folder, const QString &filter,
+                                    const QString &defaultSuffix) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &folder) override;
     std::optional<FontChoice> chooseFont(const FontChoice &current) override;
 };

@@ -37,7 +37,9 @@ TAboutForm::TAboutForm(Platform::Opener &opener, QWidget *parent) : QDialog(pare
     italic.setItalic(true);
     slogan->setFont(italic);
     slogan->setAlignment(Qt::AlignCenter);
-    auto *web = new QLabel(QStringLiteral("<a href=\"%1\" style=\"color: blue\">%1</a>").arg(QString::fromLatin1(WebAddress)), this);
+    auto *web = new QLabel(
+        QStringLiteral("<a href=\"%1\" style=\"color: blue\">%1</a>").arg(QString::fromLatin1(WebAddress)),
+        this);
     web->setObjectName(QStringLiteral("WebAddress"));
     web->setAlignment(Qt::AlignCenter);
     web->setCursor(Qt::PointingHandCursor);
@@ -47,8 +49,9 @@ TAboutForm::TAboutForm(Platform::Opener &opener, QWidget *parent) : QDialog(pare
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    for (QWidget *widget : {static_cast<QWidget *>(icon), static_cast<QWidget *>(product), static_cast<QWidget *>(notice),
-                            static_cast<QWidget *>(slogan), static_cast<QWidget *>(web)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(icon), static_cast<QWidget *>(product), static_cast<QWidget *>(notice),
+          static_cast<QWidget *>(slogan), static_cast<QWidget *>(web)})
         layout->addWidget(widget);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-namespace Orvo::Platform { class Opener; }
+namespace Orvo::Platform {
+class Opener;
+}
 
 namespace Orvo::Ui {
 

@@ -53,7 +53,8 @@ THelpForm::THelpForm(const QString &programFolder, QWidget *parent) : QDialog(pa
         m_text->setHtml(QString::fromUtf8(file.readAll()));
         m_loaded = true;
     } else {
-        m_text->setPlainText(QStringLiteral("The help file %1 cannot be read: %2").arg(path, file.errorString()));
+        m_text->setPlainText(
+            QStringLiteral("The help file %1 cannot be read: %2").arg(path, file.errorString()));
     }
     const QStringList headings = topics();
     m_contents->addItems(headings);
@@ -61,10 +62,14 @@ THelpForm::THelpForm(const QString &programFolder, QWidget *parent) : QDialog(pa
     sorted.sort(Qt::CaseInsensitive);
     m_index->addItems(sorted);
 
-    connect(m_contents, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { showTopic(item->text()); });
-    connect(m_contents, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { showTopic(item->text()); });
-    connect(m_index, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { showTopic(item->text()); });
-    connect(m_index, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { showTopic(item->text()); });
+    connect(m_contents, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { showTopic(item->text()); });
+    connect(m_contents, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showTopic(item->text()); });
+    connect(m_index, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { showTopic(item->text()); });
+    connect(m_index, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showTopic(item->text()); });
     connect(m_indexFind, &QLineEdit::textChanged, this, &THelpForm::narrowIndex);
 }
 

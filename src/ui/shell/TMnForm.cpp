@@ -5,6 +5,7 @@
 #include "ui/organizer/TContactsPage.h"
 #include "ui/organizer/TWebmarksPage.h"
 #include "core/platform/PortMap.h"
+#include "core/store/AliasRegistry.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/Prompter.h"
 #include "ui/shell/Controls.h"
@@ -32,8 +33,9 @@
 namespace Orvo::Ui {
 
 namespace {
-const QStringList LanguageItems = {QStringLiteral(" English"), QStringLiteral(" French"), QStringLiteral(" German"),
-                                   QStringLiteral(" Italian"), QStringLiteral(" Spanish")};
+const QStringList LanguageItems = {QStringLiteral(" English"), QStringLiteral(" French"),
+                                   QStringLiteral(" German"), QStringLiteral(" Italian"),
+                                   QStringLiteral(" Spanish")};
 }
 
 bool TMnForm::prepareProgramFolder(AppContext &context)
@@ -95,25 +97,38 @@ void TMnForm::buildTopBar()
     layout->addWidget(m_language);
     connect(m_language, &QComboBox::currentIndexChanged, this, &TMnForm::MnComboBoxLangChange);
 
-    const struct { const char *name; const char *themeIcon; QStyle::StandardPixmap icon; const char *hint; void (TMnForm::*slot)(); } buttons[] = {
-        {"BtnNetConnect", "network-wired", QStyle::SP_DriveNetIcon, "Connect to Internet", &TMnForm::BtnNetConnectClick},
-        {"MnBtnSetup", "preferences-system", QStyle::SP_FileDialogDetailedView, "Setup", &TMnForm::MnBtnSetupClick},
+    const struct {
+        const char *name;
+        const char *themeIcon;
+        QStyle::StandardPixmap icon;
+        const char *hint;
+        void (TMnForm::*slot)();
+    } buttons[] = {
+        {"BtnNetConnect", "network-wired", QStyle::SP_DriveNetIcon, "Connect to Internet",
+         &TMnForm::BtnNetConnectClick},
+        {"MnBtnSetup", "preferences-system", QStyle::SP_FileDialogDetailedView, "Setup",
+         &TMnForm::MnBtnSetupClick},
         {"MnBtnHelp", "help-contents", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
-        {"MnBtnAbout", "help-about", QStyle::SP_MessageBoxInformation, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
-        {"MnBtnExit", "application-exit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
+        {"MnBtnAbout", "help-about", QStyle::SP_MessageBoxInformation, "About Orvo Office...",
+         &TMnForm::MnBtnAboutClick},
+        {"MnBtnExit", "application-exit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ",
+         &TMnForm::MnBtnExitClick},
     };
     for (const auto &entry : buttons) {
-        auto *button = iconButton(QString::fromLatin1(entry.name),
-                                  QIcon::fromTheme(QString::fromLatin1(entry.themeIcon), standardIcon(entry.icon)),
-                                  QString::fromLatin1(entry.hint), bar);
+        auto *button =
+            iconButton(QString::fromLatin1(entry.name),
+                       QIcon::fromTheme(QString::fromLatin1(entry.themeIcon), standardIcon(entry.icon)),
+                       QString::fromLatin1(entry.hint), bar);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
     }
     // Without a system tray the tray menu's commands stay reachable from here.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"),
-                                      QIcon::fromTheme(QStringLiteral("open-menu"), standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
-                                      QStringLiteral("Quick commands"), bar);
+        auto *menuButton =
+            iconButton(QStringLiteral("MnBtnTrayMenu"),
+                       QIcon::fromTheme(QStringLiteral("open-menu"),
+                                        standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
+                       QStringLiteral("Quick commands"), bar);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setMenu(m_trayMenu);
         layout->addWidget(menuButton);
@@ -134,11 +149,16 @@ void TMnForm::buildPages()
         return label;
     };
     const bool haveData = m_context.data && m_context.data->isOpen();
-    QWidget *words = haveData ? static_cast<QWidget *>(m_words = new TWordsPage(m_context, m_pages)) : placeholder("WpTabSheet");
-    QWidget *contacts = haveData ? static_cast<QWidget *>(m_contacts = new TContactsPage(m_context, m_pages)) : placeholder("CbTabSheet");
-    QWidget *calendar = haveData ? static_cast<QWidget *>(m_calendar = new TCalendarPage(m_context, m_pages)) : placeholder("ClTabSheet");
-    QWidget *email = haveData ? static_cast<QWidget *>(m_email = new TEmailPage(m_context, m_pages)) : placeholder("MlTabSheet");
-    QWidget *webmarks = haveData ? static_cast<QWidget *>(m_webmarks = new TWebmarksPage(m_context, m_pages)) : placeholder("WmTabSheet");
+    QWidget *words = haveData ? static_cast<QWidget *>(m_words = new TWordsPage(m_context, m_pages))
+                              : placeholder("WpTabSheet");
+    QWidget *contacts = haveData ? static_cast<QWidget *>(m_contacts = new TContactsPage(m_context, m_pages))
+                                 : placeholder("CbTabSheet");
+    QWidget *calendar = haveData ? static_cast<QWidget *>(m_calendar = new TCalendarPage(m_context, m_pages))
+                                 : placeholder("ClTabSheet");
+    QWidget *email = haveData ? static_cast<QWidget *>(m_email = new TEmailPage(m_context, m_pages))
+                              : placeholder("MlTabSheet");
+    QWidget *webmarks = haveData ? static_cast<QWidget *>(m_webmarks = new TWebmarksPage(m_context, m_pages))
+                                 : placeholder("WmTabSheet");
     m_reference = new TReferencePage(m_context, m_pages);
     m_utilities = new TUtilitiesPage(m_context, m_pages);
     m_pages->addTab(words, QStringLiteral("Orvo Words"));
@@ -223,7 +243,8 @@ bool TMnForm::ComPortBusy() const
 {
     // Setup's port combo holds the choice in force, edited or not yet saved.
     int index = -1;
-    if (const auto *combo = m_setup ? m_setup->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort")) : nullptr)
+    if (const auto *combo =
+            m_setup ? m_setup->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort")) : nullptr)
         index = combo->currentIndex();
     else if (m_context.data)
         index = m_context.data->settings().line(Store::Setting::ModemPortIndex).toInt();
@@ -235,10 +256,7 @@ void TMnForm::MnComboBoxLangChange(int)
     // Not built yet: switching the window's texts among the five languages.
 }
 
-void TMnForm::MnBtnExitClick()
-{
-    close();
-}
+void TMnForm::MnBtnExitClick() { close(); }
 
 bool TMnForm::FormClose()
 {
@@ -281,10 +299,7 @@ void TMnForm::MnBtnAboutClick()
     about.exec();
 }
 
-void TMnForm::TrayIconClick()
-{
-    bringToFront();
-}
+void TMnForm::TrayIconClick() { bringToFront(); }
 
 void TMnForm::bringToFront()
 {
@@ -294,11 +309,31 @@ void TMnForm::bringToFront()
     activateWindow();
 }
 
-void TMnForm::BtnNetConnectClick() { if (m_email) m_email->BtnNetConnectClick(); }
-void TMnForm::CbBtnAddClick() { if (m_contacts) m_contacts->CbBtnAddClick(); }
-void TMnForm::WmBtnAddClick() { if (m_webmarks) m_webmarks->WmBtnAddClick(); }
-void TMnForm::ClBtnTaskAddClick() { if (m_calendar) m_calendar->ClBtnTaskAddClick(); }
-void TMnForm::ClBtnApptAddClick() { if (m_calendar) m_calendar->ClBtnApptAddClick(); }
+void TMnForm::BtnNetConnectClick()
+{
+    if (m_email)
+        m_email->BtnNetConnectClick();
+}
+void TMnForm::CbBtnAddClick()
+{
+    if (m_contacts)
+        m_contacts->CbBtnAddClick();
+}
+void TMnForm::WmBtnAddClick()
+{
+    if (m_webmarks)
+        m_webmarks->WmBtnAddClick();
+}
+void TMnForm::ClBtnTaskAddClick()
+{
+    if (m_calendar)
+        m_calendar->ClBtnTaskAddClick();
+}
+void TMnForm::ClBtnApptAddClick()
+{
+    if (m_calendar)
+        m_calendar->ClBtnApptAddClick();
+}
 void TMnForm::BtnRefDocFileClick() { m_reference->BtnRefDocFileClick(); }
 void TMnForm::BtnSentFaxLogClick() { m_reference->BtnSentFaxLogClick(); }
 void TMnForm::BtnViewSentFaxesClick() { m_reference->BtnViewSentFaxesClick(); }

@@ -31,7 +31,8 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
     connect(file, &QPushButton::clicked, this, &TReferencePage::BtnRefDocFileClick);
 
     auto faxGroup = [this](const QString &name, const QString &title, const QString &logName,
-                           const QString &viewName, void (TReferencePage::*log)(), void (TReferencePage::*view)()) {
+                           const QString &viewName, void (TReferencePage::*log)(),
+                           void (TReferencePage::*view)()) {
         auto *group = new QGroupBox(title, this);
         group->setObjectName(name);
         auto *layout = new QVBoxLayout(group);
@@ -45,17 +46,21 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
         connect(viewButton, &QPushButton::clicked, this, view);
         return group;
     };
-    auto *sent = faxGroup(QStringLiteral("GpBxSendFax"), QStringLiteral("Sent Faxes"), QStringLiteral("BtnSentFaxLog"),
-                          QStringLiteral("BtnViewSentFaxes"), &TReferencePage::BtnSentFaxLogClick,
-                          &TReferencePage::BtnViewSentFaxesClick);
-    auto *received = faxGroup(QStringLiteral("GpBxRecvFax"), QStringLiteral("Received Faxes"), QStringLiteral("BtnRecvFaxLog"),
-                              QStringLiteral("BtnViewRecvFaxes"), &TReferencePage::BtnRecvFaxLogClick,
-                              &TReferencePage::BtnViewRecvFaxesClick);
+    auto *sent = faxGroup(QStringLiteral("GpBxSendFax"), QStringLiteral("Sent Faxes"),
+                          QStringLiteral("BtnSentFaxLog"), QStringLiteral("BtnViewSentFaxes"),
+                          &TReferencePage::BtnSentFaxLogClick, &TReferencePage::BtnViewSentFaxesClick);
+    auto *received = faxGroup(QStringLiteral("GpBxRecvFax"), QStringLiteral("Received Faxes"),
+                              QStringLiteral("BtnRecvFaxLog"), QStringLiteral("BtnViewRecvFaxes"),
+                              &TReferencePage::BtnRecvFaxLogClick, &TReferencePage::BtnViewRecvFaxesClick);
 
     auto *info = new QGroupBox(QStringLiteral("Computer Information"), this);
     info->setObjectName(QStringLiteral("GpBxSysInfo"));
     auto *infoLayout = new QVBoxLayout(info);
-    const struct { const char *name; const char *caption; void (TReferencePage::*slot)(); } infoButtons[] = {
+    const struct {
+        const char *name;
+        const char *caption;
+        void (TReferencePage::*slot)();
+    } infoButtons[] = {
         {"BtnSysInfo", "    System", &TReferencePage::BtnSysInfoClick},
         {"BtnMemInfo", "    Memory", &TReferencePage::BtnMemInfoClick},
         {"BtnDrvInfo", "    Drives", &TReferencePage::BtnDrvInfoClick},

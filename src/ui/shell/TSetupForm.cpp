@@ -21,8 +21,8 @@
 
 namespace Orvo::Ui {
 
+using Setup::SetupEditor;
 using Store::Setting;
-using Store::SetupEditor;
 
 namespace {
 
@@ -67,9 +67,10 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("TSetupForm"));
     setWindowTitle(QStringLiteral("Orvo Office Setup"));
     setModal(true);
-    Store::TDataMod &data = *context.data;
-    m_accounts = std::make_unique<Mail::MailAccounts>(data.MlAcctTbl(), context.registry, context.prompter);
-    m_editor = std::make_unique<SetupEditor>(data.settings(), *m_accounts, context.prompter, context.programFolder);
+    Store::TDataMod &store = *context.data;
+    m_accounts = std::make_unique<Mail::MailAccounts>(store.MlAcctTbl(), context.registry, context.prompter);
+    m_editor =
+        std::make_unique<SetupEditor>(store.settings(), *m_accounts, context.prompter, context.programFolder);
 
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -99,7 +100,7 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     connect(m_accounts.get(), &Mail::MailAccounts::editingChanged, this, &TSetupForm::showToolbarState);
     showToolbarState(false);
     // FormCreate: the controls hold the settings from the start, for the other pages.
-    (void)m_editor->load();   // a broken number line was reported; start-up goes on
+    (void)m_editor->load(); // a broken number line was reported; start-up goes on
     showValues();
     m_pages->setCurrentIndex(0);
     resize(560, 410);
@@ -107,7 +108,7 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
 
 TSetupForm::~TSetupForm()
 {
-    delete m_accountList;   // before the account logic it draws from
+    delete m_accountList; // before the account logic it draws from
     m_accountList = nullptr;
 }
 
@@ -116,7 +117,8 @@ QLineEdit *TSetupForm::lineEdit(const char *name, Setting line, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(Store::SettingsRecord::MaxLineLength);
-    connect(edit, &QLineEdit::textChanged, this, [this, line](const QString &text) { m_editor->setText(line, text); });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, line](const QString &text) { m_editor->setText(line, text); });
     return edit;
 }
 
@@ -133,7 +135,8 @@ QComboBox *TSetupForm::comboBox(const char *name, const QStringList &items, Sett
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, line](int index) { m_editor->setIndex(line, index); });
+    connect(combo, &QComboBox::currentIndexChanged, this,
+            [this, line](int index) { m_editor->setIndex(line, index); });
     return combo;
 }
 
@@ -169,9 +172,10 @@ QWidget *TSetupForm::buildUserPage()
 
     auto *modem = new QGroupBox(QStringLiteral("Modem"), page);
     auto *modemForm = new QFormLayout(modem);
-    m_port = comboBox("SetupComboBoxComPort",
-                      {QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"), QStringLiteral("COM 4")},
-                      Setting::ModemPortIndex, modem);
+    m_port = comboBox(
+        "SetupComboBoxComPort",
+        {QStringLiteral("COM 1"), QStringLiteral("COM 2"), QStringLiteral("COM 3"), QStringLiteral("COM 4")},
+        Setting::ModemPortIndex, modem);
     m_tone = comboBox("SetupComboBoxTone", {QStringLiteral("Tone"), QStringLiteral("Pulse")},
                       Setting::DialTypeIndex, modem);
     modemForm->addRow(buddyLabel(QStringLiteral("Port"), m_port, modem), m_port);
@@ -212,7 +216,11 @@ QWidget *TSetupForm::buildEmailPage()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
-    const struct { const char *name; QStyle::StandardPixmap icon; const char *hint; } tools[] = {
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+        const char *hint;
+    } tools[] = {
         {"BtnAdd", QStyle::SP_FileDialogNewFolder, "Add an account"},
         {"BtnDelete", QStyle::SP_TrashIcon, "Delete the account"},
         {"BtnEdit", QStyle::SP_FileDialogContentsView, "Edit the account"},
@@ -222,7 +230,7 @@ QWidget *TSetupForm::buildEmailPage()
     QToolButton **targets[] = {&m_btnAdd, &m_btnDelete, &m_btnEdit, &m_btnOk, &m_btnCancel};
     for (int i = 0; i < 5; ++i) {
         *targets[i] = iconButton(QString::fromLatin1(tools[i].name), standardIcon(tools[i].icon),
-                               QString::fromLatin1(tools[i].hint), page);
+                                 QString::fromLatin1(tools[i].hint), page);
         bar->addWidget(*targets[i]);
     }
     Mail::MailAccounts &accounts = *m_accounts;
@@ -256,10 +264,14 @@ QWidget *TSetupForm::buildEmail2Page()
     auto *layout = new QVBoxLayout(page);
     auto *getting = new QGroupBox(QStringLiteral(" Getting Email "), page);
     auto *gettingLayout = new QVBoxLayout(getting);
-    m_leaveOnServer = checkBox("CkBxLvOnServer", QStringLiteral("Leave On Server"), Setting::LeaveOnServer, getting);
-    m_fullHeaders = checkBox("CkBoxFullHeaders", QStringLiteral("Show Full Headers"), Setting::ShowFullHeaders, getting);
-    m_quoteReply = checkBox("CkBoxQuoteReply", QStringLiteral("Quote message in reply"), Setting::QuoteReply, getting);
-    m_skipFetched = checkBox("CkBxSkipFetched", QStringLiteral("Skip mail fetched before"), Setting::SkipFetchedMail, getting);
+    m_leaveOnServer =
+        checkBox("CkBxLvOnServer", QStringLiteral("Leave On Server"), Setting::LeaveOnServer, getting);
+    m_fullHeaders =
+        checkBox("CkBoxFullHeaders", QStringLiteral("Show Full Headers"), Setting::ShowFullHeaders, getting);
+    m_quoteReply =
+        checkBox("CkBoxQuoteReply", QStringLiteral("Quote message in reply"), Setting::QuoteReply, getting);
+    m_skipFetched = checkBox("CkBxSkipFetched", QStringLiteral("Skip mail fetched before"),
+                             Setting::SkipFetchedMail, getting);
     for (QCheckBox *box : {m_leaveOnServer, m_fullHeaders, m_quoteReply, m_skipFetched})
         gettingLayout->addWidget(box);
     layout->addWidget(getting);
@@ -271,7 +283,8 @@ QWidget *TSetupForm::buildEmail2Page()
     m_sigFile->setReadOnly(true);
     m_sigFile->setToolTip(QStringLiteral("Click to choose the signature file"));
     m_sigFile->installEventFilter(this);
-    sendingForm->addRow(buddyLabel(QStringLiteral("Your email address"), m_emailAddress, sending), m_emailAddress);
+    sendingForm->addRow(buddyLabel(QStringLiteral("Your email address"), m_emailAddress, sending),
+                        m_emailAddress);
     sendingForm->addRow(buddyLabel(QStringLiteral("Signature File"), m_sigFile, sending), m_sigFile);
     layout->addWidget(sending);
     layout->addStretch(1);
@@ -296,8 +309,10 @@ QWidget *TSetupForm::buildSpamPage()
     auto *grid = new QGridLayout(page);
     m_spamSubject = spamMemo("MemoSpamSubject", Setting::SpamSubjects, page);
     m_spamAddresses = spamMemo("MemoSpamAddresses", Setting::SpamAddresses, page);
-    grid->addWidget(buddyLabel(QStringLiteral("Delete mail if Subject contains:"), m_spamSubject, page), 0, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("Delete mail from these Addresses:"), m_spamAddresses, page), 0, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("Delete mail if Subject contains:"), m_spamSubject, page), 0,
+                    0);
+    grid->addWidget(buddyLabel(QStringLiteral("Delete mail from these Addresses:"), m_spamAddresses, page), 0,
+                    1);
     grid->addWidget(m_spamSubject, 1, 0);
     grid->addWidget(m_spamAddresses, 1, 1);
     m_spamWarning = new QLabel(page);
@@ -338,7 +353,8 @@ void TSetupForm::showValues()
     setTextIfChanged(m_sigFile, v.signatureFile);
     m_fontName->setText(v.fontName);
     m_fontSize->setText(v.fontSize);
-    const std::pair<QComboBox *, int> combos[] = {{m_port, v.portIndex}, {m_tone, v.dialTypeIndex}, {m_language, v.languageIndex}};
+    const std::pair<QComboBox *, int> combos[] = {
+        {m_port, v.portIndex}, {m_tone, v.dialTypeIndex}, {m_language, v.languageIndex}};
     for (const auto &[combo, index] : combos) {
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(index);
@@ -349,7 +365,7 @@ void TSetupForm::showValues()
     m_skipFetched->setChecked(v.skipFetched);
     m_accountCount->setText(QString::number(v.accountCount));
     const std::pair<QPlainTextEdit *, const QStringList *> memos[] = {{m_spamSubject, &v.spamSubjects},
-                                                                       {m_spamAddresses, &v.spamAddresses}};
+                                                                      {m_spamAddresses, &v.spamAddresses}};
     for (const auto &[memo, lines] : memos) {
         // A list being typed into already matches; rewriting it would move the cursor.
         if (SetupEditor::spamLines(memo->toPlainText()) == *lines)
@@ -390,12 +406,14 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
         const bool clicked = event->type() == QEvent::MouseButtonRelease;
         const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
         // Enter and Space open the chooser too, for keyboard users.
-        const bool keyed = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+        const bool keyed = key
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
         if (clicked || keyed) {
             watched == m_coverPage ? m_editor->EditFaxCoverPageClick() : m_editor->EditSigFileClick();
             return keyed;
         }
-    } else if (event->type() == QEvent::FocusOut && (watched == m_spamSubject || watched == m_spamAddresses)) {
+    } else if (event->type() == QEvent::FocusOut
+               && (watched == m_spamSubject || watched == m_spamAddresses)) {
         m_editor->leaveSpamList(watched == m_spamSubject ? Setting::SpamSubjects : Setting::SpamAddresses);
     }
     return QDialog::eventFilter(watched, event);
@@ -413,9 +431,6 @@ void TSetupForm::SetupCancelBtnClick()
     QDialog::reject();
 }
 
-void TSetupForm::reject()
-{
-    SetupCancelBtnClick();
-}
+void TSetupForm::reject() { SetupCancelBtnClick(); }
 
 } // namespace Orvo::Ui

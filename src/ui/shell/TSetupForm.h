@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/mail/MailAccounts.h"
-#include "core/store/SetupEditor.h"
+#include "core/setup/SetupEditor.h"
 
 #include <QDialog>
 #include <memory>
@@ -28,13 +28,13 @@ public:
     TSetupForm(AppContext &context, QWidget *parent = nullptr);
     ~TSetupForm() override;
 
-    const Store::SetupEditor &editor() const { return *m_editor; }
+    const Setup::SetupEditor &editor() const { return *m_editor; }
     Mail::MailAccounts &accounts() { return *m_accounts; }
 
 public slots:
     void SetupOkBtnClick();
     void SetupCancelBtnClick();
-    void reject() override;   // Esc and the close box act as Cancel
+    void reject() override; // Esc and the close box act as Cancel
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -55,7 +55,7 @@ private:
 
     AppContext &m_context;
     std::unique_ptr<Mail::MailAccounts> m_accounts;
-    std::unique_ptr<Store::SetupEditor> m_editor;
+    std::unique_ptr<Setup::SetupEditor> m_editor;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_name = nullptr, *m_add1 = nullptr, *m_add2 = nullptr, *m_add3 = nullptr;
@@ -63,10 +63,12 @@ private:
     QLineEdit *m_emailAddress = nullptr, *m_sigFile = nullptr;
     QComboBox *m_port = nullptr, *m_tone = nullptr, *m_language = nullptr;
     QLabel *m_fontName = nullptr, *m_fontSize = nullptr, *m_accountCount = nullptr, *m_spamWarning = nullptr;
-    QCheckBox *m_leaveOnServer = nullptr, *m_fullHeaders = nullptr, *m_quoteReply = nullptr, *m_skipFetched = nullptr;
+    QCheckBox *m_leaveOnServer = nullptr, *m_fullHeaders = nullptr, *m_quoteReply = nullptr,
+              *m_skipFetched = nullptr;
     QPlainTextEdit *m_spamSubject = nullptr, *m_spamAddresses = nullptr;
     QString m_lastSpamSubject, m_lastSpamAddresses;
-    QToolButton *m_btnAdd = nullptr, *m_btnDelete = nullptr, *m_btnEdit = nullptr, *m_btnOk = nullptr, *m_btnCancel = nullptr;
+    QToolButton *m_btnAdd = nullptr, *m_btnDelete = nullptr, *m_btnEdit = nullptr, *m_btnOk = nullptr,
+                *m_btnCancel = nullptr;
     AccountPanelList *m_accountList = nullptr;
 };
 

@@ -15,10 +15,7 @@ NumericEntry::NumericEntry(int decimals, QWidget *parent) : QLineEdit(parent), m
     applyDecimals();
 }
 
-QString NumericEntry::separator() const
-{
-    return locale().decimalPoint();
-}
+QString NumericEntry::separator() const { return locale().decimalPoint(); }
 
 void NumericEntry::setDecimals(int decimals)
 {

@@ -32,7 +32,12 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     m_measure = new QGroupBox(QStringLiteral("Measure"), this);
     m_measure->setObjectName(QStringLiteral("RadioGroup1"));
     auto *categories = new QVBoxLayout(m_measure);
-    const struct { QRadioButton **button; const char *name; const char *caption; void (TConvertForm::*slot)(); } kinds[] = {
+    const struct {
+        QRadioButton **button;
+        const char *name;
+        const char *caption;
+        void (TConvertForm::*slot)();
+    } kinds[] = {
         {&m_area, "RBtnArea", "Area", &TConvertForm::RBtnAreaClick},
         {&m_distance, "RBtnDistance", "Distance", &TConvertForm::RBtnDistanceClick},
         {&m_temperature, "RBtnTemp", "Temperature", &TConvertForm::RBtnTempClick},
@@ -91,10 +96,7 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     FormCreate();
 }
 
-void TConvertForm::FormCreate()
-{
-    RBtnAreaClick();
-}
+void TConvertForm::FormCreate() { RBtnAreaClick(); }
 
 void TConvertForm::showEvent(QShowEvent *event)
 {

@@ -10,7 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace Orvo::Platform { class Prompter; }
+namespace Orvo::Platform {
+class Prompter;
+}
 
 namespace Orvo::Ui {
 

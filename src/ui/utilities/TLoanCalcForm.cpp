@@ -68,7 +68,11 @@ TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, QDate today, QWidget 
     m_periods = new NumericEntry(2, this);
     m_firstPaymentDate = new QDateEdit(today, this);
     m_frequency = new QComboBox(this);
-    const struct { QWidget *widget; const char *name; const char *label; } inputs[] = {
+    const struct {
+        QWidget *widget;
+        const char *name;
+        const char *label;
+    } inputs[] = {
         {m_principal, "PrinEd", "Principal"},
         {m_payment, "PmtEd", "Payment"},
         {m_rate, "IntRateEd", "Interest Rate"},
@@ -99,14 +103,14 @@ TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, QDate today, QWidget 
     for (QToolButton *button : {m_calc, m_tableCalc, m_tablePrint, m_exit}) {
         button->setFixedSize(40, 40);
         button->setIconSize(QSize(24, 24));
-        button->setToolTip(QString());    // hints are not shown; they stay the accessible names
+        button->setToolTip(QString()); // hints are not shown; they stay the accessible names
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
 
     auto *sections = new QStandardItemModel(0, 6, this);
-    const char *titles[] = {"  Pmt #   ", "Pmt Date    ", "Payment       ", "Principal       ",
-                            "Interest        ", "Balance         "};
+    const char *titles[] = {"  Pmt #   ",       "Pmt Date    ",     "Payment       ",
+                            "Principal       ", "Interest        ", "Balance         "};
     for (int section = 0; section < 6; ++section) {
         sections->setHeaderData(section, Qt::Horizontal, QString::fromLatin1(titles[section]));
         sections->setHeaderData(section, Qt::Horizontal,
@@ -176,10 +180,7 @@ void TLoanCalcForm::FormActivate()
     m_schedule->document()->setDefaultTextOption(option);
 }
 
-QString TLoanCalcForm::shortDateFormat() const
-{
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
-}
+QString TLoanCalcForm::shortDateFormat() const { return QLocale::system().dateFormat(QLocale::ShortFormat); }
 
 Utilities::PaymentFrequency TLoanCalcForm::frequency() const
 {
@@ -189,11 +190,16 @@ Utilities::PaymentFrequency TLoanCalcForm::frequency() const
 NumericEntry *TLoanCalcForm::entryFor(LoanCalculator::Field field) const
 {
     switch (field) {
-    case LoanCalculator::Field::Principal: return m_principal;
-    case LoanCalculator::Field::Payment: return m_payment;
-    case LoanCalculator::Field::InterestRate: return m_rate;
-    case LoanCalculator::Field::Periods: return m_periods;
-    case LoanCalculator::Field::None: break;
+    case LoanCalculator::Field::Principal:
+        return m_principal;
+    case LoanCalculator::Field::Payment:
+        return m_payment;
+    case LoanCalculator::Field::InterestRate:
+        return m_rate;
+    case LoanCalculator::Field::Periods:
+        return m_periods;
+    case LoanCalculator::Field::None:
+        break;
     }
     return nullptr;
 }
@@ -201,7 +207,8 @@ NumericEntry *TLoanCalcForm::entryFor(LoanCalculator::Field field) const
 void TLoanCalcForm::markComputed(NumericEntry *entry, bool marked)
 {
     QPalette palette = entry->palette();
-    palette.setColor(QPalette::Base, marked ? LightYellow : QApplication::palette(entry).color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     marked ? LightYellow : QApplication::palette(entry).color(QPalette::Base));
     entry->setPalette(palette);
 }
 
@@ -258,9 +265,9 @@ void TLoanCalcForm::BtnTableCalcClick()
     m_schedule->clear();
     // The principal is read again from its box, so a computed one enters rounded.
     const double principal = LoanCalculator::moneyOf(m_principal->plainText());
-    const auto lines = Utilities::AmortizationSchedule::build(principal, m_calculator.periodicRate(),
-                                                              m_calculator.payment(), m_calculator.periods(),
-                                                              m_firstPaymentDate->date());
+    const auto lines =
+        Utilities::AmortizationSchedule::build(principal, m_calculator.periodicRate(), m_calculator.payment(),
+                                               m_calculator.periods(), m_firstPaymentDate->date());
     const QFontMetrics metrics(font());
     const Utilities::ScheduleText text([&](const QString &s) { return metrics.horizontalAdvance(s); },
                                        QLocale::system(), shortDateFormat());
@@ -280,7 +287,8 @@ std::unique_ptr<QTextDocument> TLoanCalcForm::printDocument() const
     terms.frequency = m_frequency->currentText();
     const QStringList heading =
         Utilities::AmortizationPrintout::headingLines(terms, QLocale::system(), shortDateFormat());
-    return Utilities::AmortizationPrintout::document(heading, m_schedule->toPlainText().split(QLatin1Char('\n')));
+    return Utilities::AmortizationPrintout::document(heading,
+                                                     m_schedule->toPlainText().split(QLatin1Char('\n')));
 }
 
 void TLoanCalcForm::BtnTablePrintClick()
@@ -317,9 +325,6 @@ void TLoanCalcForm::BtnTablePrintClick()
                         QStringLiteral("Cannot write %1: %2").arg(*chosen, file.errorString()));
 }
 
-void TLoanCalcForm::BtnExitClick()
-{
-    close();
-}
+void TLoanCalcForm::BtnExitClick() { close(); }
 
 } // namespace Orvo::Ui

@@ -13,7 +13,9 @@ class QTextDocument;
 class QTextEdit;
 class QToolButton;
 
-namespace Orvo::Platform { class Prompter; }
+namespace Orvo::Platform {
+class Prompter;
+}
 
 namespace Orvo::Ui {
 

@@ -14,7 +14,12 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
 {
     setObjectName(QStringLiteral("TabUtils"));
     auto *grid = new QGridLayout(this);
-    const struct { const char *name; const char *caption; const char *hint; void (TUtilitiesPage::*slot)(); } buttons[] = {
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *hint;
+        void (TUtilitiesPage::*slot)();
+    } buttons[] = {
         {"BtnAmort", "Loan Payment Amortization", "Calculate loan payments", &TUtilitiesPage::BtnAmortClick},
         {"BtnConvert", "Convert  US <--> Metric", "", &TUtilitiesPage::BtnConvertClick},
         {"BtnZip", "         Orvo Zip", "", &TUtilitiesPage::BtnZipClick},

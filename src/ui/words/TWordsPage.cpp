@@ -77,26 +77,40 @@ QWidget *TWordsPage::buildToolbar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
     const struct {
-        const char *name; const char *theme; QStyle::StandardPixmap fallback; const char *hint;
+        const char *name;
+        const char *theme;
+        QStyle::StandardPixmap fallback;
+        const char *hint;
         void (TWordsPage::*slot)();
     } buttons[] = {
         {"WpBtnFileNew", "document-new", QStyle::SP_FileIcon, "New document", &TWordsPage::WpBtnFileNewClick},
-        {"WpBtnStartLtr", "mail-message-new", QStyle::SP_FileDialogDetailedView, "Start a new letter", &TWordsPage::WpBtnStartLtrClick},
-        {"WpBtnFileOpen", "document-open", QStyle::SP_DialogOpenButton, "Open an existing document", &TWordsPage::WpBtnFileOpenClick},
-        {"WpBtnFileSave", "document-save", QStyle::SP_DialogSaveButton, "Save this document", &TWordsPage::WpBtnFileSaveClick},
-        {"WpBtnFileClose", "window-close", QStyle::SP_DialogDiscardButton, "Close this document", &TWordsPage::WpBtnFileCloseClick},
-        {"BtnPrtPrev", "document-print-preview", QStyle::SP_FileDialogContentsView, "Print Preview", &TWordsPage::BtnPrtPrevClick},
-        {"WpBtnFilePrint", "document-print", QStyle::SP_ComputerIcon, "Print this document", &TWordsPage::WpBtnFilePrintClick},
-        {"WpBtnFileEmail", "mail-send", QStyle::SP_ArrowForward, "Email this document", &TWordsPage::WpBtnFileEmailClick},
+        {"WpBtnStartLtr", "mail-message-new", QStyle::SP_FileDialogDetailedView, "Start a new letter",
+         &TWordsPage::WpBtnStartLtrClick},
+        {"WpBtnFileOpen", "document-open", QStyle::SP_DialogOpenButton, "Open an existing document",
+         &TWordsPage::WpBtnFileOpenClick},
+        {"WpBtnFileSave", "document-save", QStyle::SP_DialogSaveButton, "Save this document",
+         &TWordsPage::WpBtnFileSaveClick},
+        {"WpBtnFileClose", "window-close", QStyle::SP_DialogDiscardButton, "Close this document",
+         &TWordsPage::WpBtnFileCloseClick},
+        {"BtnPrtPrev", "document-print-preview", QStyle::SP_FileDialogContentsView, "Print Preview",
+         &TWordsPage::BtnPrtPrevClick},
+        {"WpBtnFilePrint", "document-print", QStyle::SP_ComputerIcon, "Print this document",
+         &TWordsPage::WpBtnFilePrintClick},
+        {"WpBtnFileEmail", "mail-send", QStyle::SP_ArrowForward, "Email this document",
+         &TWordsPage::WpBtnFileEmailClick},
         {"BtnFax", "printer", QStyle::SP_DriveNetIcon, "Fax this document", &TWordsPage::BtnFaxClick},
-        {"WpBtnReplace", "edit-find-replace", QStyle::SP_FileDialogContentsView, "Search / Replace", &TWordsPage::WpBtnReplaceClick},
+        {"WpBtnReplace", "edit-find-replace", QStyle::SP_FileDialogContentsView, "Search / Replace",
+         &TWordsPage::WpBtnReplaceClick},
         {"WpBtnUndo", "edit-undo", QStyle::SP_ArrowBack, "Undo", &TWordsPage::WpBtnUndoClick},
-        {"WpBtnSpellCk", "tools-check-spelling", QStyle::SP_DialogApplyButton, "Spell Check", &TWordsPage::WpBtnSpellCkClick},
-        {"WpBtnFont", "preferences-desktop-font", QStyle::SP_FileDialogInfoView, "Fonts & Attributes", &TWordsPage::WpBtnFontClick},
+        {"WpBtnSpellCk", "tools-check-spelling", QStyle::SP_DialogApplyButton, "Spell Check",
+         &TWordsPage::WpBtnSpellCkClick},
+        {"WpBtnFont", "preferences-desktop-font", QStyle::SP_FileDialogInfoView, "Fonts & Attributes",
+         &TWordsPage::WpBtnFontClick},
     };
     for (const auto &entry : buttons) {
         const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.theme), standardIcon(entry.fallback));
-        QToolButton *button = iconButton(QString::fromLatin1(entry.name), icon, QString::fromLatin1(entry.hint), bar);
+        QToolButton *button =
+            iconButton(QString::fromLatin1(entry.name), icon, QString::fromLatin1(entry.hint), bar);
         row->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
     }
@@ -110,20 +124,11 @@ QWidget *TWordsPage::buildToolbar()
     return bar;
 }
 
-QString TWordsPage::docsFolder() const
-{
-    return m_context.path(QStringLiteral("Docs"));
-}
+QString TWordsPage::docsFolder() const { return m_context.path(QStringLiteral("Docs")); }
 
-QString TWordsPage::captionOf(int index) const
-{
-    return unescaped(m_pageControl->tabText(index));
-}
+QString TWordsPage::captionOf(int index) const { return unescaped(m_pageControl->tabText(index)); }
 
-QString TWordsPage::currentCaption() const
-{
-    return captionOf(m_pageControl->indexOf(m_tabSheet));
-}
+QString TWordsPage::currentCaption() const { return captionOf(m_pageControl->indexOf(m_tabSheet)); }
 
 void TWordsPage::setCurrentCaption(const QString &caption)
 {
@@ -135,7 +140,8 @@ void TWordsPage::applySettingsFont(TorvoRichEdit &editor) const
     if (!m_context.data || !m_context.data->isOpen())
         return;
     Store::SettingsRecord &settings = m_context.data->settings();
-    editor.applyFont(settings.line(Store::Setting::WordsFontName), settings.line(Store::Setting::WordsFontSize));
+    editor.applyFont(settings.line(Store::Setting::WordsFontName),
+                     settings.line(Store::Setting::WordsFontSize));
 }
 
 void TWordsPage::addDocumentTab()
@@ -195,7 +201,7 @@ void TWordsPage::dropCurrentTab()
 void TWordsPage::WpBtnFileNewClick()
 {
     if (!m_richEdit->isModified() && m_richEdit->isEmpty())
-        return;   // the empty current document is reused
+        return; // the empty current document is reused
     addDocumentTab();
 }
 
@@ -229,9 +235,9 @@ TWordsPage::SaveResult TWordsPage::saveCurrentDocument()
         m_context.prompter.show(Prompter::Kind::Information, Texts::notChanged(caption));
         return SaveResult::Unchanged;
     }
-    std::optional<QString> chosen = m_context.prompter.saveFile(
-        QStringLiteral("Save As"), docsFolder() + QLatin1Char('/') + caption, Texts::SaveFilter,
-        Texts::DefaultExtension);
+    std::optional<QString> chosen =
+        m_context.prompter.saveFile(QStringLiteral("Save As"), docsFolder() + QLatin1Char('/') + caption,
+                                    Texts::SaveFilter, Texts::DefaultExtension);
     if (!chosen)
         return SaveResult::Cancelled;
     QString path = *chosen;
@@ -247,17 +253,14 @@ TWordsPage::SaveResult TWordsPage::saveCurrentDocument()
     return SaveResult::Saved;
 }
 
-void TWordsPage::WpBtnFileSaveClick()
-{
-    (void)saveCurrentDocument();
-}
+void TWordsPage::WpBtnFileSaveClick() { (void)saveCurrentDocument(); }
 
 bool TWordsPage::closeCurrentDocument()
 {
     if (m_richEdit->isModified()) {
-        const Prompter::Button answer = m_context.prompter.ask(
-            Prompter::Kind::Confirmation, Texts::closeQuestion(currentCaption()),
-            Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel);
+        const Prompter::Button answer =
+            m_context.prompter.ask(Prompter::Kind::Confirmation, Texts::closeQuestion(currentCaption()),
+                                   Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel);
         if (answer == Prompter::Button::Cancel)
             return false;
         // A cancelled save dialog still closes the document; a write that failed does
@@ -277,10 +280,7 @@ bool TWordsPage::closeCurrentDocument()
     return true;
 }
 
-void TWordsPage::WpBtnFileCloseClick()
-{
-    (void)closeCurrentDocument();
-}
+void TWordsPage::WpBtnFileCloseClick() { (void)closeCurrentDocument(); }
 
 bool TWordsPage::closeAllDocuments()
 {
@@ -293,10 +293,7 @@ bool TWordsPage::closeAllDocuments()
     return true;
 }
 
-void TWordsPage::CkBoxTextClick()
-{
-    m_richEdit->setPlainTextMode(m_ckBoxText->isChecked());
-}
+void TWordsPage::CkBoxTextClick() { m_richEdit->setPlainTextMode(m_ckBoxText->isChecked()); }
 
 void TWordsPage::WpBtnFilePrintClick()
 {
@@ -319,7 +316,8 @@ void TWordsPage::printToPdf()
     // Without a printer the pages go to a PDF file beside the documents, and the user is
     // told where.
     const QString caption = currentCaption();
-    const QString base = caption == Texts::Untitled ? QStringLiteral("Untitled") : QFileInfo(caption).completeBaseName();
+    const QString base =
+        caption == Texts::Untitled ? QStringLiteral("Untitled") : QFileInfo(caption).completeBaseName();
     const QString path = QDir(docsFolder()).filePath(base + QStringLiteral(".pdf"));
     QSaveFile file(path);
     QString error;
@@ -329,8 +327,10 @@ void TWordsPage::printToPdf()
         writer.setTitle(caption);
         writer.setResolution(300);
         writer.setPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                               ? QPageSize(QPageSize::Letter) : QPageSize(QPageSize::A4));
-        printed = Words::DocumentPrinter::print(*m_richEdit->document(), writer, m_richEdit->Margins(), error);
+                               ? QPageSize(QPageSize::Letter)
+                               : QPageSize(QPageSize::A4));
+        printed =
+            Words::DocumentPrinter::print(*m_richEdit->document(), writer, m_richEdit->Margins(), error);
     }
     if (printed && !file.commit())
         printed = false;
@@ -340,13 +340,14 @@ void TWordsPage::printToPdf()
         m_context.prompter.show(Prompter::Kind::Error, error);
         return;
     }
-    m_context.prompter.show(Prompter::Kind::Information,
-                            QStringLiteral("No printer is installed. The document was printed to %1").arg(path));
+    m_context.prompter.show(
+        Prompter::Kind::Information,
+        QStringLiteral("No printer is installed. The document was printed to %1").arg(path));
 }
 
 void TWordsPage::WpBtnStartLtrClick()
 {
-    WpBtnFileNewClick();   // reuses the current document only when it is empty and unchanged
+    WpBtnFileNewClick(); // reuses the current document only when it is empty and unchanged
     TWpStartLtrForm form(m_context.data->CbContTbl(), this);
     form.move(qMax(0, window()->x() + window()->width() - 440), window()->y() + 120);
     if (form.exec() != QDialog::Accepted) {
@@ -372,8 +373,10 @@ void TWordsPage::InsertFile1Click()
     QString error;
     std::unique_ptr<QTextDocument> loaded = Words::DocumentFile::read(*chosen, false, error);
     QTextCursor cursor = m_richEdit->textCursor();
-    if (loaded && m_richEdit->length() - (cursor.selectionEnd() - cursor.selectionStart())
-                          + Words::DocumentFile::lengthOf(*loaded) > Words::DocumentFile::MaxLength) {
+    if (loaded
+        && m_richEdit->length() - (cursor.selectionEnd() - cursor.selectionStart())
+                + Words::DocumentFile::lengthOf(*loaded)
+            > Words::DocumentFile::MaxLength) {
         error = QStringLiteral("Cannot insert %1: the document would hold more than 5,000,000 characters.")
                     .arg(Words::DocumentFile::captionOf(*chosen));
         loaded.reset();

@@ -22,9 +22,9 @@ TWpStartLtrForm::TWpStartLtrForm(Store::Table &contacts, QWidget *parent)
 
     QList<Store::TableModel::Column> columns;
     const std::pair<const char *, const char *> shown[] = {
-        {"Greeting", "Greeting"},   {"FirstName", "First Name"}, {"LastName", "Last Name"},
-        {"CompanyName", "Company Name"}, {"Category", "Category"}, {"Address1", "Address 1"},
-        {"Address2", "Address 2"}, {"Address3", "Address 3"}};
+        {"Greeting", "Greeting"},        {"FirstName", "First Name"}, {"LastName", "Last Name"},
+        {"CompanyName", "Company Name"}, {"Category", "Category"},    {"Address1", "Address 1"},
+        {"Address2", "Address 2"},       {"Address3", "Address 3"}};
     for (const auto &[field, title] : shown) {
         Store::TableModel::Column column;
         column.field = QString::fromLatin1(field);
@@ -61,23 +61,17 @@ TWpStartLtrForm::TWpStartLtrForm(Store::Table &contacts, QWidget *parent)
     connect(m_grid, &DbGrid::rowDoubleClicked, this, &TWpStartLtrForm::WpStartLtrBtnOKClick);
 }
 
-void TWpStartLtrForm::CmBxSortChange(int index)
-{
-    m_picker.sortBy(index);
-}
+void TWpStartLtrForm::CmBxSortChange(int index) { m_picker.sortBy(index); }
 
 void TWpStartLtrForm::WpStartLtrBtnOKClick()
 {
     if (m_picker.contacts().isEmpty())
-        return;   // nobody to address the letter to
+        return; // nobody to address the letter to
     m_address = Words::LetterAddress::fromContact(m_picker.contacts());
     accept();
 }
 
-void TWpStartLtrForm::WpStartLtrBtnCancelClick()
-{
-    reject();
-}
+void TWpStartLtrForm::WpStartLtrBtnCancelClick() { reject(); }
 
 void TWpStartLtrForm::closeEvent(QCloseEvent *event)
 {

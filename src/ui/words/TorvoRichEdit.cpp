@@ -22,20 +22,11 @@ TorvoRichEdit::TorvoRichEdit(QWidget *parent) : QTextEdit(parent)
     setTabStopDistance(logicalDpiX() / 2.0);
 }
 
-bool TorvoRichEdit::isModified() const
-{
-    return document()->isModified();
-}
+bool TorvoRichEdit::isModified() const { return document()->isModified(); }
 
-void TorvoRichEdit::setModified(bool modified)
-{
-    document()->setModified(modified);
-}
+void TorvoRichEdit::setModified(bool modified) { document()->setModified(modified); }
 
-qint64 TorvoRichEdit::length() const
-{
-    return Words::DocumentFile::lengthOf(*document());
-}
+qint64 TorvoRichEdit::length() const { return Words::DocumentFile::lengthOf(*document()); }
 
 qint64 TorvoRichEdit::room() const
 {
@@ -73,8 +64,9 @@ void TorvoRichEdit::adoptDocument(std::unique_ptr<QTextDocument> document)
 void TorvoRichEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
-    const bool typesText = !text.isEmpty() && (text.at(0).isPrint() || text == QLatin1String("\t")
-                                               || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    const bool typesText = !text.isEmpty()
+        && (text.at(0).isPrint() || text == QLatin1String("\t") || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter);
     if (typesText && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && room() < 1) {
         QApplication::beep();
         event->accept();

@@ -6,10 +6,16 @@
 #include <QString>
 #include <QStringList>
 
-namespace Orvo::Platform { class Prompter; }
-namespace Orvo::Mail { class MailAccounts; }
+namespace Orvo::Platform {
+class Prompter;
+}
+namespace Orvo::Mail {
+class MailAccounts;
+}
 
-namespace Orvo::Store {
+namespace Orvo::Setup {
+using Store::Setting;
+using Store::SettingsRecord;
 
 /// The rules of the Setup dialog without its widgets. Its values are the in-memory copy of
 /// the settings that the dialog shows and the other pages read: they are loaded from the
@@ -18,12 +24,12 @@ namespace Orvo::Store {
 class SetupEditor final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int PortCount = 4;       // "COM 1" to "COM 4"
-    static constexpr int DialTypeCount = 2;   // "Tone", "Pulse"
-    static constexpr int LanguageCount = 5;   // English, French, German, Italian, Spanish
+    static constexpr int PortCount = 4;     // "COM 1" to "COM 4"
+    static constexpr int DialTypeCount = 2; // "Tone", "Pulse"
+    static constexpr int LanguageCount = 5; // English, French, German, Italian, Spanish
     static constexpr int MaxSpamLines = SettingsRecord::SpamLines;
-    static const QString DefaultFontName;     // "Times New Roman"
-    static const QString DefaultFontSize;     // "12"
+    static const QString DefaultFontName; // "Times New Roman"
+    static const QString DefaultFontSize; // "12"
     static const QString SpamWarning;
 
     /// What the controls hold. Combo indexes are -1 for no selection.
@@ -38,8 +44,8 @@ public:
         QStringList spamSubjects, spamAddresses;
     };
 
-    SetupEditor(SettingsRecord &settings, Mail::MailAccounts &accounts,
-                Platform::Prompter &prompter, QString programFolder, QObject *parent = nullptr);
+    SetupEditor(SettingsRecord &settings, Mail::MailAccounts &accounts, Platform::Prompter &prompter,
+                QString programFolder, QObject *parent = nullptr);
 
     /// Loads every value from the record. A numeric line that is not a number is reported
     /// through the prompter and the rest of the load is skipped; returns false then.
@@ -98,4 +104,4 @@ private:
     bool m_addressesModified = false;
 };
 
-} // namespace Orvo::Store
+} // namespace Orvo::Setup

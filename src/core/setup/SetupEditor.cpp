@@ -1,23 +1,21 @@
-#include "core/store/SetupEditor.h"
+#include "core/setup/SetupEditor.h"
 
 #include "core/mail/MailAccounts.h"
 #include "core/platform/Prompter.h"
 
-namespace Orvo::Store {
+namespace Orvo::Setup {
 
 using Platform::Prompter;
 
 const QString SetupEditor::DefaultFontName = QStringLiteral("Times New Roman");
 const QString SetupEditor::DefaultFontSize = QStringLiteral("12");
-const QString SetupEditor::SpamWarning = QStringLiteral(
-    "    Important!  Please read the information in the\r\n      Help file before making Spam Filter entries.");
+const QString SetupEditor::SpamWarning =
+    QStringLiteral("    Important!  Please read the information in the\r\n      Help file before making Spam "
+                   "Filter entries.");
 
 namespace {
 
-QString yesNo(bool yes)
-{
-    return yes ? QStringLiteral("Yes") : QStringLiteral("No");
-}
+QString yesNo(bool yes) { return yes ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 /// The lines of a list's text; a final line break does not start another line.
 QStringList listLines(const QString &text)
@@ -114,18 +112,41 @@ void SetupEditor::setText(Setting line, const QString &text)
 {
     QString *value = nullptr;
     switch (line) {
-    case Setting::ReturnName: value = &m_values.name; break;
-    case Setting::ReturnAddr1: value = &m_values.address1; break;
-    case Setting::ReturnAddr2: value = &m_values.address2; break;
-    case Setting::ReturnAddr3: value = &m_values.address3; break;
-    case Setting::WordsFontName: value = &m_values.fontName; break;
-    case Setting::WordsFontSize: value = &m_values.fontSize; break;
-    case Setting::FaxSender: value = &m_values.faxSender; break;
-    case Setting::StationFaxNumber: value = &m_values.faxNumber; break;
-    case Setting::FaxCoverPageFile: value = &m_values.coverPageFile; break;
-    case Setting::ReturnEmailAddress: value = &m_values.emailAddress; break;
-    case Setting::SignatureFile: value = &m_values.signatureFile; break;
-    default: return;
+    case Setting::ReturnName:
+        value = &m_values.name;
+        break;
+    case Setting::ReturnAddr1:
+        value = &m_values.address1;
+        break;
+    case Setting::ReturnAddr2:
+        value = &m_values.address2;
+        break;
+    case Setting::ReturnAddr3:
+        value = &m_values.address3;
+        break;
+    case Setting::WordsFontName:
+        value = &m_values.fontName;
+        break;
+    case Setting::WordsFontSize:
+        value = &m_values.fontSize;
+        break;
+    case Setting::FaxSender:
+        value = &m_values.faxSender;
+        break;
+    case Setting::StationFaxNumber:
+        value = &m_values.faxNumber;
+        break;
+    case Setting::FaxCoverPageFile:
+        value = &m_values.coverPageFile;
+        break;
+    case Setting::ReturnEmailAddress:
+        value = &m_values.emailAddress;
+        break;
+    case Setting::SignatureFile:
+        value = &m_values.signatureFile;
+        break;
+    default:
+        return;
     }
     *value = text;
     m_settings.setLine(line, text);
@@ -135,10 +156,17 @@ void SetupEditor::setIndex(Setting line, int index)
 {
     int *value = nullptr;
     switch (line) {
-    case Setting::ModemPortIndex: value = &m_values.portIndex; break;
-    case Setting::DialTypeIndex: value = &m_values.dialTypeIndex; break;
-    case Setting::LanguageIndex: value = &m_values.languageIndex; break;
-    default: return;
+    case Setting::ModemPortIndex:
+        value = &m_values.portIndex;
+        break;
+    case Setting::DialTypeIndex:
+        value = &m_values.dialTypeIndex;
+        break;
+    case Setting::LanguageIndex:
+        value = &m_values.languageIndex;
+        break;
+    default:
+        return;
     }
     *value = index;
     m_settings.setLine(line, QString::number(index));
@@ -148,25 +176,28 @@ void SetupEditor::setChecked(Setting line, bool checked)
 {
     bool *value = nullptr;
     switch (line) {
-    case Setting::LeaveOnServer: value = &m_values.leaveOnServer; break;
-    case Setting::ShowFullHeaders: value = &m_values.fullHeaders; break;
-    case Setting::QuoteReply: value = &m_values.quoteReply; break;
-    case Setting::SkipFetchedMail: value = &m_values.skipFetched; break;
-    default: return;
+    case Setting::LeaveOnServer:
+        value = &m_values.leaveOnServer;
+        break;
+    case Setting::ShowFullHeaders:
+        value = &m_values.fullHeaders;
+        break;
+    case Setting::QuoteReply:
+        value = &m_values.quoteReply;
+        break;
+    case Setting::SkipFetchedMail:
+        value = &m_values.skipFetched;
+        break;
+    default:
+        return;
     }
     *value = checked;
     m_settings.setLine(line, yesNo(checked));
 }
 
-int SetupEditor::spamLineCount(const QString &text)
-{
-    return int(listLines(text).size());
-}
+int SetupEditor::spamLineCount(const QString &text) { return int(listLines(text).size()); }
 
-QStringList SetupEditor::spamLines(const QString &text)
-{
-    return listLines(text);
-}
+QStringList SetupEditor::spamLines(const QString &text) { return listLines(text); }
 
 QStringList &SetupEditor::spamList(Setting list)
 {
@@ -248,4 +279,4 @@ void SetupEditor::SetupCancelBtnClick()
     load();
 }
 
-} // namespace Orvo::Store
+} // namespace Orvo::Setup
