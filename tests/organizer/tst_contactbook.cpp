@@ -201,7 +201,7 @@ private slots:
         const qint64 start = counter(fixture);
 
         // The close box cancels a new contact: no row, no number.
-        Test::onNextModal([](QDialog *dialog) {
+        const auto dropped = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contacts Book"));
             dialog->findChild<QLineEdit *>("DBEditLastName")->setText("Dropped");
             dialog->close();
@@ -212,7 +212,7 @@ private slots:
 
         // A double-click on the empty book opens a new contact; Enter moves on; OK numbers
         // and saves.
-        Test::onNextModal([](QDialog *dialog) {
+        const auto added = Test::onNextModal([](QDialog *dialog) {
             auto *first = dialog->findChild<QLineEdit *>("DBEditFirstName");
             first->setFocus();
             QTest::keyClicks(first, "Mary");
@@ -229,7 +229,7 @@ private slots:
 
         // The notes dialog shows today and saves a dated note; Esc discards.
         fixture.clock.current = QDateTime(QDate(2026, 7, 14), QTime(8, 0));
-        Test::onNextModal([](QDialog *dialog) {
+        const auto note = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contact Notes"));
             QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(),
                      QStringLiteral("Enter new Note for Mary Nolan:"));
@@ -241,7 +241,8 @@ private slots:
         });
         page.CbBtnAddNoteClick();
         QCOMPARE(page.book().notes().recordCount(), 1);
-        Test::onNextModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        const auto discarded =
+            Test::onNextModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         page.CbBtnAddNoteClick();
         QCOMPARE(page.book().notes().recordCount(), 1);
 
