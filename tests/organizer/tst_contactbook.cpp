@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(book.contacts().recordCount(), 1);
 
         // A note is deleted only on Yes.
+        fixture.prompter.answers.enqueue(Prompter::Button::No);
         QVERIFY(!book.removeNote());
         QCOMPARE(fixture.prompter.shown.last(),
                  QStringLiteral("Are you sure you want to delete this Note for\r\nSean O'Brien ?"));

@@ -298,8 +298,9 @@ void TestWordsPage::close()
     type("draft");
     m_fixture->prompter.clear();
     m_fixture->prompter.answers.enqueue(answer);
-    if (saveChosen)
-        m_fixture->prompter.files.enqueue(QDir(docs()).filePath("draft.orvod"));
+    if (answer == Button::Yes) // the save chooser opens: a name is chosen or it is cancelled
+        m_fixture->prompter.files.enqueue(
+            saveChosen ? std::optional<QString>(QDir(docs()).filePath("draft.orvod")) : std::nullopt);
     m_page->WpBtnFileCloseClick();
     QCOMPARE(m_fixture->prompter.log.first().kind, Kind::Confirmation);
     QCOMPARE(m_fixture->prompter.log.first().text,
