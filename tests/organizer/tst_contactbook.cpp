@@ -230,7 +230,7 @@ private slots:
 
         // The notes dialog shows today and saves a dated note; Esc discards.
         fixture.clock.current = QDateTime(QDate(2026, 7, 14), QTime(8, 0));
-        const auto note = Test::onNextModal([](QDialog *dialog) {
+        const auto noteSaved = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contact Notes"));
             QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(),
                      QStringLiteral("Enter new Note for Mary Nolan:"));
