@@ -112,7 +112,7 @@ private slots:
         const QByteArray older = "Subject: older\r\n\r\nkept\r\n";
         QVERIFY(QDir().mkpath(mail));
         if (fileTaken) {
-            for (const QString &name : {"jm000007", "jm000008"}) {
+            for (const char *name : {"jm000007", "jm000008"}) {
                 QFile file(mail + name);
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write(older);
