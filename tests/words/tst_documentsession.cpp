@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -41,6 +42,8 @@ private:
     QString put(const QString &name, const QByteArray &bytes);
     QString docs() const { return m_dir->path() + QStringLiteral("/program/Docs"); }
     void type(const QString &text);
+    /// The messages and questions shown, without the file choosers' titles.
+    QStringList messages() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Test::ScriptedPrompter> m_prompter;
@@ -79,6 +82,16 @@ void TestDocumentSession::type(const QString &text)
     QTextCursor cursor(m_session->current());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(text);
+}
+
+QStringList TestDocumentSession::messages() const
+{
+    QStringList texts;
+    for (const Test::ScriptedPrompter::Shown &entry : m_prompter->log) {
+        if (entry.kind != Platform::Prompter::Kind::Plain)
+            texts << entry.text;
+    }
+    return texts;
 }
 
 void TestDocumentSession::newReusesOnlyAnEmptyUnchangedDocument()
@@ -151,8 +164,9 @@ void TestDocumentSession::openReadsOffThreadAndHandsTheDocumentOver()
     QVERIFY(!document->isModified());
     QVERIFY(m_session->currentLength() > qint64(30'000 * 80));
     QVERIFY(m_session->text().endsWith(QStringLiteral("last")));
-    QVERIFY(document->pageCount() > 1); // laid out on this thread without complaint
-    QVERIFY(m_prompter->shown.isEmpty());
+    // Laid out here, on the thread that shows it.
+    QCOMPARE(document->documentLayout()->thread(), QThread::currentThread());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestDocumentSession::openFailures_data()
@@ -173,7 +187,7 @@ void TestDocumentSession::openFailures()
     QFETCH(QString, message);
     m_prompter->files.enqueue(put(name, bytes));
     QVERIFY(!m_session->open());
-    QCOMPARE(m_prompter->shown, QStringList{message});
+    QCOMPARE(messages(), QStringList{message});
     QCOMPARE(m_session->currentLength(), qint64(0));
     QVERIFY(m_session->currentFileName().isEmpty());
     QVERIFY(!m_session->isBusy());
@@ -278,7 +292,7 @@ void TestDocumentSession::closingTheLastDocumentEmptiesIt()
     QCOMPARE(m_session->currentCaption(), QStringLiteral("notes.txt"));
     QSignalSpy closed(m_session.get(), &DocumentSession::documentClosed);
     QVERIFY(m_session->closeCurrent()); // unchanged: no question
-    QVERIFY(m_prompter->shown.isEmpty());
+    QVERIFY(messages().isEmpty());
     QVERIFY(closed.isEmpty());
     QCOMPARE(m_session->count(), 1);
     QCOMPARE(m_session->currentCaption(), QStringLiteral("[Untitled]"));
@@ -296,12 +310,12 @@ void TestDocumentSession::closeAllStopsAtCancel()
     type("b");
     m_session->newDocument();
     QCOMPARE(m_session->count(), 3);
-    m_prompter->answers = {Button::No, Button::Cancel};
+    m_prompter->answers << Button::No << Button::Cancel;
     QVERIFY(!m_session->closeAll());
     QCOMPARE(m_session->count(), 2);
     QCOMPARE(m_session->currentIndex(), 0);
     QCOMPARE(m_session->text(), QStringLiteral("b"));
-    m_prompter->answers = {Button::No};
+    m_prompter->answers << Button::No;
     QVERIFY(m_session->closeAll());
     QCOMPARE(m_session->count(), 1);
     QCOMPARE(m_session->currentLength(), qint64(0));
@@ -361,10 +375,10 @@ void TestDocumentSession::printsToPrinterOrPdf()
         pdf = m_printer->printerOutput;
         QCOMPARE(m_printer->dialogsShown, 1);
         QCOMPARE(m_printer->jobTitles, QStringList{caption});
-        QVERIFY(m_prompter->shown.isEmpty());
+        QVERIFY(messages().isEmpty());
         QVERIFY(!QFile::exists(docsPdf));
     } else {
-        QCOMPARE(m_prompter->shown,
+        QCOMPARE(messages(),
                  QStringList{QStringLiteral("No printer is installed, so the printout was saved as\r\n")
                              + docsPdf});
     }
