@@ -158,6 +158,9 @@ void TWordsPage::showBusy(bool busy, const QString &status)
     m_pageControl->setEnabled(!busy);
 }
 
+// The editors show the session's documents: they go before the session does.
+TWordsPage::~TWordsPage() { delete m_pageControl; }
+
 QString TWordsPage::captionOf(int index) const { return unescaped(m_pageControl->tabText(index)); }
 
 QString TWordsPage::currentCaption() const { return captionOf(m_pageControl->indexOf(m_tabSheet)); }

@@ -25,6 +25,7 @@ public:
     using SaveResult = Words::DocumentSession::SaveResult;
 
     TWordsPage(AppContext &context, QWidget *parent = nullptr);
+    ~TWordsPage() override;
 
     /// Closes every document tab in turn, asking to save changed ones; false when the
     /// user cancelled (the exit is then abandoned).
