@@ -456,7 +456,15 @@ void TestWordsPage::insertFileGoesInAtTheCaret()
 void TestWordsPage::editorRefusesTextBeyondTheLimit()
 {
     Ui::TorvoRichEdit *editor = m_page->RichEdit();
-    editor->setPlainText(QString(4'999'999, QLatin1Char('a')));
+    // Lines of a usual length: one paragraph of millions of characters would take the
+    // layout minutes whenever events run.
+    QString text;
+    text.reserve(5'000'000);
+    for (int i = 0; i < 62'499; ++i)
+        text += QString(79, QLatin1Char('a')) + QLatin1Char('\n');
+    text += QString(79, QLatin1Char('a'));
+    editor->setPlainText(text);
+    QCOMPARE(editor->length(), qint64(4'999'999));
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, "bcd");
     QCOMPARE(editor->length(), qint64(5'000'000));
