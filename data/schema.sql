@@ -87,7 +87,9 @@ CREATE TABLE mailaccts (
     SmtpServer    VARCHAR(24),
     SmtpUserName  VARCHAR(18),
     DialUp        BOOLEAN,
-    ReturnAddress BOOLEAN
+    ReturnAddress BOOLEAN,
+    PopCertificate  VARCHAR(64),
+    SmtpCertificate VARCHAR(64)
 );
 
 -- Substring search of the webmarks: a trigram full-text index over the four searched fields,
@@ -110,6 +112,16 @@ CREATE TRIGGER webmarks_fts_update AFTER UPDATE ON webmarks BEGIN
 -- Mail already fetched, by the server's unique id, per account and server: "Skip mail
 -- fetched before" leaves these on the server untouched.
 CREATE TABLE fetcheduidls (
+    PopUserName VARCHAR(18),
+    PopServer   VARCHAR(24),
+    Uidl        VARCHAR(70),
+    PRIMARY KEY (PopUserName, PopServer, Uidl)
+);
+
+-- Mail stored but not yet known to be deleted on the server: a fetch that lost its
+-- connection before QUIT leaves these there, and the next fetch deletes them instead of
+-- storing them twice.
+CREATE TABLE pendingdeletes (
     PopUserName VARCHAR(18),
     PopServer   VARCHAR(24),
     Uidl        VARCHAR(70),

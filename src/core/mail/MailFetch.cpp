@@ -12,15 +12,31 @@
 #include "core/store/TDataMod.h"
 
 #include <QThread>
+#include <QTimer>
 
 namespace Orvo::Mail {
 
 using Platform::Prompter;
 using Store::Setting;
 
+namespace {
+// The account columns that keep the certificate the user trusted for each server.
+const QString PopCertificateField = QStringLiteral("PopCertificate");
+} // namespace
+
 MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
     : QObject(parent), m_context(context), m_dialUp(dialUp)
 {
+    connect(&m_report, &TransferReport::updated, this, &MailFetch::onReportUpdated);
+    // Rows appear as they are stored, but re-reading the table for every message would cost
+    // the window more than the transfer itself.
+    m_rowRefresh = new QTimer(this);
+    m_rowRefresh->setSingleShot(true);
+    m_rowRefresh->setInterval(400);
+    connect(m_rowRefresh, &QTimer::timeout, this, [this] {
+        refreshShownData();
+        emit messagesStored(m_shown.stored);
+    });
 }
 
 MailFetch::~MailFetch()
@@ -41,11 +57,13 @@ void MailFetch::runInThread(Job *job)
     auto *thread = new QThread(this);
     job->moveToThread(thread);
     connect(thread, &QThread::started, job, &Job::run);
-    connect(job, &Job::status, this, &MailFetch::statusChanged);
-    connect(job, &Job::progress, this, [this](int percent) {
-        if (m_busy)
-            emit progressChanged(percent);
-    });
+    if constexpr (std::is_same_v<Job, OutBoxJob>) {
+        connect(job, &Job::status, this, &MailFetch::statusChanged);
+        connect(job, &Job::progress, this, [this](int percent) {
+            if (m_busy)
+                emit progressChanged(percent);
+        });
+    }
     connect(job, &Job::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, job, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -101,7 +119,9 @@ void MailFetch::start()
         return;
     }
 
+    m_accountRecord = accounts.rowIdAt(accounts.position());
     FetchRequest request;
+    request.trustedCertificate = QByteArray::fromHex(accounts.text(PopCertificateField).toLatin1());
     request.dataFolder = data->db().folder();
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
     request.server = popServer;
@@ -142,19 +162,72 @@ void MailFetch::start()
         request.password = *typed;
     }
     m_mailBusy = true;
+    m_request = request;
+    startFetchJob();
+}
 
-    auto *job = new MailFetchJob(request);
+void MailFetch::startFetchJob()
+{
+    m_report.take();
+    m_shown = {};
+    m_retryTrusted = false;
+    auto *job = new MailFetchJob(m_request, &m_report);
     m_fetchJob = job;
+    connect(job, &MailFetchJob::certificateRejected, this, &MailFetch::onCertificateRejected);
     connect(job, &MailFetchJob::finished, this, &MailFetch::onFetchFinished);
     runInThread(job);
+}
+
+void MailFetch::onReportUpdated()
+{
+    const TransferReport::Snapshot now = m_report.take();
+    if (!m_busy)
+        return; // a cancelled transfer winding down shows nothing more
+    if (now.status != m_shown.status)
+        emit statusChanged(now.status);
+    if (now.percent != m_shown.percent)
+        emit progressChanged(now.percent);
+    if (now.stored != m_shown.stored && !m_rowRefresh->isActive())
+        m_rowRefresh->start();
+    m_shown = now;
+}
+
+void MailFetch::onCertificateRejected(const ServerCertificate &certificate, const QString &reason,
+                                      bool changed)
+{
+    const QString question =
+        certificate.trustQuestion(QStringLiteral("POP3"), m_request.server, reason, changed);
+    if (m_context.prompter.ask(Prompter::Kind::Warning, question,
+                               Prompter::Button::Yes | Prompter::Button::No)
+        != Prompter::Button::Yes)
+        return;
+    Store::Table &accounts = m_context.data->MlAcctTbl();
+    QString error;
+    if (!accounts.locate(m_accountRecord) || !accounts.edit()
+        || !accounts.setValue(PopCertificateField, QString::fromLatin1(certificate.sha256.toHex()))
+        || !accounts.post()) {
+        accounts.cancel();
+        m_context.prompter.show(Prompter::Kind::Error,
+                                QStringLiteral("Cannot keep the trusted certificate: ")
+                                    + accounts.lastError());
+        return;
+    }
+    m_request.trustedCertificate = certificate.sha256;
+    m_retryTrusted = true;
 }
 
 void MailFetch::cancel()
 {
     if (!m_busy)
         return;
-    if (m_fetchJob)
-        m_fetchJob->cancel();
+    if (m_fetchJob) {
+        m_fetchJob->stopAfterCurrent();
+        QPointer<MailFetchJob> job = m_fetchJob;
+        QTimer::singleShot(cancelGraceMs, this, [job] {
+            if (job)
+                job->cancel();
+        });
+    }
     returnToIdle();
 }
 
@@ -172,7 +245,12 @@ void MailFetch::refreshShownData()
 void MailFetch::onFetchFinished(bool ok, const QString &error)
 {
     m_working = false;
+    m_rowRefresh->stop();
     refreshShownData();
+    if (!ok && m_retryTrusted && m_busy) {
+        startFetchJob(); // the same fetch again, now with the certificate the user trusted
+        return;
+    }
     if (!ok) {
         returnToIdle();
         m_context.prompter.show(Prompter::Kind::Error, error);
