@@ -1,4 +1,4 @@
--- The nine tables of the "OrvoData" store. Declared types carry the field kinds and widths
+-- The nine tables of the first "OrvoData" store. Declared types carry the field kinds and widths
 -- that the cursor layer enforces: VARCHAR(n) is text of at most n characters, DATE is
 -- 'yyyy-MM-dd', TIME is 'HH:mm:ss', BOOLEAN is 0/1, TEXT is a memo. NOT NULL marks a
 -- required field. Named indexes are the orders the pages choose by name.
@@ -87,9 +87,7 @@ CREATE TABLE mailaccts (
     SmtpServer    VARCHAR(24),
     SmtpUserName  VARCHAR(18),
     DialUp        BOOLEAN,
-    ReturnAddress BOOLEAN,
-    PopCertificate  VARCHAR(64),
-    SmtpCertificate VARCHAR(64)
+    ReturnAddress BOOLEAN
 );
 
 -- Substring search of the webmarks: a trigram full-text index over the four searched fields,
@@ -109,21 +107,3 @@ CREATE TRIGGER webmarks_fts_update AFTER UPDATE ON webmarks BEGIN
     VALUES ('delete', old.WebMarkNumber, old.Name, old.URL, old.Category, old.Notes); INSERT INTO
     webmarks_fts (rowid, Name, URL, Category, Notes)
     VALUES (new.WebMarkNumber, new.Name, new.URL, new.Category, new.Notes); END;
--- Mail already fetched, by the server's unique id, per account and server: "Skip mail
--- fetched before" leaves these on the server untouched.
-CREATE TABLE fetcheduidls (
-    PopUserName VARCHAR(18),
-    PopServer   VARCHAR(24),
-    Uidl        VARCHAR(70),
-    PRIMARY KEY (PopUserName, PopServer, Uidl)
-);
-
--- Mail stored but not yet known to be deleted on the server: a fetch that lost its
--- connection before QUIT leaves these there, and the next fetch deletes them instead of
--- storing them twice.
-CREATE TABLE pendingdeletes (
-    PopUserName VARCHAR(18),
-    PopServer   VARCHAR(24),
-    Uidl        VARCHAR(70),
-    PRIMARY KEY (PopUserName, PopServer, Uidl)
-);
