@@ -22,6 +22,7 @@ using Store::Setting;
 namespace {
 // The account columns that keep the certificate the user trusted for each server.
 const QString PopCertificateField = QStringLiteral("PopCertificate");
+const QString SmtpCertificateField = QStringLiteral("SmtpCertificate");
 } // namespace
 
 MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
@@ -42,8 +43,11 @@ MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
 MailFetch::~MailFetch()
 {
     // Workers outlive no fetch: stop them and wait, so none reports to a freed object.
+    // Closing the program during a send or fetch ends it at once.
     if (m_fetchJob)
         m_fetchJob->cancel();
+    if (m_outBoxJob)
+        m_outBoxJob->cancel();
     const auto threads = findChildren<QThread *>();
     for (QThread *thread : threads) {
         thread->quit();
@@ -122,6 +126,7 @@ void MailFetch::start()
     m_accountRecord = accounts.rowIdAt(accounts.position());
     FetchRequest request;
     request.trustedCertificate = QByteArray::fromHex(accounts.text(PopCertificateField).toLatin1());
+    m_smtpCertificate = QByteArray::fromHex(accounts.text(SmtpCertificateField).toLatin1());
     request.dataFolder = data->db().folder();
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
     request.server = popServer;
@@ -192,27 +197,43 @@ void MailFetch::onReportUpdated()
     m_shown = now;
 }
 
-void MailFetch::onCertificateRejected(const ServerCertificate &certificate, const QString &reason,
-                                      bool changed)
+bool MailFetch::trustCertificate(const QString &serverKind, const QString &server, const QString &field,
+                                 const ServerCertificate &certificate, const QString &reason, bool changed)
 {
-    const QString question =
-        certificate.trustQuestion(QStringLiteral("POP3"), m_request.server, reason, changed);
+    const QString question = certificate.trustQuestion(serverKind, server, reason, changed);
     if (m_context.prompter.ask(Prompter::Kind::Warning, question,
                                Prompter::Button::Yes | Prompter::Button::No)
         != Prompter::Button::Yes)
-        return;
+        return false;
     Store::Table &accounts = m_context.data->MlAcctTbl();
-    QString error;
     if (!accounts.locate(m_accountRecord) || !accounts.edit()
-        || !accounts.setValue(PopCertificateField, QString::fromLatin1(certificate.sha256.toHex()))
-        || !accounts.post()) {
+        || !accounts.setValue(field, QString::fromLatin1(certificate.sha256.toHex())) || !accounts.post()) {
+        const QString error = accounts.lastError();
         accounts.cancel();
         m_context.prompter.show(Prompter::Kind::Error,
-                                QStringLiteral("Cannot keep the trusted certificate: ")
-                                    + accounts.lastError());
-        return;
+                                QStringLiteral("Cannot keep the trusted certificate: ") + error);
+        return false;
     }
+    return true;
+}
+
+void MailFetch::onCertificateRejected(const ServerCertificate &certificate, const QString &reason,
+                                      bool changed)
+{
+    if (!trustCertificate(QStringLiteral("POP3"), m_request.server, PopCertificateField, certificate, reason,
+                          changed))
+        return;
     m_request.trustedCertificate = certificate.sha256;
+    m_retryTrusted = true;
+}
+
+void MailFetch::onSmtpCertificateRejected(const ServerCertificate &certificate, const QString &reason,
+                                          bool changed)
+{
+    if (!trustCertificate(QStringLiteral("SMTP"), m_smtpServer, SmtpCertificateField, certificate, reason,
+                          changed))
+        return;
+    m_smtpCertificate = certificate.sha256;
     m_retryTrusted = true;
 }
 
@@ -278,7 +299,11 @@ void MailFetch::startOutBox()
     request.caFile = caFile;
     const Platform::Clock *clock = &m_context.clock;
     request.now = [clock] { return clock->now(); };
+    request.trustedCertificate = m_smtpCertificate;
+    m_retryTrusted = false;
     auto *job = new OutBoxJob(request);
+    m_outBoxJob = job;
+    connect(job, &OutBoxJob::certificateRejected, this, &MailFetch::onSmtpCertificateRejected);
     connect(job, &OutBoxJob::finished, this, &MailFetch::onOutBoxFinished);
     runInThread(job);
 }
@@ -287,6 +312,10 @@ void MailFetch::onOutBoxFinished(bool ok, const QString &error)
 {
     m_working = false;
     refreshShownData();
+    if (!ok && m_retryTrusted && m_busy) {
+        startOutBox(); // the rest of the OutBox, now with the certificate the user trusted
+        return;
+    }
     if (ok) {
         m_context.prompter.show(Prompter::Kind::Plain,
                                 QStringLiteral("  E-Mail from OutBox has been sent!  "));

@@ -66,6 +66,9 @@ private:
     void onFetchFinished(bool ok, const QString &error);
     void onReportUpdated();
     void onCertificateRejected(const ServerCertificate &certificate, const QString &reason, bool changed);
+    void onSmtpCertificateRejected(const ServerCertificate &certificate, const QString &reason, bool changed);
+    bool trustCertificate(const QString &serverKind, const QString &server, const QString &field,
+                          const ServerCertificate &certificate, const QString &reason, bool changed);
     void startFetchJob();
     void startOutBox();
     void refreshShownData();
@@ -81,7 +84,9 @@ private:
     bool m_working = false; // a worker has not reported its end yet
     QString m_smtpServer;
     QString m_fallbackFrom;
+    QByteArray m_smtpCertificate;
     QPointer<MailFetchJob> m_fetchJob;
+    QPointer<OutBoxJob> m_outBoxJob;
     FetchRequest m_request;
     TransferReport m_report;
     TransferReport::Snapshot m_shown;
