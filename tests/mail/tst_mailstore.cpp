@@ -226,6 +226,13 @@ private slots:
             << "Al"
             << "al@example.org"
             << "two lines" << QDateTime(QDate(2027, 1, 3), QTime(7, 8));
+        // Decoded header text never carries line breaks or other controls into the store.
+        QTest::newRow("encoded line breaks and controls")
+            << QByteArray("From: =?UTF-8?B?RXZlCsKFRXZpbAc=?= <eve@example.org>\r\n"
+                          "Subject: =?UTF-8?B?SGVsbG8NCkJjYzogeEB5?=\r\n")
+            << "Eve  Evil"
+            << "eve@example.org"
+            << "Hello  Bcc: x@y" << zero;
     }
     void fieldsOfAMessage()
     {

@@ -62,7 +62,21 @@ private:
     GMimeMessage *m_message = nullptr;
 };
 
-QString fromUtf8(const char *text) { return text ? QString::fromUtf8(text).trimmed() : QString(); }
+/// Header text as decoded, with every control character (line breaks above all) turned into a
+/// space: a subject that decodes to "Hi\r\nBcc: x@y" must not reach a reply, a printout or a
+/// grid as two lines.
+QString fromUtf8(const char *text)
+{
+    if (!text)
+        return {};
+    QString value = QString::fromUtf8(text);
+    for (QChar &c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return value.trimmed();
+}
 
 } // namespace
 

@@ -195,7 +195,7 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         if (current) {
             box->setObjectName(QString::fromLatin1(entry.objectName));
             const QString field = QString::fromLatin1(entry.field);
-            connect(box, &QCheckBox::clicked, this,
+            connect(box, &QCheckBox::toggled, this,
                     [this, field](bool on) { (void)m_accounts.setField(field, on); });
         }
         checks->addWidget(box);

@@ -126,7 +126,8 @@ QCheckBox *TSetupForm::checkBox(const char *name, const QString &caption, Settin
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    connect(box, &QCheckBox::clicked, this, [this, line](bool on) { m_editor->setChecked(line, on); });
+    // toggled, not clicked: a box ticked by the keyboard or by assistive technology saves too.
+    connect(box, &QCheckBox::toggled, this, [this, line](bool on) { m_editor->setChecked(line, on); });
     return box;
 }
 
@@ -359,10 +360,15 @@ void TSetupForm::showValues()
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(index);
     }
-    m_leaveOnServer->setChecked(v.leaveOnServer);
-    m_fullHeaders->setChecked(v.fullHeaders);
-    m_quoteReply->setChecked(v.quoteReply);
-    m_skipFetched->setChecked(v.skipFetched);
+    // Showing the stored values is not a change: the boxes save only what the user toggles.
+    const std::pair<QCheckBox *, bool> boxes[] = {{m_leaveOnServer, v.leaveOnServer},
+                                                  {m_fullHeaders, v.fullHeaders},
+                                                  {m_quoteReply, v.quoteReply},
+                                                  {m_skipFetched, v.skipFetched}};
+    for (const auto &[box, checked] : boxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
     m_accountCount->setText(QString::number(v.accountCount));
     const std::pair<QPlainTextEdit *, const QStringList *> memos[] = {{m_spamSubject, &v.spamSubjects},
                                                                       {m_spamAddresses, &v.spamAddresses}};
