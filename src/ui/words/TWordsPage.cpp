@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 namespace Orvo::Ui {
 
 using Platform::Prompter;
@@ -321,6 +323,7 @@ void TWordsPage::printToPdf()
     const QString path = QDir(docsFolder()).filePath(base + QStringLiteral(".pdf"));
     QSaveFile file(path);
     QString error;
+    errno = 0;
     bool printed = file.open(QIODevice::WriteOnly);
     if (printed) {
         QPdfWriter writer(&file);
@@ -334,9 +337,11 @@ void TWordsPage::printToPdf()
     }
     if (printed && !file.commit())
         printed = false;
+    const int cause = errno;
     if (!printed) {
         if (error.isEmpty())
-            error = QStringLiteral("Cannot print to %1: %2").arg(path, file.errorString());
+            error =
+                QStringLiteral("Cannot print to %1: %2").arg(path, Words::DocumentFile::causeOf(file, cause));
         m_context.prompter.show(Prompter::Kind::Error, error);
         return;
     }
