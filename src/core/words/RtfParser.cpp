@@ -753,8 +753,8 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         m_builder.endCell(par, ch);
         break;
     case Op::Row:
-        m_builder.syncTable(true, m_row);
-        m_builder.endRow(m_row);
+        m_builder.endRow(m_row); // the row's cells are all ended: no new one is entered
+
         break;
     case Op::InTable:
         par.inTable = true;
