@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -179,9 +180,11 @@ int main(int argc, char **argv)
     page.show();
     QCoreApplication::processEvents();
 
-    // LibreOffice's profile is made before any timing.
+    // LibreOffice's profile is made before any timing; without LibreOffice only our side is measured.
+    const bool peer = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
     const QString profile = dir.filePath(QStringLiteral("profile"));
-    soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("warm")), input);
+    if (peer)
+        soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("warm")), input);
 
     Timing open, save, openSave, loOpen, loOpenSave, parserOpen, parserOpenSave;
     int shownCharacters = 0;
@@ -207,11 +210,12 @@ int main(int argc, char **argv)
 
         // LibreOffice, alternating: to text for "open", to RTF for "open + save".
         timer.restart();
-        if (!soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("lo-txt")), input))
+        if (peer
+            && !soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("lo-txt")), input))
             return 2;
         loOpen.add(timer.elapsed());
         timer.restart();
-        if (!soffice(profile, QStringLiteral("rtf"), dir.filePath(QStringLiteral("lo-rtf")), input))
+        if (peer && !soffice(profile, QStringLiteral("rtf"), dir.filePath(QStringLiteral("lo-rtf")), input))
             return 2;
         loOpenSave.add(timer.elapsed());
 
@@ -242,6 +246,10 @@ int main(int argc, char **argv)
                 loOpen.median() / std::max(1.0, parserOpen.median()));
     std::printf("%-34s %10.0f %12.0f %7.1fx\n", "parser only: open + save", parserOpenSave.median(),
                 loOpenSave.median(), loOpenSave.median() / std::max(1.0, parserOpenSave.median()));
+    if (!peer) {
+        std::printf("LibreOffice (soffice) not found: our side only\n");
+        return 0;
+    }
     const bool met = loOpen.median() >= 10 * open.median() && loOpenSave.median() >= 10 * openSave.median();
     std::printf("goal (10x faster through the window on both): %s\n", met ? "met" : "NOT met");
     return met ? 0 : 3;

@@ -236,7 +236,8 @@ void TestRtfReader::handMadeParagraphs_data()
                       "{\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
                       "\\ls1 a\\par\\ls2 b\\par\\pard c}")
         << "left decimal,left disc,left";
-    QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    // LibreOffice marks outline headings with a \ls its tables never define: no marker shows.
+    QTest::newRow("undefined list is no list") << QByteArray("{\\rtf1\\ls9 a}") << "left";
     QTest::newRow("page break starts the next paragraph on a new page")
         << QByteArray("{\\rtf1 a\\page b\\par c\\par\\pagebb d}") << "left,left page,left,left page";
     QTest::newRow("paragraph properties restored by groups")

@@ -161,8 +161,11 @@ int RtfDocumentBuilder::listStyle(const RtfParState &paragraph) const
         return paragraph.oldStyleList == RtfListKind::Bullet ? QTextListFormat::ListDisc
                                                              : QTextListFormat::ListDecimal;
     }
-    const int listId = m_listOverrides.value(paragraph.listOverride, -1);
-    const QList<int> formats = m_listFormats.value(listId);
+    // A \ls the file's tables do not define (an outline heading's, say) makes no list.
+    const auto listId = m_listOverrides.constFind(paragraph.listOverride);
+    if (listId == m_listOverrides.constEnd() || !m_listFormats.contains(*listId))
+        return 0;
+    const QList<int> formats = m_listFormats.value(*listId);
     const int format = formats.value(paragraph.listLevel, formats.value(0, BulletFormat));
     switch (format) {
     case NoNumberFormat:
