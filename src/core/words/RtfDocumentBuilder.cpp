@@ -321,8 +321,9 @@ void RtfDocumentBuilder::appendPicture(const RtfPicture &picture, QByteArrayView
     const auto length = [](int goal, int scale) {
         return std::clamp(goal * scale / 100.0 / TwipsPerPixel, 1.0, 31680.0 * 4 / TwipsPerPixel);
     };
-    const int pixelWidth = shown ? pixels.width() : picture.pixelWidth;
-    const int pixelHeight = shown ? pixels.height() : picture.pixelHeight;
+    // A picture's header may claim any size: no more than a page's worth counts.
+    const int pixelWidth = std::min(shown ? pixels.width() : picture.pixelWidth, 65535);
+    const int pixelHeight = std::min(shown ? pixels.height() : picture.pixelHeight, 65535);
     const int goalWidth = picture.goalWidth > 0 ? picture.goalWidth
         : picture.kind == RtfPicture::Metafile  ? qRound(picture.pixelWidth * 1440 / 2540.0)
                                                 : qRound(pixelWidth * TwipsPerPixel);
