@@ -361,8 +361,11 @@ private:
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             if (format.isImageFormat()) {
+                // In a group of its own with the run's look, which the picture's line height follows.
+                m_out.append('{').append(characterProperties(format, m_document, m_tables)).append(' ');
                 for (int i = 0; i < fragment.length(); ++i)
                     picture(format.toImageFormat());
+                m_out.append('}');
                 continue;
             }
             m_out.append('{').append(characterProperties(format, m_document, m_tables));
