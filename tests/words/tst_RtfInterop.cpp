@@ -84,6 +84,7 @@ public:
         QString text;           // text of the paragraph being read
         QStringList spanStyles; // styles of the spans the current text sits in
         int depth = 0;          // text:p / text:h nesting
+        bool inCell = false;    // text goes to the last cell
         while (!reader.atEnd()) {
             reader.readNext();
             const QString name = reader.name().toString();

@@ -310,7 +310,9 @@ void RtfDocumentBuilder::appendPicture(const RtfPicture &picture, QByteArrayView
 {
     QByteArray data = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
     QSize pixels;
-    if (picture.kind == RtfPicture::Png || picture.kind == RtfPicture::Jpeg) {
+    // Only data that starts as its kind says goes to the image reader (which complains aloud).
+    if ((picture.kind == RtfPicture::Png && data.startsWith("\x89PNG"))
+        || (picture.kind == RtfPicture::Jpeg && data.startsWith("\xFF\xD8"))) {
         QBuffer buffer(&data);
         QImageReader reader(&buffer, picture.kind == RtfPicture::Png ? "png" : "jpeg");
         pixels = reader.size();
