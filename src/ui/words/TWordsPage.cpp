@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
 namespace Orvo::Ui {
 
 namespace {
