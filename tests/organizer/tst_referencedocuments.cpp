@@ -14,6 +14,7 @@
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -183,8 +184,9 @@ private slots:
     void sortedNames()
     {
         QStringList names;
-        for (const QString &name : {"letters", "Beta", "alpha", "Letters", "Zed"})
-            names.insert(ReferenceDocuments::sortedPosition(names, name), name);
+        for (const char *name : {"letters", "Beta", "alpha", "Letters", "Zed"})
+            names.insert(ReferenceDocuments::sortedPosition(names, QString::fromLatin1(name)),
+                         QString::fromLatin1(name));
         QCOMPARE(names, (QStringList{"alpha", "Beta", "Letters", "letters", "Zed"}));
     }
 

@@ -306,6 +306,8 @@ private slots:
         VideoFacts facts;
         facts.resolution = QSize(800, 600);
         facts.logicalDpi = 96;
+        // What a windowing system says of a display that gives no timing is only a default.
+        facts.screenRefreshHz = 60.0;
         facts.takeModeTiming(xrandr);
         const InfoTexts::Video texts = InfoTexts::video(facts);
         QCOMPARE(texts.resolution, QStringLiteral("800  X  600"));

@@ -137,7 +137,9 @@ InfoTexts::Video InfoTexts::video(const VideoFacts &facts)
     texts.mode = !facts.interlaced ? NotReported
         : *facts.interlaced        ? QStringLiteral("Interlaced")
                                    : QStringLiteral("Non Interlaced");
-    const std::optional<double> refresh = facts.refreshHz ? facts.refreshHz : facts.screenRefreshHz;
+    const std::optional<double> refresh = facts.refreshHz ? facts.refreshHz
+        : facts.modeWithoutTiming                         ? std::nullopt
+                                                          : facts.screenRefreshHz;
     texts.refreshRate =
         refresh ? QString::number(std::lround(*refresh)) + QStringLiteral(" ±1 Hz") : NotReported;
     texts.horizontal = facts.horizontalKHz

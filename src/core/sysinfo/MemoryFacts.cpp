@@ -28,7 +28,7 @@ QHash<QString, quint64> kilobyteFields(const QString &text)
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             continue;
-        const QStringList parts = line.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList parts = line.mid(colon + 1).simplified().split(QLatin1Char(' '));
         bool ok = false;
         const quint64 value = parts.value(0).toULongLong(&ok);
         if (!ok)

@@ -57,6 +57,8 @@ void VideoFacts::takeModeTiming(const QString &xrandrVerbose)
             verticalHz = vertical;
             refreshHz = vertical;
             interlaced = mode.contains(QLatin1String("Interlace"), Qt::CaseInsensitive);
+        } else {
+            modeWithoutTiming = true;
         }
         return;
     }

@@ -19,6 +19,9 @@ struct VideoFacts {
     std::optional<double> refreshHz;
     std::optional<double> horizontalKHz;
     std::optional<double> verticalHz;
+    // The X server named the current mode but gave it no timing (a virtual display): the
+    // windowing system's rate is then a default, not a measurement.
+    bool modeWithoutTiming = false;
 
     /// The screen's size in device pixels and its logical DPI.
     static VideoFacts fromScreen(const QScreen &screen);

@@ -146,11 +146,9 @@ void TRefDocFileForm::showCurrentRow()
     QFont font = document->defaultFont();
     font.setPointSize(10);
     document->setDefaultFont(font);
-    QTextDocument *old = m_text->document();
+    // A document parented to the editor is freed by the editor when the next one comes.
     document->setParent(m_text);
     m_text->setDocument(document.release());
-    if (old && old->parent() == m_text)
-        old->deleteLater();
 }
 
 void TRefDocFileForm::showState(bool changing)
