@@ -200,7 +200,7 @@ private slots:
         QVERIFY(comboItems(*combo).isEmpty());
 
         bool checked = false;
-        Test::onNextModal([&](QDialog *dialog) {
+        const auto maintenance = Test::onNextModal([&](QDialog *dialog) {
             auto button = [dialog](const char *name) {
                 return dialog->findChild<QPushButton *>(QString::fromLatin1(name));
             };
@@ -283,7 +283,7 @@ private slots:
         window.pages()->setCurrentWidget(page);
 
         bool checked = false;
-        Test::onNextModal([&](QDialog *dialog) {
+        const auto display = Test::onNextModal([&](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("    Display Reference Documents"));
             QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("DBText1"))->text(), name);
             auto *view = dialog->findChild<QTextEdit *>(QStringLiteral("DBRicheditRefDoc"));

@@ -296,7 +296,7 @@ private slots:
                    "        v: height  900 start    0 end    0 total    0           clock   0.00Hz\n")
             << QStringList{"not reported", "not reported", "not reported", "not reported"};
         QTest::newRow("no X server") << QString()
-                                     << QStringList{"not reported", "not reported", "not reported",
+                                     << QStringList{"not reported", "60 ±1 Hz", "not reported",
                                                     "not reported"};
     }
     void video()
