@@ -16,6 +16,7 @@
 #include "core/store/TDataMod.h"
 #include "ui/utilities/TUtilitiesPage.h"
 #include "ui/words/TWordsPage.h"
+#include "ui/words/TorvoRichEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +28,8 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,6 +163,7 @@ void TMnForm::buildPages()
     QWidget *webmarks = haveData ? static_cast<QWidget *>(m_webmarks = new TWebmarksPage(m_context, m_pages))
                                  : placeholder("WmTabSheet");
     m_reference = new TReferencePage(m_context, m_pages);
+    connect(m_reference, &TReferencePage::copyToNewDocument, this, &TMnForm::pasteIntoNewDocument);
     m_utilities = new TUtilitiesPage(m_context, m_pages);
     m_pages->addTab(words, QStringLiteral("Orvo Words"));
     m_pages->addTab(contacts, QStringLiteral("Contacts"));
@@ -334,6 +338,15 @@ void TMnForm::ClBtnApptAddClick()
     if (m_calendar)
         m_calendar->ClBtnApptAddClick();
 }
+void TMnForm::pasteIntoNewDocument(const QTextDocumentFragment &content)
+{
+    if (!m_words)
+        return;
+    m_pages->setCurrentWidget(m_words);
+    m_words->WpBtnFileNewClick();
+    m_words->RichEdit()->textCursor().insertFragment(content);
+}
+
 void TMnForm::BtnRefDocFileClick() { m_reference->BtnRefDocFileClick(); }
 void TMnForm::BtnSentFaxLogClick() { m_reference->BtnSentFaxLogClick(); }
 void TMnForm::BtnViewSentFaxesClick() { m_reference->BtnViewSentFaxesClick(); }

@@ -9,6 +9,7 @@ class QComboBox;
 class QMenu;
 class QTabWidget;
 class QSystemTrayIcon;
+class QTextDocumentFragment;
 
 namespace Orvo::Ui {
 
@@ -83,6 +84,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    /// A reference document's content as a new document of the word processor.
+    void pasteIntoNewDocument(const QTextDocumentFragment &content);
     void buildTopBar();
     void buildPages();
     void buildTrayMenu();

@@ -1,11 +1,26 @@
 #include "ui/shell/TReferencePage.h"
 
+#include "core/organizer/ReferenceDocuments.h"
+#include "core/platform/Prompter.h"
+#include "core/store/TDataMod.h"
+#include "core/sysinfo/DriveFacts.h"
+#include "core/sysinfo/MemoryFacts.h"
+#include "core/sysinfo/SystemFacts.h"
+#include "core/sysinfo/VideoFacts.h"
+#include "ui/organizer/TRefDocFileForm.h"
+#include "ui/organizer/TRefDocForm.h"
 #include "ui/shell/Controls.h"
+#include "ui/sysinfo/TInfoDrivesForm.h"
+#include "ui/sysinfo/TInfoMemForm.h"
+#include "ui/sysinfo/TInfoSysForm.h"
+#include "ui/sysinfo/TInfoVidForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,9 +37,15 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
     m_docs = new QComboBox(docs);
     m_docs->setObjectName(QStringLiteral("RfCmBxDocs"));
     m_docs->setAccessibleName(QStringLiteral("Reference documents"));
+    m_docs->setMaxVisibleItems(16);
+    QFont listFont = m_docs->font();
+    listFont.setPointSize(10);
+    m_docs->setFont(listFont);
     docsLayout->addWidget(m_docs);
-    auto *search = textButton(QStringLiteral("RfBtnDocSrch"), QStringLiteral("    View Document"), docs);
-    auto *file = textButton(QStringLiteral("BtnRefDocFile"), QStringLiteral("    Add - Edit - Delete"), docs);
+    auto *search = textButton(QStringLiteral("RfBtnDocSrch"), QStringLiteral("    View Document"), docs,
+                              QStringLiteral("Display this document"));
+    auto *file = textButton(QStringLiteral("BtnRefDocFile"), QStringLiteral("    Add - Edit - Delete"), docs,
+                            QStringLiteral("Reference document file maintenance"));
     docsLayout->addWidget(search);
     docsLayout->addWidget(file);
     connect(search, &QPushButton::clicked, this, &TReferencePage::RfBtnDocSrchClick);
@@ -78,20 +99,106 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
     grid->addWidget(received, 2, 0);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(2, 1);
+    if (auto *system = findChild<QPushButton *>(QStringLiteral("BtnSysInfo")))
+        system->setToolTip(QStringLiteral("Display system information"));
+
+    fillDocumentList();
 }
 
-// Not built yet: reference documents come with their own windows.
-void TReferencePage::BtnRefDocFileClick() {}
-void TReferencePage::RfBtnDocSrchClick() {}
+bool TReferencePage::haveData() const { return m_context.data && m_context.data->isOpen(); }
+
+void TReferencePage::fillDocumentList()
+{
+    m_docs->clear();
+    if (!haveData())
+        return;
+    QString error;
+    const QStringList names = Organizer::ReferenceDocuments(*m_context.data).names(error);
+    if (!error.isEmpty()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+        return;
+    }
+    m_docs->addItems(names);
+    m_docs->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void TReferencePage::addDocumentName(const QString &name)
+{
+    QStringList names;
+    for (int i = 0; i < m_docs->count(); ++i)
+        names << m_docs->itemText(i);
+    if (names.contains(name))
+        return;
+    m_docs->insertItem(Organizer::ReferenceDocuments::sortedPosition(names, name), name);
+    if (m_docs->currentIndex() < 0)
+        m_docs->setCurrentIndex(0);
+}
+
+void TReferencePage::removeDocumentName(const QString &name)
+{
+    const int index = m_docs->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        m_docs->removeItem(index);
+}
+
+void TReferencePage::RfBtnDocSrchClick()
+{
+    if (!haveData())
+        return;
+    Organizer::ReferenceDocuments documents(*m_context.data);
+    documents.showOnly(m_docs->currentText());
+    {
+        TRefDocForm form(documents, window());
+        connect(&form, &TRefDocForm::copyRequested, this, &TReferencePage::copyToNewDocument);
+        form.exec();
+    }
+    documents.rest();
+}
+
+void TReferencePage::BtnRefDocFileClick()
+{
+    if (!haveData())
+        return;
+    // The maintenance rests the table again when it goes, also after an error.
+    Organizer::ReferenceDocumentFile file(*m_context.data, m_context.prompter);
+    connect(&file, &Organizer::ReferenceDocumentFile::nameAdded, this, &TReferencePage::addDocumentName);
+    connect(&file, &Organizer::ReferenceDocumentFile::nameRemoved, this, &TReferencePage::removeDocumentName);
+    TRefDocFileForm form(file, window());
+    form.exec();
+}
+
+void TReferencePage::BtnSysInfoClick()
+{
+    TInfoSysForm form(SysInfo::SystemFacts::read(), window());
+    form.exec();
+}
+
+void TReferencePage::BtnMemInfoClick()
+{
+    TInfoMemForm form(&SysInfo::MemoryFacts::read, window());
+    form.exec();
+}
+
+void TReferencePage::BtnDrvInfoClick()
+{
+    TInfoDrivesForm form(SysInfo::DriveFacts::mountedVolumes(), &SysInfo::DriveFacts::read, window());
+    form.exec();
+}
+
+void TReferencePage::BtnVidInfoClick()
+{
+    QScreen *screen = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    TInfoVidForm form(SysInfo::VideoFacts::fromScreen(*screen), window());
+    form.measureTiming();
+    form.exec();
+}
+
 // Not built yet: the fax logs and the fax viewer come with fax reception.
 void TReferencePage::BtnSentFaxLogClick() {}
 void TReferencePage::BtnViewSentFaxesClick() {}
 void TReferencePage::BtnRecvFaxLogClick() {}
 void TReferencePage::BtnViewRecvFaxesClick() {}
-// Not built yet: the computer-information windows.
-void TReferencePage::BtnSysInfoClick() {}
-void TReferencePage::BtnMemInfoClick() {}
-void TReferencePage::BtnDrvInfoClick() {}
-void TReferencePage::BtnVidInfoClick() {}
 
 } // namespace Orvo::Ui

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 class QComboBox;
@@ -14,6 +15,13 @@ class TReferencePage final : public QWidget {
     Q_OBJECT
 public:
     TReferencePage(AppContext &context, QWidget *parent = nullptr);
+
+    /// Lists every reference document's name in the combo and selects the first.
+    void fillDocumentList();
+
+signals:
+    /// A displayed document's content, for a new document of the word processor.
+    void copyToNewDocument(const QTextDocumentFragment &content);
 
 public slots:
     void BtnRefDocFileClick();
@@ -28,6 +36,10 @@ public slots:
     void BtnVidInfoClick();
 
 private:
+    void addDocumentName(const QString &name);
+    void removeDocumentName(const QString &name);
+    bool haveData() const;
+
     AppContext &m_context;
     QComboBox *m_docs;
 };
