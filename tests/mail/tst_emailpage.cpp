@@ -11,6 +11,7 @@
 #include "ui/shell/DbGrid.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -152,16 +153,19 @@ private slots:
             dialog->findChild<QPushButton *>("BtnOK")->click();
             return true;
         };
+        QElapsedTimer clock;
+        clock.start();
         page.BtnNetConnectClick();
-        QCOMPARE(fixture.prompter.shown, shown);
-        QCOMPARE(page.windowTitle(), caption);
-        QCOMPARE(page.dialUpFlag(), flag);
+        QVERIFY(clock.elapsed() < 1000); // pon runs in the background
+        QTRY_COMPARE(fixture.prompter.shown, shown);
+        QTRY_COMPARE(page.windowTitle(), caption);
+        QTRY_COMPARE(page.dialUpFlag(), flag);
         if (!peers.isEmpty())
             QCOMPARE(listed, (QStringList{"isp", "work"}.mid(0, peers.size())));
         if (flag) {
-            QCOMPARE(readAll(log), "pon isp\n");
+            QTRY_COMPARE(readAll(log), "pon isp\n");
             page.BtnNetConnectClick(); // hangs up
-            QCOMPARE(readAll(log), "pon isp\npoff isp\n");
+            QTRY_COMPARE(readAll(log), "pon isp\npoff isp\n");
             QCOMPARE(page.windowTitle(), "Orvo Office 1.2");
             QVERIFY(!page.dialUpFlag());
         }
@@ -189,7 +193,7 @@ private slots:
             return true;
         };
         page.BtnNetConnectClick();
-        QCOMPARE(page.windowTitle(), "Orvo Office 1.2 -         Connected - isp");
+        QTRY_COMPARE(page.windowTitle(), "Orvo Office 1.2 -         Connected - isp");
         QVERIFY(dialUp.isConnected());
         QFile::remove(link); // the line drops without the user asking
         QTRY_COMPARE(page.windowTitle(), "Orvo Office 1.2 -         isp  Disconnected");

@@ -37,29 +37,52 @@ bool PppDialUp::dial(const QString &entry, QString &error)
         error = QStringLiteral("No dial-up entry named %1").arg(entry);
         return false;
     }
-    QProcess pon;
-    pon.start(ponProgram, {entry});
-    if (!pon.waitForFinished(30000) || pon.exitStatus() != QProcess::NormalExit || pon.exitCode() != 0) {
-        error = QStringLiteral("%1 %2 failed: %3")
-                    .arg(ponProgram, entry, QString::fromLocal8Bit(pon.readAllStandardError()).trimmed());
-        return false;
-    }
+    if (m_pon)
+        m_pon->kill(); // a dial still under way is replaced by the new one
     m_entry = entry;
     m_wasUp = false;
+    auto *pon = new QProcess(this);
+    m_pon = pon;
+    connect(pon, &QProcess::finished, this, [this, pon](int exitCode, QProcess::ExitStatus status) {
+        ponFinished(pon, exitCode == 0 && status == QProcess::NormalExit);
+    });
+    connect(pon, &QProcess::errorOccurred, this, [this, pon](QProcess::ProcessError problem) {
+        if (problem == QProcess::FailedToStart)
+            ponFinished(pon, false);
+    });
+    pon->start(ponProgram, {entry});
     emit statusChange(QStringLiteral("Dialing"));
+    return true;
+}
+
+void PppDialUp::ponFinished(QProcess *pon, bool ok)
+{
+    if (pon != m_pon)
+        return; // a dial the user replaced or hung up
+    const QString failure = QString::fromLocal8Bit(pon->readAllStandardError()).trimmed();
+    pon->deleteLater();
+    m_pon = nullptr;
+    if (!ok) {
+        const QString entry = m_entry;
+        m_entry.clear();
+        emit dialFailed(QStringLiteral("%1 %2 failed: %3").arg(ponProgram, entry, failure));
+        return;
+    }
     m_poll.start(pollMs);
     poll();
-    return true;
 }
 
 void PppDialUp::hangUp()
 {
     m_poll.stop();
+    if (m_pon) {
+        m_pon->kill();
+        m_pon->deleteLater();
+    }
     if (m_entry.isEmpty())
         return;
-    QProcess poff;
-    poff.start(poffProgram, {m_entry});
-    poff.waitForFinished(30000);
+    // poff ends the link in its own time; the window and the program need not wait for it.
+    QProcess::startDetached(poffProgram, {m_entry});
     m_entry.clear();
     m_wasUp = false;
 }

@@ -2,14 +2,16 @@
 
 #include "core/mail/DialUp.h"
 
+#include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
 
 namespace Orvo::Mail {
 
 /// Dial-up through pppd: the phone book is the files of the peers folder, dialling runs
-/// `pon ENTRY`, hanging up `poff ENTRY`, and a link is up while a ppp interface has an
-/// address. The folder, the programs and the link test can be replaced (tests use fakes).
+/// `pon ENTRY`, hanging up `poff ENTRY` (both without blocking the window: either may take
+/// many seconds), and a link is up while a ppp interface has an address. The folder, the programs and the link test can be replaced (tests use fakes).
 class PppDialUp final : public DialUp {
     Q_OBJECT
 public:
@@ -31,7 +33,10 @@ public:
 private:
     void poll();
 
+    void ponFinished(QProcess *pon, bool ok);
+
     QTimer m_poll;
+    QPointer<QProcess> m_pon;
     QString m_entry;
     bool m_wasUp = false;
 };

@@ -98,6 +98,11 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     connect(m_fetch.get(), &Mail::MailFetch::progressChanged, m_progress, &QProgressBar::setValue);
     connect(m_dialUp, &Mail::DialUp::statusChange, this, &TEmailPage::MlagRas1StatusChange);
     connect(m_dialUp, &Mail::DialUp::disconnected, this, &TEmailPage::MlagRas1Disconnected);
+    connect(m_dialUp, &Mail::DialUp::dialFailed, this, [this] {
+        m_dialUpFlag = false;
+        window()->setWindowTitle(normalCaption());
+        m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("Unable to Connect"));
+    });
 }
 
 TEmailPage::~TEmailPage() = default;
