@@ -51,6 +51,7 @@ private slots:
     void splitSetRoundTrip();
     void splitSetFromZipIsRead();
     void missingVolumeIsAskedFor();
+    void damagedArchiveOffersTheChoice();
 
 private:
     QString src(const QString &name) const { return m_dir->filePath(QStringLiteral("src/") + name); }
@@ -359,7 +360,7 @@ void TestZipArchive::weReadWhatPeersWrite()
     request.password = "pw";
     const Zip::ZipOutcome outcome = extract(request);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-    QCOMPARE(outcome.count, 3);
+    QVERIFY2(outcome.count == 3, qPrintable(m_progress.lines.join(u'\n') + m_prompter.shown.join(u'\n')));
     QCOMPARE(readFile(path("out/a.txt")), readFile(src("a.txt")));
     QCOMPARE(readFile(path("out/sub/deep/c.dat")), readFile(src("sub/deep/c.dat")));
     QVERIFY(m_prompter.shown.isEmpty());
@@ -450,6 +451,11 @@ void TestZipArchive::linkOutThenWriteThroughIsRefused()
     request.destDir = path("d2/out");
     extract(request);
     QVERIFY(!QFile::exists(path("outside/planted.txt")));
+    // Nor are folders made through it.
+    craft(path("folders.zip"), {{"up/made/", ""}, {"up/made/x.txt", "x"}});
+    request.archive = path("folders.zip");
+    extract(request);
+    QVERIFY(!QFile::exists(path("outside/made")));
 }
 
 void TestZipArchive::badCrcIsReportedAndNotKept()
@@ -672,6 +678,35 @@ void TestZipArchive::missingVolumeIsAskedFor()
     m_prompter.files << path("elsewhere/s.z02");
     QVERIFY2(archive.open(path("s.zip"), *m_prompts, error), qPrintable(error));
     QCOMPARE(archive.entries().size(), 1);
+}
+
+void TestZipArchive::damagedArchiveOffersTheChoice()
+{
+    writeFile(src("big.bin"), noise(50 * 1024, 6));
+    QVERIFY(add(request(path("cut.zip"), {"a.txt", "sub/b.txt", "big.bin"})).error.isEmpty());
+    QByteArray raw = readFile(path("cut.zip"));
+    writeFile(path("cut.zip"), raw.left(raw.size() - 20 * 1024)); // cut inside big.bin
+    const QByteArray cut = readFile(path("cut.zip"));
+
+    Zip::ZipArchive archive;
+    QString error;
+    m_prompter.answers << Platform::Prompter::Button::Cancel;
+    QVERIFY(!archive.open(path("cut.zip"), *m_prompts, error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_prompter.log.first().text, Zip::ZipPrompts::incompleteText());
+    QCOMPARE(m_prompter.log.first().kind, Platform::Prompter::Kind::Error);
+
+    m_prompter.answers << Platform::Prompter::Button::Ok;
+    QVERIFY2(archive.open(path("cut.zip"), *m_prompts, error), qPrintable(error));
+    QCOMPARE(archive.entries().size(), 2);
+    Zip::ExtractRequest extraction;
+    extraction.archive = archive.readPath();
+    extraction.destDir = path("out");
+    QCOMPARE(extract(extraction).count, 2);
+    QCOMPARE(readFile(path("out/sub/b.txt")), QByteArray("bravo\n"));
+    // The damaged file is left as it was, and changes to what was read are refused.
+    QVERIFY(!archive.setComment("x", error));
+    QCOMPARE(readFile(path("cut.zip")), cut);
 }
 
 QTEST_GUILESS_MAIN(TestZipArchive)

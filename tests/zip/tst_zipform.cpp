@@ -178,11 +178,13 @@ void TestZipForm::extractPromptCancelStopsAndLogs()
         QCOMPARE(dialog->findChild<QLineEdit *>("DestDir")->text(), m_dir->path());
         QCOMPARE(dialog->findChild<QComboBox *>("Overwrite")->currentText(), QStringLiteral("Prompt"));
         dialog->findChild<QCheckBox *>("RecreateDir")->setChecked(false);
-        onNextModal([&](QDialog *overwrite) {
-            asked = overwrite->findChild<QLabel *>("MsgLabel")->text();
-            shoot(overwrite, "overwrite.png");
-            overwrite->findChild<QPushButton *>("BtnCancel")->click();
-        });
+        onNextModal(
+            [&](QDialog *overwrite) {
+                asked = overwrite->findChild<QLabel *>("MsgLabel")->text();
+                shoot(overwrite, "overwrite.png");
+                overwrite->findChild<QPushButton *>("BtnCancel")->click();
+            },
+            3000); // the worker must reach the question first, on a busy machine too
         dialog->accept();
     });
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
@@ -230,8 +232,8 @@ void TestZipForm::headerSortsAndDeleteRemoves()
     QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "letter.txt"})); // by full name
     emit header->sectionClicked(3);                                              // Size
     QCOMPARE(rows(form), (QStringList{"letter.txt", "notes.txt", "photo.bin"}));
-    emit header->sectionClicked(5); // %: noise saves nothing, the repeated letters most
-    QCOMPARE(rows(form).first(), QStringLiteral("photo.bin"));
+    emit header->sectionClicked(5); // %: the file of one repeated letter saves the most
+    QCOMPARE(rows(form).last(), QStringLiteral("notes.txt"));
     emit header->sectionClicked(7); // Disk sorts by full name
     QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "letter.txt"}));
 

@@ -55,13 +55,21 @@ std::optional<QString> ExtractPath::target(const QString &entryName, bool recrea
 
 bool ExtractPath::staysInside(const QString &path) const
 {
+    // The file itself may be a link left by an earlier entry or by anyone: follow it.
     const QFileInfo info(path);
-    // The file itself may be a link left by an earlier entry: follow it too.
-    QString resolved = info.exists() || info.isSymLink() ? info.canonicalFilePath() : QString();
-    if (info.isSymLink() && resolved.isEmpty())
-        return false; // a dangling link: writing through it could land anywhere
-    if (resolved.isEmpty())
-        resolved = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        return !resolved.isEmpty() && inside(resolved, m_canonical); // a dangling link could land anywhere
+    }
+    // Otherwise the deepest part that exists decides, before any folder is made below it.
+    QString probe = QDir::cleanPath(info.absoluteFilePath());
+    while (!QFileInfo::exists(probe) && !QFileInfo(probe).isSymLink()) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe)
+            return false;
+        probe = parent;
+    }
+    const QString resolved = QFileInfo(probe).canonicalFilePath();
     return !resolved.isEmpty() && inside(resolved, m_canonical);
 }
 

@@ -141,9 +141,9 @@ QList<ZipAdder::Source> ZipAdder::collect(const AddRequest &request)
     };
     for (const QString &item : request.files) {
         if (isWildcard(item)) {
-            const QFileInfo info(item);
-            const bool hasFolder = item.contains(u'/');
-            walk(hasFolder ? info.absolutePath() : request.rootDir, info.fileName());
+            // A wildcard's folder, like a plain name, counts from the root folder.
+            const QFileInfo info(QDir(request.rootDir).absoluteFilePath(item));
+            walk(info.absolutePath(), info.fileName());
         } else {
             const QFileInfo info(QDir(request.rootDir).absoluteFilePath(item));
             if (info.isDir())

@@ -1,6 +1,7 @@
 #include "core/zip/ZipArchive.h"
 
 #include "core/zip/ZipFormat.h"
+#include "core/zip/ZipSalvage.h"
 #include "core/zip/ZipSpan.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@ void ZipArchive::close()
     m_path.clear();
     m_readPath.clear();
     m_volumeSize = 0;
+    m_salvaged = false;
     m_disks.clear();
     m_joinFolder.reset();
     m_entries.clear();
@@ -57,14 +59,24 @@ bool ZipArchive::reload(ZipQuestions &questions, QString &error)
         m_volumeSize = 0;
         m_disks.clear();
     }
+    m_salvaged = false;
     if (readDirectory(error))
         return true;
-    // A damaged or cut-off archive: the user may want whatever can still be read.
-    if (questions.readDamaged())
-        error = QStringLiteral("Cannot read %1: %2").arg(QFileInfo(m_path).fileName(), error);
-    else
+    // A damaged or cut-off archive: the user may want whatever can still be read, which is
+    // copied aside so the damaged file itself stays as it is.
+    if (!questions.readDamaged()) {
         error.clear();
-    return false;
+        return false;
+    }
+    if (!m_joinFolder)
+        m_joinFolder = std::make_unique<QTemporaryDir>();
+    const QString salvaged =
+        m_joinFolder->filePath(QStringLiteral("salvaged-") + QFileInfo(m_path).fileName());
+    if (salvageArchive(m_readPath, salvaged, error) == 0)
+        return false;
+    m_readPath = salvaged;
+    m_salvaged = true;
+    return readDirectory(error);
 }
 
 bool ZipArchive::readDirectory(QString &error)
@@ -205,6 +217,14 @@ ZipOutcome ZipArchive::remove(const QString &readPath, const QStringList &fullNa
 
 bool ZipArchive::writeBack(QString &error)
 {
+    if (m_salvaged) {
+        // Writing the partial copy over the damaged file would lose what could not be read.
+        error =
+            QStringLiteral("%1 was read from a damaged file and is not changed. Extract its files and make a "
+                           "new zip file.")
+                .arg(QFileInfo(m_path).fileName());
+        return false;
+    }
     if (!isSplit())
         return true;
     // The old volumes go only once the changed archive is safely beside them.

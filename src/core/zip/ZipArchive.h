@@ -28,6 +28,7 @@ public:
     /// The plain archive libzip works on: the archive itself, or the joined copy of a set.
     const QString &readPath() const { return m_readPath; }
     bool isSplit() const { return m_volumeSize > 0; }
+    bool isSalvaged() const { return m_salvaged; }
     qint64 volumeSize() const { return m_volumeSize; }
 
     const QList<ZipEntry> &entries() const { return m_entries; }
@@ -51,6 +52,7 @@ private:
     QString m_path;
     QString m_readPath;
     qint64 m_volumeSize = 0;
+    bool m_salvaged = false; // read from a copy of what a damaged file still held
     QList<int> m_disks;
     std::unique_ptr<QTemporaryDir> m_joinFolder;
     QList<ZipEntry> m_entries;

@@ -159,13 +159,16 @@ ZipOutcome ZipExtractor::extract(const ExtractRequest &request)
             m_progress.log(QStringLiteral("...Refused entry %1: %2").arg(entryName, reason));
             continue;
         }
+        // Checked before any folder is made, and again after, so a link met on the way is caught.
         if (entryName.endsWith(u'/')) {
-            if (request.recreateDirs && (!QDir().mkpath(*target) || !paths.staysInside(*target)))
+            if (request.recreateDirs
+                && (!paths.staysInside(*target) || !QDir().mkpath(*target) || !paths.staysInside(*target)))
                 m_progress.log(
                     QStringLiteral("...Refused entry %1: path leaves the destination folder").arg(entryName));
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(*target).absolutePath()) || !paths.staysInside(*target)) {
+        if (!paths.staysInside(*target) || !QDir().mkpath(QFileInfo(*target).absolutePath())
+            || !paths.staysInside(*target)) {
             m_progress.log(
                 QStringLiteral("...Refused entry %1: path leaves the destination folder").arg(entryName));
             continue;
@@ -292,6 +295,13 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         }
         if (file)
             zip_fclose(file);
+        // AES entries of the second kind carry no CRC (their MAC stands for it), and libzip 1.7.3
+        // then fails the end of a good entry written by 7-Zip with a CRC error: the whole data
+        // came out of the decryption and inflation, so it is kept.
+        const bool aesWithoutCrc = stat.encryption_method >= ZIP_EM_AES_128
+            && stat.encryption_method <= ZIP_EM_AES_256 && stat.crc == 0;
+        if (failure == ZIP_ER_CRC && aesWithoutCrc && done == qint64(stat.size))
+            failure = 0;
 
         // A wrong traditional password slips past the one-byte check now and then and shows up
         // as broken data: ask for another one as for a refused password.

@@ -137,7 +137,8 @@ void TZipForm::buildControls()
     m_header->setSectionsClickable(true);
     m_header->setStretchLastSection(false);
     m_header->setMinimumSectionSize(20);
-    const int widths[] = {140, 50, 50, 60, 60, 40, 140, 40};
+    // Date, time and "%" a little wider than the original's, for this desktop's wider digits.
+    const int widths[] = {140, 58, 58, 60, 60, 44, 125, 40};
     for (int section = 0; section < 8; ++section)
         m_header->resizeSection(section, widths[section]);
     m_header->setFixedHeight(m_header->sizeHint().height());
@@ -368,8 +369,9 @@ void TZipForm::onJobFinished()
         else if (error.isEmpty())
             log(line);
         QApplication::beep();
-        if (operation == Operation::Add && error.isEmpty() && !outcome.cancelled)
-            m_archive.writeBack(error);
+        if (operation == Operation::Add && error.isEmpty() && !outcome.cancelled
+            && !m_archive.writeBack(error))
+            log(error);
         if (operation == Operation::New && QFileInfo::exists(m_pendingArchive)) {
             QString openError;
             if (!m_archive.open(m_pendingArchive, m_prompts, openError) && error.isEmpty())
@@ -397,8 +399,8 @@ void TZipForm::onJobFinished()
         m_currentFile->clear();
         break;
     case Operation::Delete:
-        if (error.isEmpty())
-            m_archive.writeBack(error);
+        if (error.isEmpty() && !m_archive.writeBack(error))
+            log(error);
         ShowZipContents();
         FilesListClick();
         break;

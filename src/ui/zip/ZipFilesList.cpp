@@ -95,7 +95,7 @@ ZipFilesList::ZipFilesList(QHeaderView *header, QWidget *parent) : QListView(par
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     setFont(small);
     connect(header, &QHeaderView::sectionResized, viewport(), qOverload<>(&QWidget::update));
 }
