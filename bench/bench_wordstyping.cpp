@@ -108,7 +108,8 @@ int main(int argc, char **argv)
     }
     const double readMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
-    editor.adoptDocument(std::move(document));
+    document->setParent(&editor);
+    editor.showDocument(document.release());
     editor.viewport()->repaint();
     QCoreApplication::processEvents();
     const double shownMs = timer.nsecsElapsed() / 1e6;

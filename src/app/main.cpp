@@ -7,6 +7,7 @@
 #include "core/platform/SingleInstance.h"
 #include "ui/shell/A11yIds.h"
 #include "ui/shell/FirstPaintProbe.h"
+#include "ui/shell/QtPrintTarget.h"
 #include "ui/shell/QtPrompter.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSplashForm.h"
@@ -50,8 +51,9 @@ int main(int argc, char **argv)
     Platform::SystemClock clock;
     Platform::DesktopOpener opener;
     Store::TDataMod data;
-    AppContext context{
-        Platform::ProgramFolder::ofRunningProgram(), registry, nullptr, prompter, clock, opener};
+    const QString programFolder = Platform::ProgramFolder::ofRunningProgram();
+    Ui::QtPrintTarget printTarget(programFolder);
+    AppContext context{programFolder, registry, nullptr, prompter, clock, opener, printTarget};
 
     if (Ui::TMnForm::prepareProgramFolder(context)) {
         QString error;

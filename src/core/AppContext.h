@@ -11,6 +11,7 @@ namespace Platform {
 class Prompter;
 class Clock;
 class Opener;
+class PrintTarget;
 } // namespace Platform
 
 /// What every page and dialog is handed at creation: the long-lived objects made in main.
@@ -22,6 +23,7 @@ struct AppContext {
     Platform::Prompter &prompter;
     Platform::Clock &clock;
     Platform::Opener &opener;
+    Platform::PrintTarget &printTarget;
 
     QString path(const QString &relative) const { return programFolder + relative; }
 };

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -319,7 +320,7 @@ private slots:
         QTest::addColumn<bool>("trustCertificate");
         QTest::addColumn<bool>("ok");
         QTest::newRow("STARTTLS, trusted certificate") << Test::PopRig::password() << true << true;
-        QTest::newRow("STARTTLS, unknown certificate") << Test::PopRig::password() << false << false;
+        QTest::newRow("STARTTLS, unknown certificate refused") << Test::PopRig::password() << false << false;
         QTest::newRow("wrong password") << "wrong" << true << false;
     }
     void serverErrorsEndTheFetch()
@@ -334,15 +335,65 @@ private slots:
         addAccount(pop.server(), password);
         if (trustCertificate)
             m_fetch->caFile = pop.caFile();
+        else
+            prompter().answers.enqueue(Prompter::Button::No); // do not trust it
         QVERIFY(runFetch());
-        QCOMPARE(prompter().log.size(), 1);
-        QCOMPARE(prompter().log.at(0).kind, ok ? Prompter::Kind::Information : Prompter::Kind::Error);
+        const Test::ScriptedPrompter::Shown last = prompter().log.last();
+        QCOMPARE(prompter().log.size(), trustCertificate ? 1 : 2);
+        QCOMPARE(last.kind, ok ? Prompter::Kind::Information : Prompter::Kind::Error);
         if (!ok)
-            QVERIFY2(prompter().log.at(0).text.startsWith("POP3 server 127.0.0.1:"),
-                     qPrintable(prompter().log.at(0).text));
+            QVERIFY2(last.text.startsWith("POP3 server 127.0.0.1:"), qPrintable(last.text));
         QCOMPARE(rows().size(), ok ? 1 : 0);
         QCOMPARE(pop.messages().size(), ok ? 0 : 1);
         QVERIFY(!m_fetch->isBusy());
+    }
+
+    void aTrustedCertificateIsKeptWithTheAccount()
+    {
+        Test::PopRig pop(true);
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        QVERIFY(pop.addMessage(Plain));
+        addAccount(pop.server(), Test::PopRig::password());
+
+        // Unknown: shown with its fingerprint, trusted, and the same fetch goes on.
+        prompter().answers.enqueue(Prompter::Button::Yes);
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().log.size(), 2);
+        const QString question = prompter().log.at(0).text;
+        QProcess openssl;
+        openssl.start("openssl", {"x509", "-noout", "-fingerprint", "-sha256", "-in", pop.caFile()});
+        QVERIFY(openssl.waitForFinished(10000));
+        const QString fingerprint =
+            QString::fromLatin1(openssl.readAllStandardOutput()).section('=', 1).trimmed();
+        QVERIFY2(question.contains(fingerprint), qPrintable(question + " / " + fingerprint));
+        QVERIFY(question.contains("Issued to: 127.0.0.1"));
+        QCOMPARE(prompter().log.at(1).text, "There are no (more) messages waiting");
+        QCOMPARE(rows().size(), 1);
+
+        // Known: no question.
+        prompter().clear();
+        QVERIFY(pop.addMessage(Plain));
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().shown, QStringList{"There are no (more) messages waiting"});
+        QCOMPARE(rows().size(), 2);
+
+        // Another certificate on the account's server: asked again, and refused it stops.
+        Test::PopRig other(true);
+        QVERIFY2(other.start(error), qPrintable(error));
+        QVERIFY(other.addMessage(Plain));
+        Store::Table &accounts = data().MlAcctTbl();
+        QVERIFY(accounts.first() && accounts.edit() && accounts.setValue("PopServer", other.server())
+                && accounts.post());
+        prompter().clear();
+        prompter().answers.enqueue(Prompter::Button::No);
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().log.size(), 2);
+        QVERIFY2(prompter().log.at(0).text.contains("has changed since you trusted it"),
+                 qPrintable(prompter().log.at(0).text));
+        QCOMPARE(prompter().log.at(1).kind, Prompter::Kind::Error);
+        QCOMPARE(rows().size(), 2);
+        QCOMPARE(other.messages().size(), 1);
     }
 
     void outBoxIsSentWhenTheUserAgrees_data()
@@ -397,15 +448,21 @@ private slots:
         QVERIFY(!m_fetch->isBusy());
     }
 
-    void cancelStopsTheTransfer_data()
+    void cancelLosesNothingAndDuplicatesNothing_data()
     {
-        QTest::addColumn<bool>("bigFirst");
-        QTest::newRow("during the first message") << true;
-        QTest::newRow("during the second message") << false;
+        QTest::addColumn<int>("graceMs");
+        QTest::addColumn<int>("storedAtCancel");
+        QTest::addColumn<int>("leftOnServer");
+        // The message in hand finishes, what was stored is deleted, and the session ends with QUIT.
+        QTest::newRow("finishes the message in hand") << 60000 << 2 << 1;
+        // A message that takes too long is dropped with the connection: the server keeps all.
+        QTest::newRow("drops a slow message") << 0 << 1 << 3;
     }
-    void cancelStopsTheTransfer()
+    void cancelLosesNothingAndDuplicatesNothing()
     {
-        QFETCH(bool, bigFirst);
+        QFETCH(int, graceMs);
+        QFETCH(int, storedAtCancel);
+        QFETCH(int, leftOnServer);
         Test::PopRig pop;
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
@@ -413,29 +470,38 @@ private slots:
         const QByteArray line(76, 'x');
         while (big.size() < 40'000'000)
             big += line + "\r\n";
-        QVERIFY(pop.addMessage(bigFirst ? big : Plain));
-        QVERIFY(pop.addMessage(bigFirst ? Plain : big));
+        const QByteArray last = "From: last@example.org\r\nSubject: Last\r\n\r\nThe end.\r\n";
+        QVERIFY(pop.addMessage(Plain));
+        QVERIFY(pop.addMessage(big));
+        QVERIFY(pop.addMessage(last));
         addAccount(pop.server(), Test::PopRig::password());
-        const QString cancelAt = bigFirst ? "Retrieving message 1 of 2" : "Retrieving message 2 of 2";
-        connect(m_fetch.get(), &Mail::MailFetch::statusChanged, this, [this, cancelAt](const QString &text) {
-            if (text == cancelAt)
+        m_fetch->cancelGraceMs = graceMs;
+        const QString cancelAt = "Retrieving message 2 of 3";
+        bool cancelling = true;
+        connect(m_fetch.get(), &Mail::MailFetch::statusChanged, this, [&](const QString &text) {
+            if (cancelling && text == cancelAt)
                 m_fetch->cancel();
         });
         QSignalSpy ended(m_fetch.get(), &Mail::MailFetch::ended);
         m_fetch->start();
         QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(cancelAt), 30000);
         QVERIFY(!m_fetch->isBusy()); // idle at once
-        QVERIFY(!ended.isEmpty() || ended.wait(30000));
-        QCOMPARE(prompter().log.size(), 1);
-        QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);
-        QCOMPARE(prompter().log.at(0).text, "Mail transfer canceled");
-        QVERIFY(!m_statuses.contains("Retrieving message 2 of 2") || !bigFirst);
-        // The message that arrived whole is stored; the one cut off stays on the server.
+        QVERIFY(!ended.isEmpty() || ended.wait(60000));
+        QCOMPARE(prompter().shown, QStringList{"Mail transfer canceled"});
+        QCOMPARE(rows().size(), storedAtCancel);
+        QCOMPARE(mailFile(1), Plain);
+        QCOMPARE(pop.messages().size(), leftOnServer);
+
+        // The next fetch takes the rest, and nothing twice.
+        cancelling = false;
+        prompter().clear();
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().shown, QStringList{"There are no (more) messages waiting"});
         const QStringList stored = rows();
-        QCOMPARE(stored.size(), bigFirst ? 0 : 1);
-        if (!bigFirst)
-            QCOMPARE(mailFile(1), Plain);
-        QVERIFY(pop.messages().contains(big));
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.filter("|Big").size(), 1);
+        QCOMPARE(stored.filter("|Last").size(), 1);
+        QVERIFY(pop.messages().isEmpty());
     }
 
     void droppedConnectionLosesNothing()

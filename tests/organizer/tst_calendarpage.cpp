@@ -3,6 +3,7 @@
 #include "core/organizer/CalendarBook.h"
 #include "core/organizer/CalendarNavigator.h"
 #include "core/store/TDataMod.h"
+#include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TClApptsForm.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -150,8 +150,6 @@ private slots:
 
     void printWithoutPrinterSavesThePdf()
     {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("a printer is installed here; the no-printer path cannot be reached");
         Test::ProgramFixture fixture;
         Ui::TCalendarPage page(fixture.context());
         QVERIFY(page.book().beginTask());
@@ -159,14 +157,20 @@ private slots:
         page.findChild<QToolButton *>("ClBtnPrint")->click();
         const QString path = fixture.folder() + "Docs/Calendar Tasks & Appointments.pdf";
         QCOMPARE(fixture.prompter.shown,
-                 QStringList({"No printer is installed, so the list was saved as\r\n" + path}));
+                 QStringList({"No printer is installed, so the printout was saved as\r\n" + path}));
         QVERIFY(QFile::exists(path));
+
+        // With a printer the same list goes to it, without a dialog or a message.
+        fixture.printTarget().printerPresent = true;
+        fixture.prompter.shown.clear();
+        page.findChild<QToolButton *>("ClBtnPrint")->click();
+        QVERIFY(fixture.prompter.shown.isEmpty());
+        QCOMPARE(fixture.printTarget().jobTitles, QStringList{"Calendar Tasks & Appointments"});
+        QVERIFY(Test::pdfPages(fixture.printerPdf()).join(QString()).contains("Call the plumber"));
     }
 
     void emptyCalendarStillPrintsItsHeadings()
     {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("a printer is installed here; the no-printer path cannot be reached");
         Test::ProgramFixture fixture;
         Ui::TCalendarPage page(fixture.context());
         page.findChild<QToolButton *>("ClBtnPrint")->click();

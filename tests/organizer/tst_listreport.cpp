@@ -6,7 +6,6 @@
 #include "ui/shell/ReportPrinter.h"
 
 #include <QFile>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,25 +121,65 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
-    void withoutPrinterThePdfGoesToDocs()
+    void printsToThePrinterOrElseToDocs_data()
     {
-        if (!QPrinterInfo::defaultPrinter().isNull())
-            QSKIP("a printer is installed here; the PDF path is not taken");
+        QTest::addColumn<bool>("printer");
+        QTest::newRow("printer installed") << true;
+        QTest::newRow("no printer") << false;
+    }
+
+    void printsToThePrinterOrElseToDocs()
+    {
+        QFETCH(bool, printer);
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        fixture.printTarget().printerPresent = printer;
+        const QString docsPdf = fixture.folder() + QStringLiteral("Docs/Webmarks List.pdf");
         ListReport empty(QStringLiteral("Webmarks List"));
         Ui::ReportPrinter::print(empty, fixture.context());
         QVERIFY(fixture.prompter.shown.isEmpty());
-        QVERIFY(!QFile::exists(Ui::ReportPrinter::pdfPath(empty, fixture.context())));
+        QVERIFY(!QFile::exists(docsPdf));
+        QVERIFY(!QFile::exists(fixture.printerPdf()));
 
         ListReport report(QStringLiteral("Webmarks List"));
         report.addRow({QStringLiteral("Daily news"), QStringLiteral("https://news.example")});
         Ui::ReportPrinter::print(report, fixture.context());
-        const QString path = fixture.folder() + QStringLiteral("Docs/Webmarks List.pdf");
-        QCOMPARE(Ui::ReportPrinter::pdfPath(report, fixture.context()), path);
-        QCOMPARE(fixture.prompter.shown.size(), 1);
-        QVERIFY2(fixture.prompter.shown.first().endsWith(path), qPrintable(fixture.prompter.shown.first()));
-        QVERIFY(Test::pdfPages(path).join(QString()).contains(QStringLiteral("https://news.example")));
+        QCOMPARE(Ui::ReportPrinter::pdfName(report), QStringLiteral("Webmarks List"));
+        const QString printed = printer ? fixture.printerPdf() : docsPdf;
+        if (printer) {
+            // Lists go straight to the printer: no dialog, no message, nothing in "Docs".
+            QVERIFY(fixture.prompter.shown.isEmpty());
+            QCOMPARE(fixture.printTarget().jobTitles, QStringList{QStringLiteral("Webmarks List")});
+            QCOMPARE(fixture.printTarget().dialogsShown, 0);
+            QVERIFY(!QFile::exists(docsPdf));
+        } else {
+            QCOMPARE(fixture.prompter.shown,
+                     QStringList{QStringLiteral("No printer is installed, so the printout was saved as\r\n")
+                                 + docsPdf});
+        }
+        QVERIFY(Test::pdfPages(printed).join(QString()).contains(QStringLiteral("https://news.example")));
+    }
+
+    void pdfNamesStayInsideDocs_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "Calendar Tasks & Appointments"
+                               << "Calendar Tasks & Appointments.pdf";
+        QTest::newRow("slashes") << "../../etc/passwd"
+                                 << "List ..-..-etc-passwd.pdf";
+        QTest::newRow("empty") << ""
+                               << "List .pdf";
+    }
+
+    void pdfNamesStayInsideDocs()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        Test::ProgramFixture fixture;
+        const ListReport report(title);
+        QCOMPARE(fixture.printTarget().pdfPath(Ui::ReportPrinter::pdfName(report)),
+                 fixture.folder() + QStringLiteral("Docs/") + file);
     }
 };
 

@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(storedLine(fx, 4), QString("Times New Roman"));
     }
 
+    void programmaticToggleSavesLikeAClick_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("line");
+        QTest::newRow("leave on server") << "CkBxLvOnServer" << 26;
+        QTest::newRow("full headers") << "CkBoxFullHeaders" << 27;
+        QTest::newRow("quote reply") << "CkBoxQuoteReply" << 28;
+        QTest::newRow("skip fetched") << "CkBxSkipFetched" << 30;
+    }
+
+    void programmaticToggleSavesLikeAClick()
+    {
+        // Assistive technology and the keyboard change the state without a mouse click.
+        QFETCH(QString, box);
+        QFETCH(int, line);
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        auto *check = form.findChild<QCheckBox *>(box);
+        QVERIFY(check);
+        const bool before = check->isChecked();
+        check->setChecked(!before);
+        named<QPushButton>(form, "SetupOkBtn")->click();
+        QCOMPARE(storedLine(fx, line), QString(before ? "No" : "Yes"));
+    }
+
     void spamListGuardAndFocusOut()
     {
         Test::ProgramFixture fx;
@@ -254,9 +281,9 @@ private slots:
         QVERIFY2(fx.isValid(), qPrintable(fx.error()));
         Ui::TSetupForm form(fx.context());
         for (const char *server : {"smtp.first.net", "smtp.second.net"}) {
-            QVERIFY(form.accounts().BtnAddClick());
+            QVERIFY(form.accounts().addAccount());
             QVERIFY(form.accounts().setField("SmtpServer", QString(server)));
-            QVERIFY(form.accounts().BtnOKClick());
+            QVERIFY(form.accounts().saveAccount());
         }
         form.show();
         named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);

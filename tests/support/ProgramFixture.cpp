@@ -10,7 +10,9 @@ ProgramFixture::ProgramFixture(bool openData)
     QDir().mkpath(root);
     m_registry = std::make_unique<Store::AliasRegistry>(m_dir.path() + QStringLiteral("/config"));
     m_data = std::make_unique<Store::TDataMod>();
-    m_context = std::make_unique<AppContext>(AppContext{root, *m_registry, nullptr, prompter, clock, opener});
+    m_printTarget = std::make_unique<FakePrintTarget>(root, false, printerPdf());
+    m_context = std::make_unique<AppContext>(
+        AppContext{root, *m_registry, nullptr, prompter, clock, opener, *m_printTarget});
     if (!Store::Database::createEmpty(root + QStringLiteral("Data"), m_error))
         return;
     if (!m_registry->setFolder(QString::fromLatin1(Store::Database::AliasName), root + QStringLiteral("Data"),

@@ -5,6 +5,7 @@
 #include "core/platform/Opener.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
+#include "support/FakePrintTarget.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QList>
@@ -34,7 +35,8 @@ public:
 
 /// A program folder of the test's own: "Data" holding a fresh copy of the shipped empty
 /// database, the alias "OrvoData" registered in a private config folder, the data module
-/// opened on it, and a context with a scripted prompter, a fixed clock and a recording opener.
+/// opened on it, and a context with a scripted prompter, a fixed clock, a recording opener and
+/// a fake print target (no printer until the test installs one; its pages go to printerPdf()).
 class ProgramFixture final {
 public:
     explicit ProgramFixture(bool openData = true);
@@ -44,10 +46,12 @@ public:
     QString folder() const { return m_context->programFolder; }
     QString dataFolder() const { return folder() + QStringLiteral("Data"); }
     QString configFolder() const { return m_dir.path() + QStringLiteral("/config"); }
+    QString printerPdf() const { return m_dir.path() + QStringLiteral("/printer.pdf"); }
 
     Store::AliasRegistry &registry() { return *m_registry; }
     Store::TDataMod &data() { return *m_data; }
     AppContext &context() { return *m_context; }
+    FakePrintTarget &printTarget() { return *m_printTarget; }
 
     ScriptedPrompter prompter;
     FixedClock clock;
@@ -57,6 +61,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Store::AliasRegistry> m_registry;
     std::unique_ptr<Store::TDataMod> m_data;
+    std::unique_ptr<FakePrintTarget> m_printTarget;
     std::unique_ptr<AppContext> m_context;
     bool m_valid = false;
     QString m_error;

@@ -1,3 +1,4 @@
+#include "support/FakePrintTarget.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/shell/Controls.h"
 #include "ui/utilities/TLoanCalcForm.h"
@@ -6,7 +7,6 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,8 +25,11 @@ const QDate Today(2026, 1, 31);
 // Drives the window the way a user would: typing replaces a box's text, clicks go through
 // the buttons.
 struct LoanWindow {
+    QTemporaryDir program;
     ScriptedPrompter prompter;
-    TLoanCalcForm form{prompter, Today};
+    Orvo::Test::FakePrintTarget printTarget{program.path() + QStringLiteral("/"), false,
+                                            program.filePath(QStringLiteral("printer.pdf"))};
+    TLoanCalcForm form{prompter, printTarget, Today};
 
     template <typename T = QWidget>
     T *get(const char *name)
@@ -71,7 +74,8 @@ private slots:
     void refusals_data();
     void refusals();
     void computedPrincipalMarkClearsAtZero();
-    void printsToPdfWithoutPrinter();
+    void printsTheTable_data();
+    void printsTheTable();
 };
 
 void TestLoanCalcForm::startState()
@@ -276,22 +280,36 @@ void TestLoanCalcForm::computedPrincipalMarkClearsAtZero()
     QVERIFY(w.colour("PrinEd") != Orvo::Ui::LightYellow);
 }
 
-void TestLoanCalcForm::printsToPdfWithoutPrinter()
+void TestLoanCalcForm::printsTheTable_data()
 {
-    if (!QPrinterInfo::defaultPrinter().isNull())
-        QSKIP("a printer is installed here; the table would go to it");
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath("table.pdf");
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("printer installed") << true;
+    QTest::newRow("no printer") << false;
+}
+
+void TestLoanCalcForm::printsTheTable()
+{
+    QFETCH(bool, printer);
     LoanWindow w;
+    w.printTarget.printerPresent = printer;
+    const QString docsPdf = w.program.filePath("Docs/Orvo Amort Table.pdf");
+    const QString pdf = printer ? w.printTarget.printerOutput : docsPdf;
     w.type("PrinEd", "10000");
     w.type("IntRateEd", "12");
     w.type("NoPeriodsEd", "14");
     w.click("BtnCalc");
     w.click("BtnTableCalc");
     const QString shownSchedule = w.get<QTextEdit>("richedit")->toPlainText();
-    w.prompter.files.enqueue(pdf);
     w.click("BtnTablePrint");
     QVERIFY(QFileInfo::exists(pdf));
+    if (printer) {
+        QVERIFY(w.prompter.shown.isEmpty());
+        QCOMPARE(w.printTarget.jobTitles, QStringList{"Orvo Amort Table"});
+        QVERIFY(!QFileInfo::exists(docsPdf));
+    } else {
+        QCOMPARE(w.prompter.shown,
+                 QStringList{"No printer is installed, so the printout was saved as\r\n" + docsPdf});
+    }
     if (qEnvironmentVariableIsSet("KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("KEEP_PDF"));
     QCOMPARE(w.get<QTextEdit>("richedit")->toPlainText(), shownSchedule);

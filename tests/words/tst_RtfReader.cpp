@@ -194,13 +194,15 @@ void TestRtfReader::handMade_data()
                                   << QString::fromUtf8("a\tb\u2028c");
     QTest::newRow("unknown words skipped") << QByteArray("{\\rtf1 \\frobnicate12 a\\zz-5 b}") << "ab";
     QTest::newRow("unknown starred group skipped") << QByteArray("{\\rtf1 a{\\*\\nonsense {x}y}b}") << "ab";
-    QTest::newRow("known skipped groups")
+    // A picture that cannot be shown stays as one placeholder character.
+    QTest::newRow("known skipped groups, damaged picture kept")
         << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}{\\pict\\pngblip 0a0b}a}")
-        << "a";
+        << QString(QChar(0xFFFC)) + "a";
     QTest::newRow("field result kept")
         << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}}") << "link";
     QTest::newRow("list marker text skipped") << QByteArray("{\\rtf1 {\\listtext \\'95\\tab}item}") << "item";
-    QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "ab";
+    QTest::newRow("binary picture data is no text")
+        << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "a" + QString(QChar(0xFFFC)) + "b";
     QTest::newRow("binary data in text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << "ab";
     QTest::newRow("text after the document ignored") << QByteArray("{\\rtf1 a}garbage{") << "a";
     QTest::newRow("line-end codes stay in their paragraph")
@@ -236,7 +238,8 @@ void TestRtfReader::handMadeParagraphs_data()
                       "{\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}"
                       "\\ls1 a\\par\\ls2 b\\par\\pard c}")
         << "left decimal,left disc,left";
-    QTest::newRow("unknown list is a bullet") << QByteArray("{\\rtf1\\ls9 a}") << "left disc";
+    // LibreOffice marks outline headings with a \ls its tables never define: no marker shows.
+    QTest::newRow("undefined list is no list") << QByteArray("{\\rtf1\\ls9 a}") << "left";
     QTest::newRow("page break starts the next paragraph on a new page")
         << QByteArray("{\\rtf1 a\\page b\\par c\\par\\pagebb d}") << "left,left page,left,left page";
     QTest::newRow("paragraph properties restored by groups")

@@ -35,6 +35,8 @@ private slots:
     void libreOfficeParagraphs();
     void libreOfficeText();
     void paragraphLayout();
+    void keptThroughOurRoundTrip_data();
+    void keptThroughOurRoundTrip();
 
 private:
     QTextDocument m_sample;
@@ -308,6 +310,51 @@ void TestRtfWriter::paragraphLayout()
     QCOMPARE(read.bottomMargin(), 12.0);
     QCOMPARE(read.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
     QCOMPARE(back.begin().text(), QStringLiteral("a\tb\tc"));
+}
+
+void TestRtfWriter::keptThroughOurRoundTrip_data()
+{
+    // What LibreOffice's HTML cannot show: read from a hand-made file, written, and read again.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("metafile written back unchanged")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1440\\pichgoal720 0102ff}b}")
+        << QByteArray("{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1440\\pichgoal720 0102ff}");
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v secret}b}") << QByteArray("\\v secret}");
+    QTest::newRow("raised text") << QByteArray("{\\rtf1 a{\\up6 up}{\\dn4 down}}") << QByteArray("\\up6 up}");
+    QTest::newRow("lowered text") << QByteArray("{\\rtf1 a{\\dn4 down}}") << QByteArray("\\dn4 down}");
+    QTest::newRow("superscript") << QByteArray("{\\rtf1 a{\\super 2}}") << QByteArray("\\super 2}");
+    QTest::newRow("exact line height")
+        << QByteArray("{\\rtf1\\sl-300\\slmult0 a\\par}") << QByteArray("\\sl-300\\slmult0");
+    QTest::newRow("least line height")
+        << QByteArray("{\\rtf1\\sl300 a\\par}") << QByteArray("\\sl300\\slmult0");
+    QTest::newRow("style from the style sheet")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s2\\b\\qc Title;}}\\pard\\s2 T\\par}")
+        << QByteArray("\\s1\\qc");
+    QTest::newRow("vertically merged cells") << QByteArray(
+        "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell C\\cell\\row\\pard after\\par}")
+                                             << QByteArray("\\clvmrg\\cellx1000\\cellx2000");
+    QTest::newRow("page setup")
+        << QByteArray(
+               "{\\rtf1\\paperw16838\\paperh11906\\margl1134\\margr1134\\margt851\\margb851\\landscape a}")
+        << QByteArray("\\paperw16838\\paperh11906\\margl1134\\margr1134\\margt851\\margb851\\landscape");
+}
+
+void TestRtfWriter::keptThroughOurRoundTrip()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, written);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read(rtf, document, error), qPrintable(error));
+    const QByteArray once = RtfWriter::write(document);
+    QVERIFY2(once.contains(written), once.constData());
+    // Reading our own file gives the same file again.
+    QTextDocument again;
+    QVERIFY2(RtfReader::read(once, again, error), qPrintable(error));
+    QCOMPARE(RtfWriter::write(again), once);
+    QCOMPARE(again.toPlainText(), document.toPlainText());
 }
 
 QTEST_GUILESS_MAIN(TestRtfWriter)

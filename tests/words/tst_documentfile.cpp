@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -23,6 +24,7 @@ private slots:
     void rtfRoundTripKeepsFormatting();
     void plainModeWritesText();
     void failedWriteLeavesOldFileWhole();
+    void fullDiskNamesItsCause();
 
 private:
     QString put(const QString &name, const QByteArray &bytes);
@@ -185,7 +187,8 @@ void TestDocumentFile::failedWriteLeavesOldFileWhole()
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!written);
-    QVERIFY2(error.startsWith(QLatin1String("Cannot save keep.rtf: ")), qPrintable(error));
+    QCOMPARE(error, QStringLiteral("Cannot save keep.rtf: File too large")); // the cause, not "Unknown error"
+
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
@@ -194,6 +197,19 @@ void TestDocumentFile::failedWriteLeavesOldFileWhole()
     QVERIFY(
         !DocumentFile::write(m_dir.filePath(QStringLiteral("no/such/folder/x.rtf")), document, false, error));
     QVERIFY2(error.startsWith(QLatin1String("Cannot save x.rtf: ")), qPrintable(error));
+}
+
+void TestDocumentFile::fullDiskNamesItsCause()
+{
+    // /dev/full fails every write with ENOSPC, as a full disk does; the text must say so.
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        QSKIP("/dev/full is not available");
+    errno = 0;
+    QCOMPARE(full.write("x", 1), qint64(-1));
+    const int cause = errno;
+    QCOMPARE(cause, ENOSPC);
+    QCOMPARE(DocumentFile::causeOf(full, cause), QStringLiteral("No space left on device"));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFile)

@@ -1,5 +1,6 @@
 #include "core/store/TDataMod.h"
 #include "core/words/WordsTexts.h"
+#include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/TMnForm.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -47,7 +47,8 @@ private slots:
     void letterCancelDropsThePreparedTab();
     void insertFileGoesInAtTheCaret();
     void editorRefusesTextBeyondTheLimit();
-    void printsWithOneInchMarginsToPdf();
+    void printsWithOneInchMargins_data();
+    void printsWithOneInchMargins();
 
 private:
     QString put(const QString &name, const QByteArray &bytes);
@@ -164,16 +165,19 @@ void TestWordsPage::openCancelledDropsThePreparedTab()
     type("kept");
     m_page->WpBtnFileNewClick(); // an empty second tab, which Open will reuse
     QCOMPARE(m_page->PageControl1()->count(), 2);
-    m_page->WpBtnFileOpenClick(); // no file chosen
+    m_fixture->prompter.files.enqueue(std::nullopt); // no file chosen
+    m_page->WpBtnFileOpenClick();
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileOpenClick(); // a changed document is never the one reused
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
     m_fixture->prompter.answers.enqueue(Button::No);
     m_page->WpBtnFileCloseClick();
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileOpenClick(); // a single empty tab is left alone
     QCOMPARE(captions(), QStringList{"[Untitled]"});
 }
@@ -243,6 +247,7 @@ void TestWordsPage::saveAsksEveryTimeAndWritesByFlag()
 
     // The next save asks again, suggesting the new name in "Docs".
     type("!");
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileSaveClick();
     QCOMPARE(m_fixture->prompter.fileFolders.last(), docs() + "/" + written);
     QVERIFY(m_page->RichEdit()->isModified()); // that dialog was cancelled
@@ -298,8 +303,9 @@ void TestWordsPage::close()
     type("draft");
     m_fixture->prompter.clear();
     m_fixture->prompter.answers.enqueue(answer);
-    if (saveChosen)
-        m_fixture->prompter.files.enqueue(QDir(docs()).filePath("draft.orvod"));
+    if (answer == Button::Yes) // the save chooser opens: a name is chosen or it is cancelled
+        m_fixture->prompter.files.enqueue(
+            saveChosen ? std::optional<QString>(QDir(docs()).filePath("draft.orvod")) : std::nullopt);
     m_page->WpBtnFileCloseClick();
     QCOMPARE(m_fixture->prompter.log.first().kind, Kind::Confirmation);
     QCOMPARE(m_fixture->prompter.log.first().text,
@@ -455,7 +461,15 @@ void TestWordsPage::insertFileGoesInAtTheCaret()
 void TestWordsPage::editorRefusesTextBeyondTheLimit()
 {
     Ui::TorvoRichEdit *editor = m_page->RichEdit();
-    editor->setPlainText(QString(4'999'999, QLatin1Char('a')));
+    // Lines of a usual length: one paragraph of millions of characters would take the
+    // layout minutes whenever events run.
+    QString text;
+    text.reserve(5'000'000);
+    for (int i = 0; i < 62'499; ++i)
+        text += QString(79, QLatin1Char('a')) + QLatin1Char('\n');
+    text += QString(79, QLatin1Char('a'));
+    editor->setPlainText(text);
+    QCOMPARE(editor->length(), qint64(4'999'999));
     editor->moveCursor(QTextCursor::End);
     QTest::keyClicks(editor, "bcd");
     QCOMPARE(editor->length(), qint64(5'000'000));
@@ -480,19 +494,44 @@ void TestWordsPage::editorRefusesTextBeyondTheLimit()
     QCOMPARE(editor->length(), qint64(5'000'000));
 }
 
-void TestWordsPage::printsWithOneInchMarginsToPdf()
+void TestWordsPage::printsWithOneInchMargins_data()
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        QSKIP("a printer is installed here; the PDF fallback is not used");
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("printer installed") << true;
+    QTest::newRow("no printer") << false;
+}
+
+void TestWordsPage::printsWithOneInchMargins()
+{
+    QFETCH(bool, printer);
+    Test::FakePrintTarget &target = m_fixture->printTarget();
+    target.printerPresent = printer;
     m_fixture->prompter.files.enqueue(put("report.rtf",
                                           "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 "
                                           "Quarterly\\par second line\\par}"));
     m_page->WpBtnFileOpenClick();
     m_fixture->prompter.clear();
+    const QString docsPdf = QDir(docs()).filePath("report.pdf");
+    if (printer) {
+        // The print dialog comes first; its Cancel prints nothing.
+        target.cancelDialog = true;
+        m_page->WpBtnFilePrintClick();
+        QCOMPARE(target.dialogsShown, 1);
+        QVERIFY(target.jobTitles.isEmpty());
+        QVERIFY(!QFile::exists(target.printerOutput));
+        target.cancelDialog = false;
+    }
     m_page->WpBtnFilePrintClick();
-    const QString pdf = QDir(docs()).filePath("report.pdf");
-    QCOMPARE(m_fixture->prompter.shown,
-             QStringList{"No printer is installed. The document was printed to " + pdf});
+    const QString pdf = printer ? target.printerOutput : docsPdf;
+    if (printer) {
+        QCOMPARE(target.dialogsShown, 2);
+        QCOMPARE(target.jobTitles, QStringList{"report.rtf"});
+        QVERIFY(m_fixture->prompter.shown.isEmpty());
+        QVERIFY(!QFile::exists(docsPdf));
+    } else {
+        QCOMPARE(m_fixture->prompter.shown,
+                 QStringList{"No printer is installed, so the printout was saved as\r\n" + docsPdf});
+    }
 
     QProcess text;
     text.start("pdftotext", {"-bbox", pdf, "-"});

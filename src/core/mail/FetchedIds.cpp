@@ -7,23 +7,16 @@
 
 namespace Orvo::Mail {
 
-FetchedIds::FetchedIds(Store::Database &db, const QString &user, const QString &server)
-    : m_db(db), m_user(user), m_server(server.trimmed().toLower())
+FetchedIds::FetchedIds(Store::Database &db, const QString &user, const QString &server, List list)
+    : m_table(list == List::Fetched ? QStringLiteral("fetcheduidls") : QStringLiteral("pendingdeletes")),
+      m_db(db), m_user(user), m_server(server.trimmed().toLower())
 {
 }
 
 bool FetchedIds::load(QSet<QString> &ids, QString &error)
 {
-    // Data made before the table existed gains it here; the statement matches the schema.
-    QSqlQuery create(m_db.connection());
-    if (!create.exec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS fetcheduidls (PopUserName VARCHAR(18), PopServer VARCHAR(24),"
-            " Uidl VARCHAR(70), PRIMARY KEY (PopUserName, PopServer, Uidl))"))) {
-        error = QStringLiteral("Cannot prepare the list of fetched mail: ") + create.lastError().text();
-        return false;
-    }
     QSqlQuery query(m_db.connection());
-    query.prepare(QStringLiteral("SELECT Uidl FROM fetcheduidls WHERE PopUserName = ? AND PopServer = ?"));
+    query.prepare(QStringLiteral("SELECT Uidl FROM %1 WHERE PopUserName = ? AND PopServer = ?").arg(m_table));
     query.addBindValue(m_user);
     query.addBindValue(m_server);
     if (!query.exec()) {
@@ -39,14 +32,31 @@ bool FetchedIds::load(QSet<QString> &ids, QString &error)
 bool FetchedIds::remember(const QString &id, QString &error)
 {
     QSqlQuery query(m_db.connection());
-    query.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO fetcheduidls (PopUserName, PopServer, Uidl) VALUES (?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (PopUserName, PopServer, Uidl) VALUES (?, ?, ?)")
+                      .arg(m_table));
     query.addBindValue(m_user);
     query.addBindValue(m_server);
     query.addBindValue(id);
     if (!query.exec()) {
         error = QStringLiteral("Cannot remember fetched message %1: %2").arg(id, query.lastError().text());
         return false;
+    }
+    return true;
+}
+
+bool FetchedIds::forget(const QSet<QString> &ids, QString &error)
+{
+    QSqlQuery query(m_db.connection());
+    query.prepare(
+        QStringLiteral("DELETE FROM %1 WHERE PopUserName = ? AND PopServer = ? AND Uidl = ?").arg(m_table));
+    for (const QString &id : ids) {
+        query.addBindValue(m_user);
+        query.addBindValue(m_server);
+        query.addBindValue(id);
+        if (!query.exec()) {
+            error = QStringLiteral("Cannot update the list of fetched mail: ") + query.lastError().text();
+            return false;
+        }
     }
     return true;
 }

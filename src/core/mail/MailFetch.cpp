@@ -12,22 +12,42 @@
 #include "core/store/TDataMod.h"
 
 #include <QThread>
+#include <QTimer>
 
 namespace Orvo::Mail {
 
 using Platform::Prompter;
 using Store::Setting;
 
+namespace {
+// The account columns that keep the certificate the user trusted for each server.
+const QString PopCertificateField = QStringLiteral("PopCertificate");
+const QString SmtpCertificateField = QStringLiteral("SmtpCertificate");
+} // namespace
+
 MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
     : QObject(parent), m_context(context), m_dialUp(dialUp)
 {
+    connect(&m_report, &TransferReport::updated, this, &MailFetch::onReportUpdated);
+    // Rows appear as they are stored, but re-reading the table for every message would cost
+    // the window more than the transfer itself.
+    m_rowRefresh = new QTimer(this);
+    m_rowRefresh->setSingleShot(true);
+    m_rowRefresh->setInterval(400);
+    connect(m_rowRefresh, &QTimer::timeout, this, [this] {
+        refreshShownData();
+        emit messagesStored(m_shown.stored);
+    });
 }
 
 MailFetch::~MailFetch()
 {
     // Workers outlive no fetch: stop them and wait, so none reports to a freed object.
+    // Closing the program during a send or fetch ends it at once.
     if (m_fetchJob)
         m_fetchJob->cancel();
+    if (m_outBoxJob)
+        m_outBoxJob->cancel();
     const auto threads = findChildren<QThread *>();
     for (QThread *thread : threads) {
         thread->quit();
@@ -41,11 +61,13 @@ void MailFetch::runInThread(Job *job)
     auto *thread = new QThread(this);
     job->moveToThread(thread);
     connect(thread, &QThread::started, job, &Job::run);
-    connect(job, &Job::status, this, &MailFetch::statusChanged);
-    connect(job, &Job::progress, this, [this](int percent) {
-        if (m_busy)
-            emit progressChanged(percent);
-    });
+    if constexpr (std::is_same_v<Job, OutBoxJob>) {
+        connect(job, &Job::status, this, &MailFetch::statusChanged);
+        connect(job, &Job::progress, this, [this](int percent) {
+            if (m_busy)
+                emit progressChanged(percent);
+        });
+    }
     connect(job, &Job::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, job, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -101,7 +123,10 @@ void MailFetch::start()
         return;
     }
 
+    m_accountRecord = accounts.rowIdAt(accounts.position());
     FetchRequest request;
+    request.trustedCertificate = QByteArray::fromHex(accounts.text(PopCertificateField).toLatin1());
+    m_smtpCertificate = QByteArray::fromHex(accounts.text(SmtpCertificateField).toLatin1());
     request.dataFolder = data->db().folder();
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
     request.server = popServer;
@@ -142,19 +167,88 @@ void MailFetch::start()
         request.password = *typed;
     }
     m_mailBusy = true;
+    m_request = request;
+    startFetchJob();
+}
 
-    auto *job = new MailFetchJob(request);
+void MailFetch::startFetchJob()
+{
+    m_report.take();
+    m_shown = {};
+    m_retryTrusted = false;
+    auto *job = new MailFetchJob(m_request, &m_report);
     m_fetchJob = job;
+    connect(job, &MailFetchJob::certificateRejected, this, &MailFetch::onCertificateRejected);
     connect(job, &MailFetchJob::finished, this, &MailFetch::onFetchFinished);
     runInThread(job);
+}
+
+void MailFetch::onReportUpdated()
+{
+    const TransferReport::Snapshot now = m_report.take();
+    if (!m_busy)
+        return; // a cancelled transfer winding down shows nothing more
+    if (now.status != m_shown.status)
+        emit statusChanged(now.status);
+    if (now.percent != m_shown.percent)
+        emit progressChanged(now.percent);
+    if (now.stored != m_shown.stored && !m_rowRefresh->isActive())
+        m_rowRefresh->start();
+    m_shown = now;
+}
+
+bool MailFetch::trustCertificate(const QString &serverKind, const QString &server, const QString &field,
+                                 const ServerCertificate &certificate, const QString &reason, bool changed)
+{
+    const QString question = certificate.trustQuestion(serverKind, server, reason, changed);
+    if (m_context.prompter.ask(Prompter::Kind::Warning, question,
+                               Prompter::Button::Yes | Prompter::Button::No)
+        != Prompter::Button::Yes)
+        return false;
+    Store::Table &accounts = m_context.data->MlAcctTbl();
+    if (!accounts.locate(m_accountRecord) || !accounts.edit()
+        || !accounts.setValue(field, QString::fromLatin1(certificate.sha256.toHex())) || !accounts.post()) {
+        const QString error = accounts.lastError();
+        accounts.cancel();
+        m_context.prompter.show(Prompter::Kind::Error,
+                                QStringLiteral("Cannot keep the trusted certificate: ") + error);
+        return false;
+    }
+    return true;
+}
+
+void MailFetch::onCertificateRejected(const ServerCertificate &certificate, const QString &reason,
+                                      bool changed)
+{
+    if (!trustCertificate(QStringLiteral("POP3"), m_request.server, PopCertificateField, certificate, reason,
+                          changed))
+        return;
+    m_request.trustedCertificate = certificate.sha256;
+    m_retryTrusted = true;
+}
+
+void MailFetch::onSmtpCertificateRejected(const ServerCertificate &certificate, const QString &reason,
+                                          bool changed)
+{
+    if (!trustCertificate(QStringLiteral("SMTP"), m_smtpServer, SmtpCertificateField, certificate, reason,
+                          changed))
+        return;
+    m_smtpCertificate = certificate.sha256;
+    m_retryTrusted = true;
 }
 
 void MailFetch::cancel()
 {
     if (!m_busy)
         return;
-    if (m_fetchJob)
-        m_fetchJob->cancel();
+    if (m_fetchJob) {
+        m_fetchJob->stopAfterCurrent();
+        QPointer<MailFetchJob> job = m_fetchJob;
+        QTimer::singleShot(cancelGraceMs, this, [job] {
+            if (job)
+                job->cancel();
+        });
+    }
     returnToIdle();
 }
 
@@ -172,7 +266,12 @@ void MailFetch::refreshShownData()
 void MailFetch::onFetchFinished(bool ok, const QString &error)
 {
     m_working = false;
+    m_rowRefresh->stop();
     refreshShownData();
+    if (!ok && m_retryTrusted && m_busy) {
+        startFetchJob(); // the same fetch again, now with the certificate the user trusted
+        return;
+    }
     if (!ok) {
         returnToIdle();
         m_context.prompter.show(Prompter::Kind::Error, error);
@@ -200,7 +299,11 @@ void MailFetch::startOutBox()
     request.caFile = caFile;
     const Platform::Clock *clock = &m_context.clock;
     request.now = [clock] { return clock->now(); };
+    request.trustedCertificate = m_smtpCertificate;
+    m_retryTrusted = false;
     auto *job = new OutBoxJob(request);
+    m_outBoxJob = job;
+    connect(job, &OutBoxJob::certificateRejected, this, &MailFetch::onSmtpCertificateRejected);
     connect(job, &OutBoxJob::finished, this, &MailFetch::onOutBoxFinished);
     runInThread(job);
 }
@@ -209,6 +312,10 @@ void MailFetch::onOutBoxFinished(bool ok, const QString &error)
 {
     m_working = false;
     refreshShownData();
+    if (!ok && m_retryTrusted && m_busy) {
+        startOutBox(); // the rest of the OutBox, now with the certificate the user trusted
+        return;
+    }
     if (ok) {
         m_context.prompter.show(Prompter::Kind::Plain,
                                 QStringLiteral("  E-Mail from OutBox has been sent!  "));

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/mail/MailFetchJob.h"
+#include "core/mail/TransferReport.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+
+class QTimer;
 
 namespace Orvo::Store {
 class Table;
@@ -36,8 +40,12 @@ public:
 
     /// Starts a fetch ("Get email"); does nothing while one runs.
     void start();
-    /// "Cancel mail transfer": stops the POP3 work and returns to idle.
+    /// "Cancel mail transfer": returns to idle at once; the worker finishes the message in
+    /// hand, marks what was stored for deletion and ends the session with QUIT. A message
+    /// that takes longer than a second more is dropped with the connection.
     void cancel();
+    /// How long a Cancel waits for the message in hand before dropping the connection.
+    int cancelGraceMs = 1000;
 
     bool isBusy() const { return m_busy; }
     /// 1 from the password until the fetch and its OutBox sending have ended.
@@ -47,6 +55,8 @@ signals:
     void busyChanged(bool busy);
     void statusChanged(const QString &text);
     void progressChanged(int percent);
+    /// More messages are stored and the e-mail table shows them (at most a few times a second).
+    void messagesStored(int total);
     /// The fetch is over, every notice shown; the page is idle.
     void ended();
 
@@ -54,6 +64,12 @@ private:
     void setBusy(bool busy);
     void returnToIdle();
     void onFetchFinished(bool ok, const QString &error);
+    void onReportUpdated();
+    void onCertificateRejected(const ServerCertificate &certificate, const QString &reason, bool changed);
+    void onSmtpCertificateRejected(const ServerCertificate &certificate, const QString &reason, bool changed);
+    bool trustCertificate(const QString &serverKind, const QString &server, const QString &field,
+                          const ServerCertificate &certificate, const QString &reason, bool changed);
+    void startFetchJob();
     void startOutBox();
     void refreshShownData();
     void onOutBoxFinished(bool ok, const QString &error);
@@ -68,7 +84,15 @@ private:
     bool m_working = false; // a worker has not reported its end yet
     QString m_smtpServer;
     QString m_fallbackFrom;
+    QByteArray m_smtpCertificate;
     QPointer<MailFetchJob> m_fetchJob;
+    QPointer<OutBoxJob> m_outBoxJob;
+    FetchRequest m_request;
+    TransferReport m_report;
+    TransferReport::Snapshot m_shown;
+    qint64 m_accountRecord = -1; // the account row the fetch runs for
+    bool m_retryTrusted = false; // the user trusted the certificate: fetch again at once
+    QTimer *m_rowRefresh = nullptr;
 };
 
 } // namespace Orvo::Mail

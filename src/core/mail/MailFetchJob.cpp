@@ -3,6 +3,7 @@
 #include "core/mail/FetchedIds.h"
 #include "core/mail/MailStore.h"
 #include "core/mail/PopSession.h"
+#include "core/mail/ServerAddress.h"
 #include "core/mail/SpamFilter.h"
 #include "core/store/Database.h"
 #include "core/store/SettingsRecord.h"
@@ -38,6 +39,7 @@ void MailFetchJob::storeQueued(StoreQueue &queue, const QHash<int, QString> &ids
         return fail(error);
     MailStore store(db, settings, m_request.mailFolder);
     FetchedIds fetched(db, m_request.user, m_request.server);
+    FetchedIds pending(db, m_request.user, m_request.server, FetchedIds::List::PendingDeletion);
     for (;;) {
         QList<StoreQueue::Message> batch;
         {
@@ -52,11 +54,14 @@ void MailFetchJob::storeQueued(StoreQueue &queue, const QHash<int, QString> &ids
         QList<QByteArray> messages;
         for (const StoreQueue::Message &message : std::as_const(batch))
             messages << message.raw;
+        // In the same transaction as the rows: a message is stored exactly when its id is.
         const auto rememberIds = [&](QString &idError) {
-            if (!m_request.skipFetched)
-                return true;
             for (const StoreQueue::Message &message : std::as_const(batch)) {
-                if (ids.contains(message.n) && !fetched.remember(ids.value(message.n), idError))
+                if (!ids.contains(message.n))
+                    continue;
+                if (m_request.skipFetched && !fetched.remember(ids.value(message.n), idError))
+                    return false;
+                if (!m_request.leaveOnServer && !pending.remember(ids.value(message.n), idError))
                     return false;
             }
             return true;
@@ -64,9 +69,8 @@ void MailFetchJob::storeQueued(StoreQueue &queue, const QHash<int, QString> &ids
         QList<qint64> numbers;
         if (!store.storeAll(messages, QStringLiteral("InBox"), numbers, error, rememberIds))
             return fail(error);
-        for (qint64 number : std::as_const(numbers))
-            emit stored(number);
         m_stored += int(numbers.size());
+        m_report->addStored(int(numbers.size()));
         {
             std::lock_guard lock(queue.mutex);
             for (const StoreQueue::Message &message : std::as_const(batch))
@@ -75,14 +79,30 @@ void MailFetchJob::storeQueued(StoreQueue &queue, const QHash<int, QString> &ids
     }
 }
 
-MailFetchJob::MailFetchJob(const FetchRequest &request) : m_request(request) {}
+MailFetchJob::MailFetchJob(const FetchRequest &request, TransferReport *report)
+    : m_request(request), m_report(report ? report : &m_ownReport)
+{
+    qRegisterMetaType<ServerCertificate>();
+}
 
 void MailFetchJob::run()
 {
     QString error;
     const bool ok = fetch(error);
-    emit progress(0);
+    m_report->setPercent(0);
     emit finished(ok, ok ? QString() : error);
+}
+
+void MailFetchJob::reportRejectedCertificate(const QString &reason, bool changed)
+{
+    // Read here, in the worker, so the window never waits on the network to show it.
+    const ServerAddress address = ServerAddress::parse(m_request.server, PopSession::DefaultPort);
+    QString probeError;
+    const std::optional<ServerCertificate> certificate =
+        probeCertificate(QStringLiteral("pop3"), address.host, address.port,
+                         address.port == PopSession::TlsPort, 15000, probeError);
+    if (certificate)
+        emit certificateRejected(*certificate, reason, changed);
 }
 
 bool MailFetchJob::pause(int ms)
@@ -90,11 +110,11 @@ bool MailFetchJob::pause(int ms)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms) {
-        if (m_cancel)
+        if (m_cancel || m_stop)
             return false;
         QThread::msleep(qMin<qint64>(20, ms - timer.elapsed()));
     }
-    return !m_cancel;
+    return !m_cancel && !m_stop;
 }
 
 bool MailFetchJob::fetch(QString &error)
@@ -111,20 +131,25 @@ bool MailFetchJob::fetch(QString &error)
     options.caFile = m_request.caFile;
     options.timeoutSeconds = m_request.timeoutSeconds;
     options.cancel = &m_cancel;
+
+    options.trustedCertificate = m_request.trustedCertificate;
     PopSession session(options);
 
-    emit status(QStringLiteral("Checking for Messages ..."));
+    m_report->setStatus(QStringLiteral("Checking for Messages ..."));
     QList<qint64> sizes;
-    if (!session.list(sizes, error))
+    if (!session.list(sizes, error)) {
+        if (session.certificateRejected())
+            reportRejectedCertificate(error, session.certificateChanged());
         return false;
+    }
     if (sizes.isEmpty()) {
-        emit status(QString());
+        m_report->setStatus(QString());
         session.close();
         return true;
     }
 
     // The survey reads headers only to test them; without spam lines it would learn nothing.
-    emit status(QStringLiteral("Examining Messages for Spam ..."));
+    m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
     QSet<int> marked;
     if (!m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty()) {
         for (int n = 1; n <= sizes.size(); ++n) {
@@ -136,7 +161,7 @@ bool MailFetchJob::fetch(QString &error)
                          m_request.spamSubjects, m_request.spamAddresses);
             for (const SpamHit &hit : hits) {
                 marked.insert(n);
-                emit status(hit.statusText());
+                m_report->setStatus(hit.statusText());
                 if (!pause(m_request.spamPauseMs)) {
                     error = QStringLiteral("Mail transfer canceled");
                     return false;
@@ -153,9 +178,31 @@ bool MailFetchJob::fetch(QString &error)
     QSet<QString> known;
     if (m_request.skipFetched && (!session.uidl(ids, error) || !fetched.load(known, error)))
         return false;
+    // Messages stored by an earlier fetch whose session ended before QUIT are still on the
+    // server: they are deleted now, not stored a second time. Those no longer there were
+    // deleted by a later QUIT and leave the list.
+    QSet<int> storedBefore;
+    if (!m_request.leaveOnServer) {
+        FetchedIds pending(db, m_request.user, m_request.server, FetchedIds::List::PendingDeletion);
+        QSet<QString> pendingIds;
+        if (!m_request.skipFetched && !session.uidl(ids, error))
+            return false;
+        if (!pending.load(pendingIds, error))
+            return false;
+        QSet<QString> gone = pendingIds;
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            if (pendingIds.contains(it.value()) && !marked.contains(it.key())) {
+                storedBefore.insert(it.key());
+                gone.remove(it.value());
+            }
+        }
+        if (!pending.forget(gone, error))
+            return false;
+    }
     QList<int> wanted;
     for (int n = 1; n <= sizes.size(); ++n) {
-        if (!marked.contains(n) && !(m_request.skipFetched && known.contains(ids.value(n))))
+        if (!marked.contains(n) && !storedBefore.contains(n)
+            && !(m_request.skipFetched && known.contains(ids.value(n))))
             wanted << n;
     }
 
@@ -165,6 +212,7 @@ bool MailFetchJob::fetch(QString &error)
     // marks at QUIT either way, and marking them together costs the server far less.
     // Every message received whole is stored, even when the session fails afterwards.
     StoreQueue queue;
+    queue.stored = storedBefore.values();
     std::thread storer([this, &queue, &ids] { storeQueued(queue, ids); });
     const auto deleteStored = [&](QString &deleteError) {
         QList<int> done;
@@ -190,17 +238,18 @@ bool MailFetchJob::fetch(QString &error)
     };
 
     bool ok = true;
-    emit status(QStringLiteral("Opening connection"));
-    for (int i = 0; ok && i < wanted.size(); ++i) {
+    m_report->setStatus(QStringLiteral("Opening connection"));
+    // A Cancel lets the message in hand finish; the rest stay on the server for next time.
+    for (int i = 0; ok && i < wanted.size() && !m_stop; ++i) {
         const int n = wanted.at(i);
         const qint64 size = qMax<qint64>(1, sizes.at(n - 1));
-        emit status(QStringLiteral("Retrieving message %1 of %2").arg(i + 1).arg(wanted.size()));
+        m_report->setStatus(QStringLiteral("Retrieving message %1 of %2").arg(i + 1).arg(wanted.size()));
         int shown = -1;
         const auto onBytes = [this, size, &shown](qint64 received) {
             const int percent = int(qMin<qint64>(100, received * 100 / size));
             if (percent != shown) {
                 shown = percent;
-                emit progress(percent);
+                m_report->setPercent(percent);
             }
         };
         QByteArray message;
@@ -232,9 +281,13 @@ bool MailFetchJob::fetch(QString &error)
     }
     if (!deleteStored(error))
         return false;
-    emit status(QStringLiteral("Closing connection"));
+    m_report->setStatus(QStringLiteral("Closing connection"));
     session.close();
-    emit status(QStringLiteral("Connection closed"));
+    m_report->setStatus(QStringLiteral("Connection closed"));
+    if (m_stop) {
+        error = QStringLiteral("Mail transfer canceled");
+        return false;
+    }
     return true;
 }
 

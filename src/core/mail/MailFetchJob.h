@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/mail/ServerCertificate.h"
+#include "core/mail/TransferReport.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QHash>
@@ -17,6 +20,7 @@ struct FetchRequest {
     QString user;
     QString password;
     QString caFile;
+    QByteArray trustedCertificate; // SHA-256 of the certificate the user trusts for the server
     bool leaveOnServer = false;
     bool skipFetched = false; // retrieve only messages whose UIDL was never stored
     QStringList spamSubjects;
@@ -32,9 +36,15 @@ struct FetchRequest {
 class MailFetchJob final : public QObject {
     Q_OBJECT
 public:
-    explicit MailFetchJob(const FetchRequest &request);
+    /// `report` (living in the window's thread) receives status, progress and stored counts;
+    /// without one they go nowhere.
+    explicit MailFetchJob(const FetchRequest &request, TransferReport *report = nullptr);
 
-    /// Stops the transfer; safe from any thread.
+    /// The user's Cancel: no further message is retrieved; the one in hand is finished and
+    /// stored, every stored message is marked for deletion, and the session ends with QUIT.
+    /// Safe from any thread.
+    void stopAfterCurrent() { m_stop = true; }
+    /// Drops the connection at once (also mid-message); the server keeps every message.
     void cancel() { m_cancel = true; }
     int storedCount() const { return m_stored; }
 
@@ -42,9 +52,11 @@ public slots:
     void run();
 
 signals:
-    void status(const QString &text);
-    void progress(int percent);
-    void stored(qint64 number);
+    /// The server's certificate was not accepted; `certificate` is what it presented, to be
+    /// shown to the user. `changed`: a trusted certificate was replaced by another.
+    /// Emitted before finished().
+    void certificateRejected(const Orvo::Mail::ServerCertificate &certificate, const QString &reason,
+                             bool changed);
     void finished(bool ok, const QString &error);
 
 private:
@@ -68,10 +80,16 @@ private:
     bool fetch(QString &error);
     void storeQueued(StoreQueue &queue, const QHash<int, QString> &ids);
     bool pause(int ms);
+    void reportRejectedCertificate(const QString &reason, bool changed);
 
     FetchRequest m_request;
+    TransferReport m_ownReport;
+    TransferReport *m_report;
     std::atomic_bool m_cancel = false;
+    std::atomic_bool m_stop = false;
     std::atomic_int m_stored = 0;
 };
 
 } // namespace Orvo::Mail
+
+Q_DECLARE_METATYPE(Orvo::Mail::ServerCertificate)

@@ -1,5 +1,7 @@
 #include "core/mail/OutBoxJob.h"
 
+#include "core/mail/ServerAddress.h"
+
 #include "core/mail/MailStore.h"
 #include "core/mail/SmtpSender.h"
 #include "core/store/Database.h"
@@ -53,6 +55,7 @@ bool OutBoxJob::sendAll(QString &error)
 
     SmtpSender sender;
     sender.caFile = m_request.caFile;
+    sender.trustedCertificate = m_request.trustedCertificate;
     sender.timeoutSeconds = m_request.timeoutSeconds;
     sender.cancel = &m_cancel;
     sender.progress = [this](int percent) { emit progress(percent); };
@@ -72,8 +75,18 @@ bool OutBoxJob::sendAll(QString &error)
         emit status(QStringLiteral("Connecting to: ") + m_request.smtpServer);
         emit status(QStringLiteral("Preparing E-Mail...."));
         emit status(QStringLiteral("Sending message..."));
-        if (!sender.send(m_request.smtpServer, envelope, message, error))
+        if (!sender.send(m_request.smtpServer, envelope, message, error)) {
+            if (sender.certificateRejected()) {
+                const ServerAddress address =
+                    ServerAddress::parse(m_request.smtpServer, SmtpSender::DefaultPort);
+                QString probeError;
+                if (const auto certificate =
+                        probeCertificate(QStringLiteral("smtp"), address.host, address.port,
+                                         address.port == SmtpSender::TlsPort, 15000, probeError))
+                    emit certificateRejected(*certificate, error, sender.certificateChanged());
+            }
             return false;
+        }
         emit status(QStringLiteral("Closing connection"));
         const QDateTime now = m_request.now ? m_request.now() : QDateTime::currentDateTime();
         QSqlQuery update(db.connection());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/ServerCertificate.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <atomic>
@@ -14,6 +16,7 @@ struct OutBoxRequest {
     QString smtpServer;   // the fetch account's SMTP server, "host" or "host:port"
     QString fallbackFrom; // the account's sender address, for a message without From
     QString caFile;
+    QByteArray trustedCertificate; // SHA-256 of the certificate the user trusts for the server
     int timeoutSeconds = 60;
     std::function<QDateTime()> now;
 };
@@ -36,6 +39,9 @@ public slots:
 signals:
     void status(const QString &text);
     void progress(int percent);
+    /// The SMTP server's certificate was not accepted (see MailFetchJob); before finished().
+    void certificateRejected(const Orvo::Mail::ServerCertificate &certificate, const QString &reason,
+                             bool changed);
     void finished(bool ok, const QString &error);
 
 private:

@@ -17,11 +17,13 @@ void ensureCurl()
 }
 } // namespace
 
-PopSession::PopSession(const Options &options) : m_options(options)
+PopSession::PopSession(const Options &options) : m_options(options), m_pin(options.trustedCertificate)
 {
     ensureCurl();
     m_baseUrl = ServerAddress::parse(options.server, DefaultPort).url("pop3", TlsPort);
     m_curl = curl_easy_init();
+    if (m_curl)
+        m_pin.applyTo(m_curl);
 }
 
 PopSession::~PopSession() { close(); }
@@ -105,8 +107,12 @@ bool PopSession::perform(const QString &path, const char *command, bool noBody, 
         m_connected = true;
         return true;
     }
+    m_certificateRejected = CertificatePin::isCertificateFailure(code) || m_pin.mismatched();
     if (cancelled())
         error = QStringLiteral("Mail transfer canceled");
+    else if (m_pin.mismatched())
+        error = QStringLiteral("POP3 server %1: the certificate is not the one you trusted")
+                    .arg(m_options.server);
     else
         error =
             QStringLiteral("POP3 server %1: %2")

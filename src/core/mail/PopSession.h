@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/CertificatePin.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -20,7 +22,8 @@ public:
         QString server; // "host" or "host:port"
         QString user;
         QString password;
-        QString caFile; // extra trusted certificates; empty: the system's
+        QString caFile;                // extra trusted certificates; empty: the system's
+        QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
         int timeoutSeconds = 120;
         const std::atomic_bool *cancel = nullptr; // set from another thread to stop
     };
@@ -50,6 +53,11 @@ public:
     /// After a cancel or a failure, lets the closing commands (DELE for what was stored)
     /// through while the session still stands; a lost session is never reopened.
     void setFinishing() { m_finishing = true; }
+    /// The last command failed because the server's certificate was not accepted: unknown
+    /// to the system's authorities, or not the one the user trusted.
+    bool certificateRejected() const { return m_certificateRejected; }
+    /// The trusted certificate was there, but the server presented another.
+    bool certificateChanged() const { return m_pin.mismatched(); }
 
 private:
     bool perform(const QString &path, const char *command, bool noBody, QByteArray &out,
@@ -63,6 +71,8 @@ private:
     void *m_curl = nullptr;
     bool m_connected = false;
     bool m_finishing = false; // a command has succeeded on the session
+    bool m_certificateRejected = false;
+    CertificatePin m_pin;
     QByteArray *m_sink = nullptr;
     const std::function<void(qint64)> *m_progress = nullptr;
 };

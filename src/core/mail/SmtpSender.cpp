@@ -1,6 +1,7 @@
 #include "core/mail/SmtpSender.h"
 
 #include "core/mail/MailStore.h"
+#include "core/mail/CertificatePin.h"
 #include "core/mail/ServerAddress.h"
 
 #include <curl/curl.h>
@@ -110,6 +111,15 @@ QByteArray SmtpSender::wireForm(const QByteArray &raw)
     return out;
 }
 
+namespace {
+// Called by curl several times a second, also while it connects or waits for the server.
+int stopWhenCancelled(void *sender, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const std::atomic_bool *cancel = static_cast<const SmtpSender *>(sender)->cancel;
+    return cancel && cancel->load() ? 1 : 0;
+}
+} // namespace
+
 bool SmtpSender::send(const QString &server, const Envelope &envelope, const QByteArray &message,
                       QString &error)
 {
@@ -148,11 +158,26 @@ bool SmtpSender::send(const QString &server, const Envelope &envelope, const QBy
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, text);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    CertificatePin pin(trustedCertificate);
+    pin.applyTo(curl);
     const CURLcode code = curl_easy_perform(curl);
+    m_certificateRejected = CertificatePin::isCertificateFailure(code) || pin.mismatched();
+    m_certificateChanged = pin.mismatched();
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK)
         return true;
+    if (cancel && cancel->load()) {
+        error = QStringLiteral("Mail transfer canceled");
+        return false;
+    }
+    if (pin.mismatched()) {
+        error = QStringLiteral("SMTP server %1: the certificate is not the one you trusted").arg(server);
+        return false;
+    }
     error = QStringLiteral("SMTP server %1: %2")
                 .arg(server, text[0] ? QString::fromUtf8(text) : QString::fromUtf8(curl_easy_strerror(code)));
     return false;

@@ -21,7 +21,8 @@ public:
         QStringList recipients; // every To, Cc and Bcc address
     };
 
-    QString caFile; // extra trusted certificates; empty: the system's
+    QString caFile;                // extra trusted certificates; empty: the system's
+    QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
     int timeoutSeconds = 60;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int percent)> progress;
@@ -35,6 +36,14 @@ public:
     static Envelope envelopeOf(const QByteArray &message);
     /// The message as it goes out: without its Bcc header, with CRLF line ends.
     static QByteArray wireForm(const QByteArray &message);
+
+    /// The last send failed because the server's certificate was not accepted.
+    bool certificateRejected() const { return m_certificateRejected; }
+    bool certificateChanged() const { return m_certificateChanged; }
+
+private:
+    bool m_certificateRejected = false;
+    bool m_certificateChanged = false;
 };
 
 } // namespace Orvo::Mail

@@ -9,6 +9,9 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <cerrno>
+#include <cstring>
+
 namespace Orvo::Words {
 
 namespace {
@@ -96,16 +99,27 @@ std::unique_ptr<QTextDocument> DocumentFile::read(const QString &path, bool plai
     return document;
 }
 
+QString DocumentFile::causeOf(const QFileDevice &file, int systemError)
+{
+    const QString qtText = file.errorString();
+    if (systemError != 0 && (qtText.isEmpty() || qtText.contains(QLatin1String("Unknown error"))))
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return qtText;
+}
+
 bool DocumentFile::write(const QString &path, const QTextDocument &document, bool plainText, QString &error)
 {
     const QByteArray bytes = plainText ? document.toPlainText().toUtf8() : RtfWriter::write(document);
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot save %1: %2").arg(nameOf(path), file.errorString());
+        error = QStringLiteral("Cannot save %1: %2").arg(nameOf(path), causeOf(file, errno));
         return false;
     }
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Cannot save %1: %2").arg(nameOf(path), file.errorString());
+        const int cause = errno; // before cancelling, which makes calls of its own
+        error = QStringLiteral("Cannot save %1: %2").arg(nameOf(path), causeOf(file, cause));
         file.cancelWriting();
         return false;
     }

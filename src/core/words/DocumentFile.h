@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QFileDevice;
 class QTextDocument;
 
 namespace Orvo::Words {
@@ -29,6 +30,11 @@ public:
     /// file renamed over the target only when everything was written.
     [[nodiscard]] static bool write(const QString &path, const QTextDocument &document, bool plainText,
                                     QString &error);
+
+    /// The cause of a failed file operation in words the user knows ("No space left on device",
+    /// "Permission denied", "Read-only file system"): the system's own text for the error
+    /// number the failing call left, where Qt has none better than "Unknown error".
+    static QString causeOf(const QFileDevice &file, int systemError);
 
     /// The number of characters an editor counts for a document (paragraph breaks included).
     static qint64 lengthOf(const QTextDocument &document);

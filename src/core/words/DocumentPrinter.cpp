@@ -1,5 +1,6 @@
 #include "core/words/DocumentPrinter.h"
 
+#include "core/words/PageSetup.h"
 #include "core/words/TMargin.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,9 +21,25 @@ QRect toTwips(const QRectF &points)
 
 } // namespace
 
-bool DocumentPrinter::print(const QTextDocument &document, QPagedPaintDevice &device, const TMargin &margins,
-                            QString &error)
+bool DocumentPrinter::print(const QTextDocument &document, QPagedPaintDevice &device,
+                            const TMargin &editorMargins, QString &error)
 {
+    // A document that names its paper and margins is printed on that paper with those
+    // margins; one that does not, on the device's paper with the editor's margins.
+    const std::optional<PageSetup> setup = PageSetup::of(document);
+    TMargin documentMargins;
+    if (setup) {
+        const QPageLayout wanted = setup->pageLayout();
+        device.setPageSize(wanted.pageSize());
+        device.setPageOrientation(wanted.orientation());
+        documentMargins.setUnits(TMeasurementUnits::muInches);
+        documentMargins.setTop(setup->marginTop * 1000 / 1440);
+        documentMargins.setBottom(setup->marginBottom * 1000 / 1440);
+        documentMargins.setLeft(setup->marginLeft * 1000 / 1440);
+        documentMargins.setRight(setup->marginRight * 1000 / 1440);
+    }
+    const TMargin &margins = setup ? documentMargins : editorMargins;
+
     // The printable area is the paper less the device's own unprintable edges; the margins
     // narrow it further, never widen it.
     QPageLayout layout = device.pageLayout();

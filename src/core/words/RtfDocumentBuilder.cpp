@@ -1,11 +1,17 @@
 #include "core/words/RtfDocumentBuilder.h"
 
 #include "core/words/RtfCodePage.h"
+#include "core/words/RtfFormats.h"
 
 #include <QTextBlockFormat>
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
 #include <QTextDocument>
+#include <QUrl>
 #include <QTextList>
 #include <QTextOption>
+#include <QTextTable>
 
 namespace Orvo::Words {
 
@@ -30,9 +36,9 @@ void RtfDocumentBuilder::setFont(int number, const QString &name, int codePage)
 
 void RtfDocumentBuilder::addColor(const QColor &color) { m_colors.append(color); }
 
-void RtfDocumentBuilder::setListFormat(int listId, int levelFormat)
+void RtfDocumentBuilder::setListFormats(int listId, const QList<int> &levelFormats)
 {
-    m_listFormats.insert(listId, levelFormat);
+    m_listFormats.insert(listId, levelFormats);
 }
 
 void RtfDocumentBuilder::setListOverride(int override, int listId)
@@ -103,7 +109,15 @@ void RtfDocumentBuilder::flushText()
     if (m_text.isEmpty())
         return;
     startBlockIfNeeded();
-    m_cursor.insertText(m_text, m_runFormat);
+    if (m_runState.hidden) {
+        // Hidden text rides on one character of no size, so it is neither shown nor lost.
+        QTextCharFormat hidden = m_runFormat;
+        hidden.setObjectType(RtfFormats::HiddenTextObject);
+        hidden.setProperty(RtfFormats::HiddenText, m_text);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
+    } else {
+        m_cursor.insertText(m_text, m_runFormat);
+    }
     m_text.clear();
 }
 
@@ -131,31 +145,58 @@ void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph, const RtfCha
 void RtfDocumentBuilder::finish(const RtfParState &paragraph)
 {
     flushText();
+    if (m_table)
+        leaveTable();
+    if (m_hasPageSetup)
+        m_pageSetup.attachTo(m_document);
     if (!m_needBlock)
         applyParagraph(paragraph);
 }
 
-RtfListKind RtfDocumentBuilder::listKind(const RtfParState &paragraph) const
+int RtfDocumentBuilder::listStyle(const RtfParState &paragraph) const
 {
-    if (paragraph.listOverride == 0)
-        return paragraph.oldStyleList;
-    const int listId = m_listOverrides.value(paragraph.listOverride, -1);
-    const int format = m_listFormats.value(listId, BulletFormat);
-    if (format == NoNumberFormat)
-        return RtfListKind::None;
-    return format == BulletFormat ? RtfListKind::Bullet : RtfListKind::Numbered;
+    if (paragraph.listOverride == 0) {
+        if (paragraph.oldStyleList == RtfListKind::None)
+            return 0;
+        return paragraph.oldStyleList == RtfListKind::Bullet ? QTextListFormat::ListDisc
+                                                             : QTextListFormat::ListDecimal;
+    }
+    // A \ls the file's tables do not define (an outline heading's, say) makes no list.
+    const auto listId = m_listOverrides.constFind(paragraph.listOverride);
+    if (listId == m_listOverrides.constEnd() || !m_listFormats.contains(*listId))
+        return 0;
+    const QList<int> formats = m_listFormats.value(*listId);
+    const int format = formats.value(paragraph.listLevel, formats.value(0, BulletFormat));
+    switch (format) {
+    case NoNumberFormat:
+        return 0;
+    case BulletFormat:
+        return QTextListFormat::ListDisc;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
 }
 
 void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
 {
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
+    if (paragraph.style != 0 && m_styleNames.contains(paragraph.style))
+        format.setProperty(RtfFormats::StyleName, m_styleNames.value(paragraph.style));
     if (paragraph.pageBreakBefore || m_pageBreakHere)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     m_pageBreakHere = false;
-    const RtfListKind kind = listKind(paragraph);
+    const int style = listStyle(paragraph);
     // A list draws its own marker and indent; the file's hanging indent is for readers without lists.
-    if (kind == RtfListKind::None) {
+    if (style == 0) {
         if (paragraph.leftIndent != 0)
             format.setLeftMargin(paragraph.leftIndent / TwipsPerPoint);
         if (paragraph.firstIndent != 0)
@@ -167,6 +208,15 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
         format.setTopMargin(paragraph.spaceBefore / TwipsPerPoint);
     if (paragraph.spaceAfter != 0)
         format.setBottomMargin(paragraph.spaceAfter / TwipsPerPoint);
+    // \sl with \slmult1 counts 240ths of a single line; without it, a positive value is the
+    // least height in twips and a negative one the exact height.
+    if (paragraph.lineSpacing != 0 && paragraph.lineMultiple)
+        format.setLineHeight(std::abs(paragraph.lineSpacing) * 100.0 / 240.0,
+                             QTextBlockFormat::ProportionalHeight);
+    else if (paragraph.lineSpacing > 0)
+        format.setLineHeight(paragraph.lineSpacing / TwipsPerPoint, QTextBlockFormat::MinimumHeight);
+    else if (paragraph.lineSpacing < 0)
+        format.setLineHeight(-paragraph.lineSpacing / TwipsPerPoint, QTextBlockFormat::FixedHeight);
     if (!paragraph.tabs.isEmpty()) {
         QList<QTextOption::Tab> tabs;
         for (const int tab : paragraph.tabs)
@@ -175,19 +225,26 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
         format.setTabPositions(tabs);
     }
     m_cursor.setBlockFormat(format);
-    if (kind == RtfListKind::None)
+    if (style == 0)
         return;
     const int level = std::clamp(paragraph.listLevel, 0, 8);
-    const qint64 key = (qint64(paragraph.listOverride) << 8) | (level << 1) | (kind == RtfListKind::Bullet);
-    QTextList *list = m_lists.value(key);
-    if (list) {
+    // An item ends the deeper levels below it: the next nested item starts counting anew,
+    // while this level's own list goes on counting after them.
+    const qint64 listKey = qint64(paragraph.listOverride) << 16;
+    for (auto it = m_lists.begin(); it != m_lists.end();) {
+        if ((it.key() >> 16) == (listKey >> 16) && ((it.key() >> 8) & 0xFF) > level)
+            it = m_lists.erase(it);
+        else
+            ++it;
+    }
+    const qint64 key = listKey | (level << 8) | (style & 0xFF);
+    if (QTextList *list = m_lists.value(key)) {
         list->add(m_cursor.block());
         return;
     }
     QTextListFormat listFormat;
     listFormat.setIndent(level + 1);
-    listFormat.setStyle(kind == RtfListKind::Bullet ? QTextListFormat::ListDisc
-                                                    : QTextListFormat::ListDecimal);
+    listFormat.setStyle(QTextListFormat::Style(style));
     m_lists.insert(key, m_cursor.createList(listFormat));
 }
 
@@ -207,6 +264,11 @@ QTextCharFormat RtfDocumentBuilder::charFormat(const RtfCharState &state) const
         format.setFontUnderline(true);
     if (state.strike)
         format.setFontStrikeOut(true);
+    if (state.script != 0)
+        format.setVerticalAlignment(state.script > 0 ? QTextCharFormat::AlignSuperScript
+                                                     : QTextCharFormat::AlignSubScript);
+    if (state.raise != 0 && state.halfPoints > 0)
+        format.setBaselineOffset(100.0 * state.raise / state.halfPoints); // Qt counts in % of the size
     const QColor foreground = m_colors.value(state.foreground);
     if (state.foreground > 0 && foreground.isValid())
         format.setForeground(foreground);
@@ -214,6 +276,263 @@ QTextCharFormat RtfDocumentBuilder::charFormat(const RtfCharState &state) const
     if (state.background > 0 && background.isValid())
         format.setBackground(background);
     return format;
+}
+
+} // namespace Orvo::Words
+
+namespace Orvo::Words {
+
+namespace {
+constexpr int MaxTableCells = 100'000; // more would only exhaust memory: later rows share the last
+constexpr int EdgeTolerance = 20;      // twips by which cell edges of different rows may differ
+constexpr int MaxGridColumns = 63;
+} // namespace
+
+namespace {
+constexpr double TwipsPerPixel = 15.0; // a document pixel is 1/96 inch
+
+/// A grey box with a cross: the usual sign for a picture that is there but not shown.
+QImage placeholderImage()
+{
+    QImage image(96, 72, QImage::Format_RGB32);
+    image.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
+    painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+    return image;
+}
+} // namespace
+
+void RtfDocumentBuilder::appendPicture(const RtfPicture &picture, QByteArrayView group,
+                                       const RtfCharState &state)
+{
+    QByteArray data = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
+    QSize pixels;
+    // Only data that starts as its kind says goes to the image reader (which complains aloud).
+    if ((picture.kind == RtfPicture::Png && data.startsWith("\x89PNG"))
+        || (picture.kind == RtfPicture::Jpeg && data.startsWith("\xFF\xD8"))) {
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, picture.kind == RtfPicture::Png ? "png" : "jpeg");
+        pixels = reader.size();
+    }
+    const bool shown = pixels.isValid() && !pixels.isEmpty();
+    // The size on the page: the goal size when given (metafiles give \picw in 0.01 mm), else
+    // the pixels at 96 per inch; scaled as the file says.
+    const auto length = [](int goal, int scale) {
+        return std::clamp(goal * scale / 100.0 / TwipsPerPixel, 1.0, 31680.0 * 4 / TwipsPerPixel);
+    };
+    // A picture's header may claim any size: no more than a page's worth counts.
+    const int pixelWidth = std::min(shown ? pixels.width() : picture.pixelWidth, 65535);
+    const int pixelHeight = std::min(shown ? pixels.height() : picture.pixelHeight, 65535);
+    const int goalWidth = picture.goalWidth > 0 ? picture.goalWidth
+        : picture.kind == RtfPicture::Metafile  ? qRound(picture.pixelWidth * 1440 / 2540.0)
+                                                : qRound(pixelWidth * TwipsPerPixel);
+    const int goalHeight = picture.goalHeight > 0 ? picture.goalHeight
+        : picture.kind == RtfPicture::Metafile    ? qRound(picture.pixelHeight * 1440 / 2540.0)
+                                                  : qRound(pixelHeight * TwipsPerPixel);
+
+    QTextImageFormat format;
+    format.merge(charFormat(state));
+    const QString name = QStringLiteral("rtf-picture:%1").arg(++m_pictures);
+    if (shown) {
+        m_document.addResource(QTextDocument::ImageResource, QUrl(name), data);
+    } else {
+        m_document.addResource(QTextDocument::ImageResource, QUrl(name), placeholderImage());
+        format.setProperty(RtfFormats::PictureGroup, group.toByteArray());
+    }
+    format.setName(name);
+    format.setWidth(length(goalWidth > 0 ? goalWidth : 1440, picture.scaleX));
+    format.setHeight(length(goalHeight > 0 ? goalHeight : 1080, picture.scaleY));
+    flushText();
+    startBlockIfNeeded();
+    m_cursor.insertImage(format);
+}
+
+void RtfDocumentBuilder::syncTable(bool inTable, const RtfRowDef &row)
+{
+    if (!inTable) {
+        if (m_table)
+            leaveTable();
+        return;
+    }
+    if (m_table && !m_rowEnded && m_cellMoved)
+        return;
+    if (!m_table) {
+        flushText();
+        m_grid.clear();
+        startRow(row);
+        QTextTableFormat format;
+        // Borders are the cells' own, as in RTF; collapsed, they draw once between neighbours.
+        format.setBorderCollapse(true);
+        format.setBorder(0);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        m_table = m_cursor.insertTable(1, int(std::max<qsizetype>(m_grid.size(), 1)), format);
+        m_row = 0;
+        m_verticalStart = QList<int>(m_table->columns(), -1);
+        m_needBlock = false;
+    } else if (m_rowEnded) {
+        flushText();
+        if (qint64(m_table->rows() + 1) * m_table->columns() <= MaxTableCells) {
+            m_table->appendRows(1);
+            m_row = m_table->rows() - 1;
+        }
+        startRow(row);
+    }
+    moveToCell();
+}
+
+void RtfDocumentBuilder::startRow(const RtfRowDef &row)
+{
+    m_rowColumns.clear();
+    m_rowSpans.clear();
+    int column = 0;
+    for (const RtfCellDef &cell : row.cells) {
+        if (column >= MaxGridColumns)
+            break;
+        // The cell covers the grid's columns up to its right edge; an edge beyond the grid adds one.
+        int end = column;
+        while (end < m_grid.size() && m_grid[end] < cell.right - EdgeTolerance)
+            ++end;
+        if (end >= m_grid.size()) {
+            end = int(m_grid.size());
+            m_grid.append(std::max(cell.right, m_grid.isEmpty() ? 1 : m_grid.last() + 1));
+            if (m_table)
+                m_table->appendColumns(1);
+        }
+        m_rowColumns.append(column);
+        m_rowSpans.append(end - column + 1);
+        column = end + 1;
+    }
+    if (m_table) {
+        QTextTableFormat format = m_table->format();
+        QList<QTextLength> widths;
+        int left = 0;
+        for (const int right : std::as_const(m_grid)) {
+            widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / TwipsPerPoint));
+            left = right;
+        }
+        format.setColumnWidthConstraints(widths);
+        m_table->setFormat(format);
+        while (m_verticalStart.size() < m_table->columns())
+            m_verticalStart.append(-1);
+    }
+    m_cell = 0;
+    m_cellMoved = false;
+    m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::moveToCell()
+{
+    if (m_cellMoved)
+        return;
+    m_cellMoved = true;
+    if (m_cell >= m_rowColumns.size()) {
+        // More cells than the row defines: each takes the next column, while there are any.
+        const int column = m_rowColumns.isEmpty() ? 0 : m_rowColumns.last() + m_rowSpans.last();
+        if (column >= m_table->columns() && column < MaxGridColumns) {
+            m_table->appendColumns(1);
+            m_grid.append((m_grid.isEmpty() ? 0 : m_grid.last()) + 1440);
+            m_verticalStart.append(-1);
+        }
+        if (column < m_table->columns()) {
+            m_rowColumns.append(column);
+            m_rowSpans.append(1);
+        }
+        m_cell = int(m_rowColumns.size()) - 1;
+    }
+    const QTextTableCell cell = m_table->cellAt(m_row, std::max(m_rowColumns.value(m_cell), 0));
+    m_cursor = cell.lastCursorPosition();
+    // A cell that already holds text (shared by later rows past the limit) gets a new paragraph.
+    m_needBlock = m_cursor.block().length() > 1;
+}
+
+void RtfDocumentBuilder::endCell(const RtfParState &paragraph, const RtfCharState &mark)
+{
+    if (!m_table)
+        return;
+    switchState(mark);
+    flushText();
+    // "text\par\cell": the paragraph is already ended and no empty one follows it.
+    if (!m_needBlock) {
+        applyParagraph(paragraph);
+        m_cursor.setBlockCharFormat(m_runFormat);
+    }
+    m_needBlock = false;
+    ++m_cell;
+    m_cellMoved = false;
+}
+
+void RtfDocumentBuilder::endRow(const RtfRowDef &row)
+{
+    flushText();
+    if (!m_table || m_rowEnded)
+        return;
+    for (int i = 0; i < m_rowColumns.size(); ++i) {
+        const RtfCellDef def = row.cells.value(i);
+        QTextTableCell cell = m_table->cellAt(m_row, m_rowColumns[i]);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const auto side = [&](int width, void (QTextTableCellFormat::*setWidth)(qreal),
+                              void (QTextTableCellFormat::*setStyle)(QTextFrameFormat::BorderStyle),
+                              void (QTextTableCellFormat::*setBrush)(const QBrush &)) {
+            (format.*setWidth)(width / TwipsPerPoint);
+            (format.*setStyle)(width > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                         : QTextFrameFormat::BorderStyle_None);
+            const QColor color = m_colors.value(def.borderColor);
+            (format.*setBrush)(def.borderColor > 0 && color.isValid() ? QBrush(color) : QBrush(Qt::black));
+        };
+        side(def.border[RtfCellDef::Top], &QTextTableCellFormat::setTopBorder,
+             &QTextTableCellFormat::setTopBorderStyle, &QTextTableCellFormat::setTopBorderBrush);
+        side(def.border[RtfCellDef::Left], &QTextTableCellFormat::setLeftBorder,
+             &QTextTableCellFormat::setLeftBorderStyle, &QTextTableCellFormat::setLeftBorderBrush);
+        side(def.border[RtfCellDef::Bottom], &QTextTableCellFormat::setBottomBorder,
+             &QTextTableCellFormat::setBottomBorderStyle, &QTextTableCellFormat::setBottomBorderBrush);
+        side(def.border[RtfCellDef::Right], &QTextTableCellFormat::setRightBorder,
+             &QTextTableCellFormat::setRightBorderStyle, &QTextTableCellFormat::setRightBorderBrush);
+        const QColor shading = m_colors.value(def.shading);
+        if (def.shading > 0 && shading.isValid())
+            format.setBackground(shading);
+        cell.setFormat(format);
+    }
+    // Merges: a cell wider than one column, \clmgf with the \clmrg cells after it, and
+    // \clvmgf with the \clvmrg cells below it.
+    for (int i = 0; i < m_rowColumns.size(); ++i) {
+        const int column = m_rowColumns[i];
+        int span = m_rowSpans[i];
+        const RtfCellDef def = row.cells.value(i);
+        if (def.merged)
+            continue;
+        for (int next = i + 1; next < m_rowColumns.size() && row.cells.value(next).merged; ++next)
+            span += m_rowSpans[next];
+        if (span > 1)
+            m_table->mergeCells(m_row, column, 1, span);
+        if (column >= m_verticalStart.size())
+            continue;
+        if (def.verticalFirst) {
+            m_verticalStart[column] = m_row;
+        } else if (def.verticalMerged && m_verticalStart[column] >= 0) {
+            const int start = m_verticalStart[column];
+            m_table->mergeCells(start, column, m_row - start + 1, span);
+        } else {
+            m_verticalStart[column] = -1;
+        }
+    }
+    m_rowEnded = true;
+}
+
+void RtfDocumentBuilder::leaveTable()
+{
+    flushText();
+    m_cursor = m_table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_table = nullptr;
+    m_grid.clear();
+    m_verticalStart.clear();
+    m_row = -1;
+    m_rowEnded = true;
+    m_needBlock = false;
 }
 
 } // namespace Orvo::Words

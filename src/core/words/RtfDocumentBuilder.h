@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/words/PageSetup.h"
 #include "core/words/RtfState.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 
 class QTextDocument;
 class QTextList;
+class QTextTable;
 
 namespace Orvo::Words {
 
@@ -26,11 +28,19 @@ public:
 
     // Tables from the header.
     void setFont(int number, const QString &name, int codePage);
-    void addColor(const QColor &color); // invalid: the "automatic" entry
-    void setListFormat(int listId, int levelFormat);
+    void addColor(const QColor &color);                              // invalid: the "automatic" entry
+    void setListFormats(int listId, const QList<int> &levelFormats); // \levelnfc of each level
     void setListOverride(int override, int listId);
+    void setStyleName(int number, const QString &name) { m_styleNames.insert(number, name); }
     void setDefaultFont(int number) { m_defaultFont = number; }
     void setAnsiCodePage(int codePage) { m_ansiCodePage = codePage; }
+
+    /// The page the file describes; kept with the document only when the file gives one.
+    PageSetup &pageSetup()
+    {
+        m_hasPageSetup = true;
+        return m_pageSetup;
+    }
 
     /// The code page for \'xx and raw bytes under the given character state.
     int codePageFor(const RtfCharState &state) const;
@@ -41,6 +51,18 @@ public:
     /// The character state is the paragraph mark's: an empty paragraph takes its height from it.
     void endParagraph(const RtfParState &paragraph, const RtfCharState &mark, bool pageBreak = false);
     void finish(const RtfParState &paragraph);
+
+    /// Inserts a picture at its given size; one that cannot be shown (a metafile, damaged data)
+    /// becomes a placeholder holding the whole \pict group, so it is written back unchanged.
+    void appendPicture(const RtfPicture &picture, QByteArrayView group, const RtfCharState &state);
+
+    /// Enters a table (or its next row) before content of a paragraph in one, or leaves it
+    /// before content of a paragraph outside; the row definition gives the columns.
+    void syncTable(bool inTable, const RtfRowDef &row);
+    /// Ends the paragraph and the cell (\cell); the next content goes to the next cell.
+    void endCell(const RtfParState &paragraph, const RtfCharState &mark);
+    /// Ends the row (\row): the definition's widths, borders, shading and merges apply to it.
+    void endRow(const RtfRowDef &row);
 
 private:
     struct Font {
@@ -53,15 +75,22 @@ private:
     void startBlockIfNeeded();
     void applyParagraph(const RtfParState &paragraph);
     QTextCharFormat charFormat(const RtfCharState &state) const;
-    RtfListKind listKind(const RtfParState &paragraph) const;
+    void startRow(const RtfRowDef &row);
+    void moveToCell();
+    void leaveTable();
+    int listStyle(const RtfParState &paragraph) const; // a QTextListFormat::Style, 0 for none
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
     QHash<int, Font> m_fonts;
+    QHash<int, QString> m_styleNames;
     QList<QColor> m_colors;
-    QHash<int, int> m_listFormats;   // list id -> level-0 number format
-    QHash<int, int> m_listOverrides; // \ls number -> list id
+    QHash<int, QList<int>> m_listFormats; // list id -> number format of each level
+    QHash<int, int> m_listOverrides;      // \ls number -> list id
     QHash<qint64, QTextList *> m_lists;
+    PageSetup m_pageSetup;
+    bool m_hasPageSetup = false;
+    int m_pictures = 0; // resources named so far
     int m_defaultFont = 0;
     int m_ansiCodePage = 1252;
 
@@ -74,6 +103,17 @@ private:
     bool m_needBlock = false;
     bool m_pageBreakPending = false; // \page seen: the next paragraph starts a page
     bool m_pageBreakHere = false;    // the current paragraph starts a page
+
+    // The table being read.
+    QTextTable *m_table = nullptr;
+    QList<int> m_grid;          // right edges of the table's columns, in twips
+    QList<int> m_rowColumns;    // first column of each cell of the current row
+    QList<int> m_rowSpans;      // columns each cell of the current row covers
+    QList<int> m_verticalStart; // for each column, the row a vertical merge started in, or -1
+    int m_row = -1;
+    int m_cell = 0; // the cell of the current row content goes to
+    bool m_rowEnded = true;
+    bool m_cellMoved = false; // the cursor is in m_cell
 };
 
 } // namespace Orvo::Words

@@ -18,6 +18,9 @@ enum class Op {
     ListTable,
     ListOverrideTable,
     OldList,
+    StyleSheet,
+    Picture,
+    ShapePicture,
     SkipGroup,
     // document
     Ansi,
@@ -39,7 +42,15 @@ enum class Op {
     FontSize,
     Foreground,
     Background,
+    SuperScript,
+    SubScript,
+    NoSuperSub,
+    Up,
+    Down,
+    Hidden,
     // paragraphs
+    Style,
+    OtherStyle,
     Pard,
     AlignLeft,
     AlignCenter,
@@ -50,6 +61,8 @@ enum class Op {
     FirstIndent,
     SpaceBefore,
     SpaceAfter,
+    LineSpacing,
+    LineMultiple,
     TabStop,
     RightTab,
     ListOverride,
@@ -60,7 +73,40 @@ enum class Op {
     Line,
     Tab,
     Cell,
+    Row,
+    NestedCell,
+    // table rows
+    RowDefaults,
+    RowLeft,
+    CellRight,
+    InTable,
+    CellBorder,
+    BorderNone,
+    BorderOn,
+    BorderWidth,
+    BorderColor,
+    CellShading,
+    MergeFirst,
+    Merged,
+    VerticalFirst,
+    VerticalMerged,
     Special,
+    // the page
+    PaperWidth,
+    PaperHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    Landscape,
+    // pictures
+    PictureKind,
+    PictureWidth,
+    PictureHeight,
+    PictureGoalWidth,
+    PictureGoalHeight,
+    PictureScaleX,
+    PictureScaleY,
     // header tables
     FontCharset,
     FontCodePage,
@@ -68,6 +114,7 @@ enum class Op {
     Green,
     Blue,
     List,
+    ListLevelDefinition,
     LevelFormat,
     ListId,
     OldBullet,
@@ -88,17 +135,62 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["listtable"] = {Op::ListTable};
         t["listoverridetable"] = {Op::ListOverrideTable};
         t["pn"] = {Op::OldList};
+        t["stylesheet"] = {Op::StyleSheet};
+        t["pict"] = {Op::Picture};
+        for (const char *w : {"paperw", "pgwsxn"})
+            t[w] = {Op::PaperWidth};
+        for (const char *w : {"paperh", "pghsxn"})
+            t[w] = {Op::PaperHeight};
+        for (const char *w : {"margl", "marglsxn"})
+            t[w] = {Op::MarginLeft};
+        for (const char *w : {"margr", "margrsxn"})
+            t[w] = {Op::MarginRight};
+        for (const char *w : {"margt", "margtsxn"})
+            t[w] = {Op::MarginTop};
+        for (const char *w : {"margb", "margbsxn"})
+            t[w] = {Op::MarginBottom};
+        for (const char *w : {"landscape", "lndscpsxn"})
+            t[w] = {Op::Landscape};
+        t["shppict"] = {Op::ShapePicture};
+        t["pngblip"] = {Op::PictureKind, RtfPicture::Png};
+        t["jpegblip"] = {Op::PictureKind, RtfPicture::Jpeg};
+        for (const char *w : {"wmetafile", "emfblip", "pmmetafile"})
+            t[w] = {Op::PictureKind, RtfPicture::Metafile};
+        for (const char *w : {"macpict", "dibitmap", "wbitmap"})
+            t[w] = {Op::PictureKind, RtfPicture::Other};
+        t["picw"] = {Op::PictureWidth};
+        t["pich"] = {Op::PictureHeight};
+        t["picwgoal"] = {Op::PictureGoalWidth};
+        t["pichgoal"] = {Op::PictureGoalHeight};
+        t["picscalex"] = {Op::PictureScaleX};
+        t["picscaley"] = {Op::PictureScaleY};
         // Groups whose content is not document text.
-        for (const char *w :
-             {"stylesheet", "info",         "pict",      "header",    "headerl",   "headerr",
-              "headerf",    "footer",       "footerl",   "footerr",   "footerf",   "footnote",
-              "annotation", "atnid",        "atnauthor", "comment",   "fldinst",   "listtext",
-              "pntext",     "pntxta",       "pntxtb",    "xmlnstbl",  "themedata", "colorschememapping",
-              "datastore",  "latentstyles", "rsidtbl",   "generator", "pgdsctbl",  "author",
-              "title",      "subject",      "keywords",  "operator",  "doccomm",   "nonshppict",
-              "shpinst",    "objdata",      "txe",       "xe",        "tc",        "rxe",
-              "bkmkstart",  "bkmkend",      "revtbl",    "filetbl",   "userprops", "docvar",
-              "template",   "nextfile",     "company",   "manager",   "category",  "hlinkbase"})
+        for (const char *w : {"info",       "header",
+                              "headerl",    "headerr",
+                              "headerf",    "footer",
+                              "footerl",    "footerr",
+                              "footerf",    "footnote",
+                              "annotation", "atnid",
+                              "atnauthor",  "comment",
+                              "fldinst",    "listtext",
+                              "pntext",     "pntxta",
+                              "pntxtb",     "xmlnstbl",
+                              "themedata",  "colorschememapping",
+                              "datastore",  "latentstyles",
+                              "rsidtbl",    "generator",
+                              "pgdsctbl",   "author",
+                              "title",      "subject",
+                              "keywords",   "operator",
+                              "doccomm",    "nonshppict",
+                              "shpinst",    "objdata",
+                              "txe",        "xe",
+                              "tc",         "rxe",
+                              "bkmkstart",  "bkmkend",
+                              "revtbl",     "filetbl",
+                              "userprops",  "docvar",
+                              "template",   "nextfile",
+                              "company",    "manager",
+                              "category",   "hlinkbase"})
             t[w] = {Op::SkipGroup};
         t["ansi"] = {Op::Ansi};
         t["mac"] = {Op::Mac};
@@ -124,6 +216,15 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["cb"] = {Op::Background};
         t["chcbpat"] = {Op::Background};
         t["highlight"] = {Op::Background};
+        t["super"] = {Op::SuperScript};
+        t["sub"] = {Op::SubScript};
+        t["nosupersub"] = {Op::NoSuperSub};
+        t["up"] = {Op::Up};
+        t["dn"] = {Op::Down};
+        t["v"] = {Op::Hidden};
+        t["s"] = {Op::Style};
+        for (const char *w : {"cs", "ds", "ts"})
+            t[w] = {Op::OtherStyle};
         t["pard"] = {Op::Pard};
         t["ql"] = {Op::AlignLeft};
         t["qc"] = {Op::AlignCenter};
@@ -134,14 +235,39 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["fi"] = {Op::FirstIndent};
         t["sb"] = {Op::SpaceBefore};
         t["sa"] = {Op::SpaceAfter};
+        t["sl"] = {Op::LineSpacing};
+        t["slmult"] = {Op::LineMultiple};
         t["tx"] = {Op::TabStop};
         t["tqr"] = {Op::RightTab};
         t["ls"] = {Op::ListOverride};
         t["ilvl"] = {Op::ListLevel};
         t["page"] = {Op::Page};
         t["pagebb"] = {Op::PageBreakBefore};
-        for (const char *w : {"par", "sect", "row"})
+        for (const char *w : {"par", "sect", "nestrow"})
             t[w] = {Op::Par};
+        t["row"] = {Op::Row};
+        t["nestcell"] = {Op::NestedCell};
+        t["trowd"] = {Op::RowDefaults};
+        t["trleft"] = {Op::RowLeft};
+        t["cellx"] = {Op::CellRight};
+        t["intbl"] = {Op::InTable};
+        t["clbrdrt"] = {Op::CellBorder, RtfCellDef::Top};
+        t["clbrdrl"] = {Op::CellBorder, RtfCellDef::Left};
+        t["clbrdrb"] = {Op::CellBorder, RtfCellDef::Bottom};
+        t["clbrdrr"] = {Op::CellBorder, RtfCellDef::Right};
+        t["brdrnone"] = {Op::BorderNone};
+        t["brdrnil"] = {Op::BorderNone};
+        for (const char *w :
+             {"brdrs", "brdrth", "brdrsh", "brdrdb", "brdrdot", "brdrdash", "brdrhair", "brdrinset",
+              "brdroutset", "brdrtriple", "brdrwavy", "brdrengrave", "brdremboss"})
+            t[w] = {Op::BorderOn};
+        t["brdrw"] = {Op::BorderWidth};
+        t["brdrcf"] = {Op::BorderColor};
+        t["clcbpat"] = {Op::CellShading};
+        t["clmgf"] = {Op::MergeFirst};
+        t["clmrg"] = {Op::Merged};
+        t["clvmgf"] = {Op::VerticalFirst};
+        t["clvmrg"] = {Op::VerticalMerged};
         t["line"] = {Op::Line};
         t["tab"] = {Op::Tab};
         t["cell"] = {Op::Cell};
@@ -165,6 +291,7 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["green"] = {Op::Green};
         t["blue"] = {Op::Blue};
         t["list"] = {Op::List};
+        t["listlevel"] = {Op::ListLevelDefinition};
         t["levelnfc"] = {Op::LevelFormat};
         t["levelnfcn"] = {Op::LevelFormat};
         t["listid"] = {Op::ListId};
@@ -179,7 +306,39 @@ bool isHeaderOp(Op op) { return op >= Op::FontCharset; }
 
 } // namespace
 
-RtfParser::RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder) : m_tokens(rtf), m_builder(builder) {}
+RtfParser::RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder)
+    : m_rtf(rtf), m_tokens(rtf), m_builder(builder)
+{
+}
+
+void RtfParser::pictureWord(int op, int kind, int p)
+{
+    switch (Op(op)) {
+    case Op::PictureKind:
+        m_picture.kind = RtfPicture::Kind(kind);
+        break;
+    case Op::PictureWidth:
+        m_picture.pixelWidth = std::clamp(p, 0, 65535);
+        break;
+    case Op::PictureHeight:
+        m_picture.pixelHeight = std::clamp(p, 0, 65535);
+        break;
+    case Op::PictureGoalWidth:
+        m_picture.goalWidth = std::clamp(p, 0, 31680 * 4);
+        break;
+    case Op::PictureGoalHeight:
+        m_picture.goalHeight = std::clamp(p, 0, 31680 * 4);
+        break;
+    case Op::PictureScaleX:
+        m_picture.scaleX = std::clamp(p, 1, 1000);
+        break;
+    case Op::PictureScaleY:
+        m_picture.scaleY = std::clamp(p, 1, 1000);
+        break;
+    default:
+        break;
+    }
+}
 
 bool RtfParser::run(QString &error)
 {
@@ -201,6 +360,7 @@ bool RtfParser::run(QString &error)
                 return false;
             }
             m_stack.append(m_stack.last());
+            m_stack.last().start = m_tokens.position() - 1;
             m_skip = 0;
             m_starred = false;
             break;
@@ -241,7 +401,12 @@ bool RtfParser::run(QString &error)
             text(token.word);
             break;
         case Kind::Binary:
-            skipFallback(); // pictures and objects: not text
+            if (state().destination == RtfDestination::Picture) {
+                if (m_picture.binary.size() + token.word.size() <= MaxPictureBytes)
+                    m_picture.binary.append(token.word);
+                break;
+            }
+            skipFallback(); // objects: not text
             break;
         case Kind::Truncated:
             error = u"The RTF document is truncated: it ends inside a control word or binary data."_s;
@@ -269,6 +434,14 @@ void RtfParser::endGroup()
     const RtfGroupState closing = m_stack.takeLast();
     if (closing.destination == RtfDestination::FontTable)
         commitFont();
+    if (closing.destination == RtfDestination::Picture
+        && (m_stack.isEmpty() || state().destination != RtfDestination::Picture)) {
+        const qsizetype end = std::min(m_tokens.position(), m_rtf.size());
+        m_builder.syncTable(closing.paragraph.inTable, m_row);
+        m_builder.appendPicture(m_picture, m_rtf.sliced(closing.start, end - closing.start),
+                                closing.character);
+        m_picture = RtfPicture{};
+    }
     if (m_stack.isEmpty())
         m_builder.finish(closing.paragraph);
 }
@@ -283,7 +456,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         m_starred = false;
         if (found == table.end()
             || (found->second.op != Op::ListTable && found->second.op != Op::ListOverrideTable
-                && found->second.op != Op::OldList)) {
+                && found->second.op != Op::OldList && found->second.op != Op::ShapePicture)) {
             current.destination = RtfDestination::Skip;
             return;
         }
@@ -309,6 +482,19 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::OldList:
         current.destination = RtfDestination::OldList;
         return;
+    case Op::StyleSheet:
+        current.destination = RtfDestination::StyleSheet;
+        return;
+    case Op::ShapePicture:
+        return; // a wrapper around the \pict that follows
+    case Op::Picture:
+        if (current.destination != RtfDestination::Text)
+            current.destination = RtfDestination::Skip;
+        else {
+            current.destination = RtfDestination::Picture;
+            m_picture = RtfPicture{};
+        }
+        return;
     case Op::SkipGroup:
         current.destination = RtfDestination::Skip;
         return;
@@ -316,6 +502,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         if (hasParameter) {
             const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
             if (current.destination == RtfDestination::Text) {
+                m_builder.syncTable(current.paragraph.inTable, m_row);
                 m_builder.appendText(QStringView(&ch, 1), current.character);
             } else if (current.destination == RtfDestination::FontTable) {
                 RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
@@ -351,12 +538,16 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             m_blue = std::clamp(p, 0, 255);
         return;
     case RtfDestination::ListTable:
-        if (op == Op::List)
-            m_listFirstFormat = -1;
-        else if (op == Op::LevelFormat && m_listFirstFormat < 0)
-            m_listFirstFormat = p;
-        else if (op == Op::ListId)
-            m_builder.setListFormat(p, std::max(m_listFirstFormat, 0));
+        if (op == Op::List) {
+            m_levelFormats.clear();
+        } else if (op == Op::ListLevelDefinition) {
+            if (m_levelFormats.size() < 9)
+                m_levelFormats.append(0);
+        } else if (op == Op::LevelFormat && !m_levelFormats.isEmpty()) {
+            m_levelFormats.last() = p;
+        } else if (op == Op::ListId) {
+            m_builder.setListFormats(p, m_levelFormats);
+        }
         return;
     case RtfDestination::ListOverrideTable:
         if (op == Op::ListId)
@@ -373,6 +564,23 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         return;
     case RtfDestination::Skip:
         return;
+    case RtfDestination::Picture:
+        pictureWord(int(op), found->second.ch, p);
+        return;
+    case RtfDestination::StyleSheet:
+        // An entry sets the properties its paragraphs take; nothing in it is text.
+        if (op == Op::Style) {
+            m_styleNumber = std::max(p, 0);
+            return;
+        }
+        if (op == Op::OtherStyle) {
+            m_styleNumber = -1; // character, section and table styles: their properties are repeated
+            return;
+        }
+        if (op == Op::Par || op == Op::Page || op == Op::Line || op == Op::Tab || op == Op::Cell
+            || op == Op::Row || op == Op::NestedCell || op == Op::Special)
+            return;
+        break;
     case RtfDestination::Text:
         break;
     }
@@ -399,6 +607,29 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         break;
     case Op::DefaultFont:
         m_builder.setDefaultFont(p);
+        break;
+    case Op::PaperWidth:
+        if (p > 0)
+            m_builder.pageSetup().paperWidth = std::min(p, MaxPaperTwips);
+        break;
+    case Op::PaperHeight:
+        if (p > 0)
+            m_builder.pageSetup().paperHeight = std::min(p, MaxPaperTwips);
+        break;
+    case Op::MarginLeft:
+        m_builder.pageSetup().marginLeft = std::clamp(p, 0, MaxPaperTwips / 3);
+        break;
+    case Op::MarginRight:
+        m_builder.pageSetup().marginRight = std::clamp(p, 0, MaxPaperTwips / 3);
+        break;
+    case Op::MarginTop:
+        m_builder.pageSetup().marginTop = std::clamp(p, 0, MaxPaperTwips / 3);
+        break;
+    case Op::MarginBottom:
+        m_builder.pageSetup().marginBottom = std::clamp(p, 0, MaxPaperTwips / 3);
+        break;
+    case Op::Landscape:
+        m_builder.pageSetup().landscape = true;
         break;
     case Op::Plain:
         ch = RtfCharState{};
@@ -432,6 +663,33 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::Background:
         ch.background = std::max(p, 0);
         break;
+    case Op::SuperScript:
+        ch.script = on ? 1 : 0;
+        break;
+    case Op::SubScript:
+        ch.script = on ? -1 : 0;
+        break;
+    case Op::NoSuperSub:
+        ch.script = 0;
+        break;
+    case Op::Up:
+        ch.raise = std::clamp(hasParameter ? p : 6, -3276, 3276);
+        break;
+    case Op::Down:
+        ch.raise = -std::clamp(hasParameter ? p : 6, -3276, 3276);
+        break;
+    case Op::Hidden:
+        ch.hidden = on;
+        break;
+    case Op::Style:
+        // Writers repeat a style's properties after \s; for those that do not, the style's
+        // own take their place, and anything after \s still overrides them.
+        if (const auto style = m_styles.constFind(p); style != m_styles.constEnd()) {
+            par = style->paragraph;
+            ch = style->character;
+        }
+        par.style = std::max(p, 0);
+        break;
     case Op::Pard:
         par = RtfParState{};
         break;
@@ -462,6 +720,12 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::SpaceAfter:
         par.spaceAfter = std::clamp(p, 0, 31680);
         break;
+    case Op::LineSpacing:
+        par.lineSpacing = std::clamp(p, -31680, 31680);
+        break;
+    case Op::LineMultiple:
+        par.lineMultiple = on;
+        break;
     case Op::TabStop:
         if (p > 0 && par.tabs.size() < 64)
             par.tabs.append(par.pendingTabType == 1 ? -std::min(p, 31680) : std::min(p, 31680));
@@ -477,10 +741,72 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         par.listLevel = std::clamp(p, 0, 8);
         break;
     case Op::Par:
+        m_builder.syncTable(par.inTable, m_row);
         m_builder.endParagraph(par, ch);
         break;
     case Op::Page:
-        m_builder.endParagraph(par, ch, true);
+        m_builder.syncTable(par.inTable, m_row);
+        m_builder.endParagraph(par, ch, !par.inTable); // no page break inside a table
+        break;
+    case Op::Cell:
+        m_builder.syncTable(true, m_row);
+        m_builder.endCell(par, ch);
+        break;
+    case Op::Row:
+        m_builder.endRow(m_row); // the row's cells are all ended: no new one is entered
+
+        break;
+    case Op::InTable:
+        par.inTable = true;
+        break;
+    case Op::RowDefaults:
+        m_row = RtfRowDef{};
+        break;
+    case Op::RowLeft:
+        m_row.left = std::clamp(p, -31680, 31680);
+        break;
+    case Op::CellRight:
+        if (m_row.cells.size() < MaxColumns) {
+            m_row.pending.right = std::clamp(p, -31680, 31680);
+            m_row.cells.append(m_row.pending);
+        }
+        m_row.pending = RtfCellDef{};
+        m_row.side = -1;
+        break;
+    case Op::CellBorder:
+        m_row.side = found->second.ch;
+        m_row.pending.border[size_t(m_row.side)] = 15; // a thin line until \brdrw says more
+        break;
+    case Op::BorderOn:
+        if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] == 0)
+            m_row.pending.border[size_t(m_row.side)] = 15;
+        break;
+    case Op::BorderNone:
+        if (m_row.side >= 0)
+            m_row.pending.border[size_t(m_row.side)] = 0;
+        break;
+    case Op::BorderWidth:
+        if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] != 0)
+            m_row.pending.border[size_t(m_row.side)] = std::clamp(p, 1, 255);
+        break;
+    case Op::BorderColor:
+        if (m_row.side >= 0)
+            m_row.pending.borderColor = std::max(p, 0);
+        break;
+    case Op::CellShading:
+        m_row.pending.shading = std::max(p, 0);
+        break;
+    case Op::MergeFirst:
+        m_row.pending.mergeFirst = true;
+        break;
+    case Op::Merged:
+        m_row.pending.merged = true;
+        break;
+    case Op::VerticalFirst:
+        m_row.pending.verticalFirst = true;
+        break;
+    case Op::VerticalMerged:
+        m_row.pending.verticalMerged = true;
         break;
     case Op::PageBreakBefore:
         par.pageBreakBefore = on;
@@ -489,7 +815,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         special(0x2028);
         break;
     case Op::Tab:
-    case Op::Cell:
+    case Op::NestedCell: // tables inside tables become one: their cells run on, tab-separated
         special(u'\t');
         break;
     case Op::Special:
@@ -500,7 +826,11 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     }
 }
 
-void RtfParser::special(char16_t ch) { m_builder.appendText(QStringView(&ch, 1), state().character); }
+void RtfParser::special(char16_t ch)
+{
+    m_builder.syncTable(state().paragraph.inTable, m_row);
+    m_builder.appendText(QStringView(&ch, 1), state().character);
+}
 
 void RtfParser::symbol(char symbol)
 {
@@ -530,6 +860,7 @@ void RtfParser::symbol(char symbol)
         special(u'\t');
         break;
     case '\n':
+        m_builder.syncTable(state().paragraph.inTable, m_row);
         m_builder.endParagraph(state().paragraph, state().character);
         break;
     default:
@@ -541,6 +872,7 @@ void RtfParser::text(QByteArrayView bytes)
 {
     switch (state().destination) {
     case RtfDestination::Text:
+        m_builder.syncTable(state().paragraph.inTable, m_row);
         m_builder.appendBytes(bytes, state().character);
         return;
     case RtfDestination::FontTable:
@@ -556,6 +888,18 @@ void RtfParser::text(QByteArrayView bytes)
             if (c == ';')
                 commitColor();
         return;
+    case RtfDestination::Picture:
+        if (m_picture.hex.size() + bytes.size() <= MaxPictureBytes * 2)
+            m_picture.hex.append(bytes);
+        return;
+    case RtfDestination::StyleSheet:
+        for (const char c : bytes) {
+            if (c == ';')
+                commitStyle();
+            else if (m_styleName.size() < 256)
+                m_styleName.append(c);
+        }
+        return;
     default:
         return;
     }
@@ -564,7 +908,9 @@ void RtfParser::text(QByteArrayView bytes)
 void RtfParser::hexByte(unsigned char byte)
 {
     const char raw[1] = {char(byte)};
-    if (state().destination == RtfDestination::Text || state().destination == RtfDestination::FontTable)
+    const RtfDestination destination = state().destination;
+    if (destination == RtfDestination::Text || destination == RtfDestination::FontTable
+        || destination == RtfDestination::StyleSheet)
         text(QByteArrayView(raw, 1));
 }
 
@@ -582,6 +928,22 @@ void RtfParser::commitFont()
     m_fontName.clear();
     m_fontText.clear();
     m_fontCodePage = 0;
+}
+
+void RtfParser::commitStyle()
+{
+    const int code = m_builder.codePageFor(RtfCharState{});
+    QString name;
+    RtfCodePage::decode(m_styleName, code, name);
+    m_styleName.clear();
+    RtfGroupState &entry = state();
+    RtfStyle style{entry.paragraph, entry.character, name.trimmed()};
+    style.paragraph.style = m_styleNumber;
+    if (m_styleNumber >= 0 && m_styles.size() < 4096) {
+        m_styles.insert(m_styleNumber, style);
+        m_builder.setStyleName(m_styleNumber, style.name);
+    }
+    m_styleNumber = 0; // an entry without \s is the normal style
 }
 
 void RtfParser::commitColor()

@@ -5,6 +5,7 @@
 #include "core/words/RtfTokenizer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,9 @@ namespace Orvo::Words {
 class RtfParser final {
 public:
     static constexpr int MaxDepth = 1000;
+    static constexpr int MaxColumns = 63;       // as many as the common word processors allow
+    static constexpr int MaxPaperTwips = 31680; // 22 inches, as RTF's own limit
+    static constexpr qsizetype MaxPictureBytes = 64 * 1024 * 1024;
 
     RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder);
     [[nodiscard]] bool run(QString &error);
@@ -26,7 +30,6 @@ private:
     bool destinationWord(QByteArrayView word);
     void characterWord(QByteArrayView word, bool hasParameter, int parameter);
     void paragraphWord(QByteArrayView word, bool hasParameter, int parameter);
-    void tableWord(QByteArrayView word, bool hasParameter, int parameter);
     void symbol(char symbol);
     void text(QByteArrayView bytes);
     void hexByte(unsigned char byte);
@@ -35,8 +38,12 @@ private:
     void endGroup();
     void commitFont();
     void commitColor();
+    void commitStyle();
     bool skipFallback();
 
+    void pictureWord(int op, int kind, int parameter);
+
+    QByteArrayView m_rtf;
     RtfTokenizer m_tokens;
     RtfDocumentBuilder &m_builder;
     QList<RtfGroupState> m_stack;
@@ -50,7 +57,17 @@ private:
     QString m_fontText;    // decoded so far
     int m_fontCodePage = 0;
     int m_red = -1, m_green = -1, m_blue = -1;
-    int m_listFirstFormat = -1;
+    struct RtfStyle {
+        RtfParState paragraph;
+        RtfCharState character;
+        QString name;
+    };
+    QHash<int, RtfStyle> m_styles; // \s number -> what its paragraphs take
+    int m_styleNumber = 0;
+    QByteArray m_styleName;
+    QList<int> m_levelFormats;
+    RtfRowDef m_row;
+    RtfPicture m_picture; // of the \list being read, one a \listlevel
     int m_overrideListId = -1;
 };
 

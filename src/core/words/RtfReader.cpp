@@ -1,5 +1,6 @@
 #include "core/words/RtfReader.h"
 
+#include "core/words/PageSetup.h"
 #include "core/words/RtfDocumentBuilder.h"
 #include "core/words/RtfParser.h"
 
@@ -31,14 +32,17 @@ bool RtfReader::read(const QByteArray &rtf, QTextDocument &document, QString &er
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    PageSetup::detachFrom(document);
     bool ok = false;
     {
         RtfDocumentBuilder builder(document);
         RtfParser parser(QByteArrayView(rtf).sliced(start), builder);
         ok = parser.run(error);
     }
-    if (!ok)
+    if (!ok) {
         document.clear(); // half a document must not pass for the file
+        PageSetup::detachFrom(document);
+    }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
     return ok;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+
+#include <array>
 #include <Qt>
 
 namespace Orvo::Words {
@@ -13,8 +16,11 @@ struct RtfCharState {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int foreground = 0; // 0: automatic
-    int background = 0; // 0: none
+    int foreground = 0;  // 0: automatic
+    int background = 0;  // 0: none
+    int script = 0;      // 1 \super, -1 \sub
+    int raise = 0;       // \up (positive) or \dn (negative), in half-points
+    bool hidden = false; // \v
     bool operator==(const RtfCharState &) const = default;
 };
 
@@ -28,16 +34,62 @@ struct RtfParState {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
-    QList<int> tabs;                              // positions in twips; a negative one is right-aligned
-    int pendingTabType = 0;                       // set by \tqr / \tqc for the next \tx
-    int listOverride = 0;                         // \ls; 0 when not in a list
-    int listLevel = 0;                            // \ilvl
+    int lineSpacing = 0;       // \sl: 0 single; with lineMultiple 240ths of a line, else twips
+    bool lineMultiple = false; // \slmult1
+    QList<int> tabs;           // positions in twips; a negative one is right-aligned
+    int pendingTabType = 0;    // set by \tqr / \tqc for the next \tx
+    int listOverride = 0;      // \ls; 0 when not in a list
+    int listLevel = 0;         // \ilvl
     RtfListKind oldStyleList = RtfListKind::None; // from \pnlvlblt / \pnlvlbody
     bool pageBreakBefore = false;                 // \pagebb
+    int style = 0;                                // \s: the style sheet entry
+    bool inTable = false;                         // \intbl
+};
+
+/// One cell of a table row definition (\clbrdr..., \clcbpat, merges, \cellx).
+struct RtfCellDef {
+    enum Side { Top, Left, Bottom, Right };
+    int right = 0;               // \cellx: the right edge in twips from the row's left
+    std::array<int, 4> border{}; // width in twips of each side, 0 for none
+    int borderColor = 0;
+    int shading = 0;             // \clcbpat: colour table index, 0 for none
+    bool mergeFirst = false;     // \clmgf
+    bool merged = false;         // \clmrg: covered by the cell to its left
+    bool verticalFirst = false;  // \clvmgf
+    bool verticalMerged = false; // \clvmrg: covered by the cell above
+};
+
+/// The row definition \trowd starts; it holds for every row until the next \trowd.
+struct RtfRowDef {
+    QList<RtfCellDef> cells;
+    RtfCellDef pending; // the cell whose \cellx is still to come
+    int side = -1;      // the border \brdr... words describe; -1 none
+    int left = 0;       // \trleft
 };
 
 /// What text inside a group means.
-enum class RtfDestination { Text, FontTable, ColorTable, ListTable, ListOverrideTable, OldList, Skip };
+enum class RtfDestination {
+    Text,
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    OldList,
+    StyleSheet,
+    Picture,
+    Skip
+};
+
+/// A \pict group: its kind, sizes and data.
+struct RtfPicture {
+    enum Kind { Other, Png, Jpeg, Metafile };
+    Kind kind = Other;
+    int pixelWidth = 0, pixelHeight = 0; // \picw, \pich
+    int goalWidth = 0, goalHeight = 0;   // \picwgoal, \pichgoal: twips
+    int scaleX = 100, scaleY = 100;      // \picscalex, \picscaley: percent
+    QByteArray hex;                      // the data as hex digits
+    QByteArray binary;                   // or as \bin bytes
+};
 
 /// Everything a group saves and its closing brace restores.
 struct RtfGroupState {
@@ -45,6 +97,7 @@ struct RtfGroupState {
     RtfParState paragraph;
     RtfDestination destination = RtfDestination::Text;
     int unicodeSkip = 1; // \uc
+    qsizetype start = 0; // offset of the group's opening brace
 };
 
 } // namespace Orvo::Words

@@ -1,12 +1,21 @@
 #include "core/words/RtfWriter.h"
 
+#include "core/words/PageSetup.h"
 #include "core/words/RtfCodePage.h"
+#include "core/words/RtfFormats.h"
 
 #include <QColor>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QBuffer>
+#include <QImage>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <array>
 
 namespace Orvo::Words {
 
@@ -44,15 +53,37 @@ public:
         m_colorOrder.append(rgb);
         return index;
     }
-    int listIndex(const QTextList *list)
+    /// The RTF list (\ls) of a list. A nested list joins the RTF list of the items around it,
+    /// one level down, so the outer items go on counting after it; a new top-level list starts
+    /// a new RTF list.
+    int listIndex(const QTextList *list, int level)
     {
         const auto found = m_lists.constFind(list);
         if (found != m_lists.constEnd())
             return *found;
-        const int index = int(m_listOrder.size()) + 1;
+        if (m_listOrder.isEmpty()
+            || (level == 0 && m_listOrder.last().topLevel && m_listOrder.last().topLevel != list))
+            m_listOrder.append(ListLevels{});
+        ListLevels &levels = m_listOrder.last();
+        if (level == 0)
+            levels.topLevel = list;
+        if (levels.styles[level] == QTextListFormat::ListStyleUndefined)
+            levels.styles[level] = list->format().style();
+        const int index = int(m_listOrder.size());
         m_lists.insert(list, index);
-        m_listOrder.append(list->format().style());
         return index;
+    }
+    /// The style sheet number of a paragraph style name, 0 for none.
+    int styleIndex(const QString &name)
+    {
+        if (name.isEmpty())
+            return 0;
+        qsizetype index = m_styleOrder.indexOf(name);
+        if (index < 0) {
+            index = m_styleOrder.size();
+            m_styleOrder.append(name);
+        }
+        return int(index) + 1;
     }
     QString family(const QTextCharFormat &format) const
     {
@@ -67,16 +98,38 @@ private:
     const QTextDocument &m_document;
     QHash<QString, int> m_fonts;
     QStringList m_fontOrder;
+    QStringList m_styleOrder;
     QHash<QRgb, int> m_colors;
     QList<QRgb> m_colorOrder;
+    struct ListLevels {
+        const QTextList *topLevel = nullptr;
+        std::array<QTextListFormat::Style, 9> styles{};
+    };
     QHash<const QTextList *, int> m_lists;
-    QList<QTextListFormat::Style> m_listOrder;
+    QList<ListLevels> m_listOrder;
 };
 
 bool isBullet(QTextListFormat::Style style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
         || style == QTextListFormat::ListSquare;
+}
+
+/// \levelnfc of a list style.
+int numberFormat(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return isBullet(style) ? 23 : 0;
+    }
 }
 
 void appendUnicode(QByteArray &out, char16_t c)
@@ -130,15 +183,30 @@ QByteArray Tables::header() const
             .append(QByteArray::number(qBlue(rgb)))
             .append(';');
     out.append("}\n");
+    if (!m_styleOrder.isEmpty()) {
+        // Names only: every paragraph repeats its properties, so a reader needs nothing more.
+        out.append("{\\stylesheet{\\ql Normal;}");
+        for (int i = 0; i < m_styleOrder.size(); ++i) {
+            out.append("{\\s").append(QByteArray::number(i + 1)).append(' ');
+            appendText(out, QString(m_styleOrder[i]).remove(QLatin1Char(';')), true);
+            out.append(";}");
+        }
+        out.append("}\n");
+    }
     if (m_listOrder.isEmpty())
         return out;
     out.append("{\\*\\listtable");
     for (int i = 0; i < m_listOrder.size(); ++i) {
-        const bool bullet = isBullet(m_listOrder[i]);
         out.append("{\\list\\listtemplateid").append(QByteArray::number(i + 1));
+        const auto &styles = m_listOrder[i].styles;
         for (int level = 0; level < 9; ++level) {
+            // Levels no list used take the style of the first one that did.
+            QTextListFormat::Style style = styles[level];
+            for (int other = 0; other < 9 && style == QTextListFormat::ListStyleUndefined; ++other)
+                style = styles[other];
+            const bool bullet = isBullet(style);
             out.append("{\\listlevel\\levelnfc")
-                .append(bullet ? "23" : "0")
+                .append(QByteArray::number(numberFormat(style)))
                 .append("\\leveljc0\\levelstartat1\\levelfollow0");
             if (bullet)
                 out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
@@ -165,6 +233,8 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
 {
     const QTextBlockFormat format = block.blockFormat();
     QByteArray out = "\\pard\\plain";
+    if (const int style = tables.styleIndex(format.stringProperty(RtfFormats::StyleName)))
+        out.append("\\s").append(QByteArray::number(style));
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
         out.append("\\qc");
@@ -183,6 +253,22 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
     length("\\sb", format.topMargin());
     length("\\sa", format.bottomMargin());
     length("\\ri", format.rightMargin());
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (const int sl = qRound(format.lineHeight() * 240 / 100); sl != 240 && sl > 0)
+            out.append("\\sl").append(QByteArray::number(sl)).append("\\slmult1");
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (const int sl = twips(format.lineHeight()); sl > 0)
+            out.append("\\sl-").append(QByteArray::number(sl)).append("\\slmult0");
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (const int sl = twips(format.lineHeight()); sl > 0)
+            out.append("\\sl").append(QByteArray::number(sl)).append("\\slmult0");
+        break;
+    default:
+        break; // a line distance has no RTF form: single spacing
+    }
     for (const QTextOption::Tab &tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             out.append("\\tqr");
@@ -194,8 +280,8 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
         length("\\fi", format.textIndent());
         return out;
     }
-    const int number = tables.listIndex(list);
     const int level = std::clamp(list->format().indent() - 1, 0, 8);
+    const int number = tables.listIndex(list, level);
     out.append("\\ls").append(QByteArray::number(number)).append("\\ilvl").append(QByteArray::number(level));
     out.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1)));
     // The marker as text, for readers that know no lists.
@@ -203,7 +289,7 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
     if (isBullet(list->format().style()))
         out.append("\\'95");
     else
-        out.append(QByteArray::number(list->itemNumber(block) + 1)).append('.');
+        appendText(out, list->itemText(block));
     out.append("\\tab}");
     return out;
 }
@@ -225,12 +311,213 @@ QByteArray characterProperties(const QTextCharFormat &format, const QTextDocumen
         out.append("\\ul");
     if (format.fontStrikeOut())
         out.append("\\strike");
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        out.append("\\super");
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        out.append("\\sub");
+    if (const int raise = qRound(format.baselineOffset() * size * 2 / 100); raise > 0)
+        out.append("\\up").append(QByteArray::number(raise));
+    else if (raise < 0)
+        out.append("\\dn").append(QByteArray::number(-raise));
     if (format.foreground().style() != Qt::NoBrush)
         out.append("\\cf").append(QByteArray::number(tables.colorIndex(format.foreground().color())));
     if (format.background().style() != Qt::NoBrush)
         out.append("\\chcbpat").append(QByteArray::number(tables.colorIndex(format.background().color())));
     return out;
 }
+
+/// The document's body: paragraphs, tables and pictures in reading order.
+class BodyWriter final {
+public:
+    BodyWriter(const QTextDocument &document, Tables &tables, QByteArray &out)
+        : m_document(document), m_tables(tables), m_out(out)
+    {
+    }
+
+    void frame(const QTextFrame *frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame *child = it.currentFrame()) {
+                if (const auto *table = qobject_cast<const QTextTable *>(child); table && !m_inTable)
+                    this->table(*table);
+                else
+                    this->frame(child); // frames, and tables inside tables, go on as paragraphs
+            } else {
+                paragraph(it.currentBlock(), "\\par\n");
+            }
+        }
+    }
+
+private:
+    void paragraph(const QTextBlock &block, const char *end)
+    {
+        m_out.append(paragraphProperties(block, m_tables));
+        if (m_inTable)
+            m_out.append("\\intbl");
+        m_out.append('\n');
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                // In a group of its own with the run's look, which the picture's line height follows.
+                m_out.append('{').append(characterProperties(format, m_document, m_tables)).append(' ');
+                for (int i = 0; i < fragment.length(); ++i)
+                    picture(format.toImageFormat());
+                m_out.append('}');
+                continue;
+            }
+            m_out.append('{').append(characterProperties(format, m_document, m_tables));
+            if (format.objectType() == RtfFormats::HiddenTextObject) {
+                m_out.append("\\v ");
+                for (int i = 0; i < fragment.length(); ++i) // equal neighbours share one fragment
+                    appendText(m_out, format.stringProperty(RtfFormats::HiddenText));
+            } else {
+                m_out.append(' ');
+                appendText(m_out, fragment.text());
+            }
+            m_out.append('}');
+        }
+        m_out.append(end);
+    }
+
+    void picture(const QTextImageFormat &format)
+    {
+        const QByteArray kept = format.property(RtfFormats::PictureGroup).toByteArray();
+        if (!kept.isEmpty()) {
+            m_out.append(kept); // a picture we could not show goes back as it came
+            return;
+        }
+        const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+        QByteArray data = resource.typeId() == QMetaType::QByteArray ? resource.toByteArray() : QByteArray();
+        const bool png = data.startsWith("\x89PNG");
+        const bool jpeg = data.startsWith("\xFF\xD8");
+        QImage image;
+        if (png || jpeg)
+            image.loadFromData(data);
+        else
+            image = qvariant_cast<QImage>(resource);
+        if (image.isNull())
+            return;
+        if (!png && !jpeg) {
+            data.clear();
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        // Sizes: pixels, and the size on the page in twips (a document pixel is 1/96 inch).
+        const qreal width = format.width() > 0 ? format.width() : image.width();
+        const qreal height = format.height() > 0 ? format.height() : image.height();
+        m_out.append("{\\*\\shppict{\\pict").append(jpeg ? "\\jpegblip" : "\\pngblip");
+        m_out.append("\\picw").append(QByteArray::number(image.width()));
+        m_out.append("\\pich").append(QByteArray::number(image.height()));
+        m_out.append("\\picwgoal").append(QByteArray::number(qRound(width * 15)));
+        m_out.append("\\pichgoal").append(QByteArray::number(qRound(height * 15)));
+        m_out.append('\n');
+        const QByteArray hex = data.toHex();
+        for (qsizetype at = 0; at < hex.size(); at += 128)
+            m_out.append(hex.mid(at, 128)).append('\n');
+        m_out.append("}}");
+    }
+
+    void table(const QTextTable &table)
+    {
+        m_inTable = true;
+        const int columns = table.columns();
+        // Column edges in twips: the table's fixed widths, else the page's text width shared out.
+        const QList<QTextLength> constraints = table.format().columnWidthConstraints();
+        QList<int> edges;
+        int edge = 0;
+        for (int column = 0; column < columns; ++column) {
+            const QTextLength length = constraints.value(column);
+            edge += length.type() == QTextLength::FixedLength && length.rawValue() > 0
+                ? twips(length.rawValue())
+                : 9360 / columns;
+            edges.append(edge);
+        }
+        const qreal tableBorder = table.format().border();
+        for (int row = 0; row < table.rows(); ++row) {
+            m_out.append("\\trowd\\trgaph108\\trleft0");
+            QList<QTextTableCell> cells;
+            for (int column = 0; column < columns;) {
+                const QTextTableCell cell = table.cellAt(row, column);
+                const int span = std::max(cell.columnSpan(), 1);
+                const QTextTableCellFormat format = cell.format().toTableCellFormat();
+                if (cell.row() != row)
+                    m_out.append("\\clvmrg");
+                else if (cell.rowSpan() > 1)
+                    m_out.append("\\clvmgf");
+                cellBorders(format, tableBorder);
+                if (format.background().style() != Qt::NoBrush)
+                    m_out.append("\\clcbpat")
+                        .append(QByteArray::number(m_tables.colorIndex(format.background().color())));
+                const int last = std::min(cell.column() + span, columns) - 1;
+                m_out.append("\\cellx").append(QByteArray::number(edges.value(std::max(last, column))));
+                cells.append(cell);
+                column = std::max(last + 1, column + 1);
+            }
+            m_out.append('\n');
+            for (const QTextTableCell &cell : std::as_const(cells)) {
+                if (cell.row() != row) {
+                    m_out.append("\\pard\\plain\\intbl\\cell\n"); // covered by the cell above
+                    continue;
+                }
+                cellContent(cell);
+            }
+            m_out.append("\\row\n");
+        }
+        m_inTable = false;
+    }
+
+    void cellBorders(const QTextTableCellFormat &format, qreal tableBorder)
+    {
+        const auto side = [&](const char *word, qreal width, QTextFrameFormat::BorderStyle style,
+                              const QBrush &brush) {
+            // A cell without borders of its own shows the table's.
+            if (!format.hasProperty(QTextFormat::TableCellTopBorder) && tableBorder > 0) {
+                width = tableBorder;
+                style = QTextFrameFormat::BorderStyle_Solid;
+            }
+            if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+                return;
+            m_out.append(word)
+                .append("\\brdrs\\brdrw")
+                .append(QByteArray::number(std::clamp(twips(width), 1, 255)));
+            if (brush.style() != Qt::NoBrush && brush.color() != Qt::black)
+                m_out.append("\\brdrcf").append(QByteArray::number(m_tables.colorIndex(brush.color())));
+        };
+        side("\\clbrdrt", format.topBorder(), format.topBorderStyle(), format.topBorderBrush());
+        side("\\clbrdrl", format.leftBorder(), format.leftBorderStyle(), format.leftBorderBrush());
+        side("\\clbrdrb", format.bottomBorder(), format.bottomBorderStyle(), format.bottomBorderBrush());
+        side("\\clbrdrr", format.rightBorder(), format.rightBorderStyle(), format.rightBorderBrush());
+    }
+
+    void cellContent(const QTextTableCell &cell)
+    {
+        QList<QTextBlock> blocks;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (it.currentFrame()) {
+                // A table inside a cell: its paragraphs join the cell's.
+                for (QTextBlock block = it.currentFrame()->firstCursorPosition().block();
+                     block.isValid() && block.position() < it.currentFrame()->lastPosition();
+                     block = block.next())
+                    blocks.append(block);
+            } else {
+                blocks.append(it.currentBlock());
+            }
+        }
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            paragraph(blocks[i], i + 1 < blocks.size() ? "\\par\n" : "\\cell\n");
+        if (blocks.isEmpty())
+            m_out.append("\\pard\\plain\\intbl\\cell\n");
+    }
+
+    const QTextDocument &m_document;
+    Tables &m_tables;
+    QByteArray &m_out;
+    bool m_inTable = false;
+};
 
 } // namespace
 
@@ -239,20 +526,18 @@ QByteArray RtfWriter::write(const QTextDocument &document)
     Tables tables(document);
     QByteArray body;
     body.reserve(document.characterCount() + document.characterCount() / 8 + 1024);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        body.append(paragraphProperties(block, tables));
-        body.append('\n');
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            body.append('{').append(characterProperties(fragment.charFormat(), document, tables)).append(' ');
-            appendText(body, fragment.text());
-            body.append('}');
-        }
-        body.append("\\par\n");
-    }
+    BodyWriter(document, tables, body).frame(document.rootFrame());
     QByteArray out = tables.header();
+    if (const std::optional<PageSetup> page = PageSetup::of(document)) {
+        for (const auto &[word, value] :
+             {std::pair{"\\paperw", page->paperWidth}, std::pair{"\\paperh", page->paperHeight},
+              std::pair{"\\margl", page->marginLeft}, std::pair{"\\margr", page->marginRight},
+              std::pair{"\\margt", page->marginTop}, std::pair{"\\margb", page->marginBottom}})
+            out.append(word).append(QByteArray::number(value));
+        if (page->landscape)
+            out.append("\\landscape");
+        out.append('\n');
+    }
     out.append(body);
     out.append("}\n");
     return out;

@@ -195,7 +195,7 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
         if (current) {
             box->setObjectName(QString::fromLatin1(entry.objectName));
             const QString field = QString::fromLatin1(entry.field);
-            connect(box, &QCheckBox::clicked, this,
+            connect(box, &QCheckBox::toggled, this,
                     [this, field](bool on) { (void)m_accounts.setField(field, on); });
         }
         checks->addWidget(box);
@@ -225,7 +225,7 @@ bool AccountPanelList::eventFilter(QObject *watched, QEvent *event)
 
 void AccountPanelList::panelClicked(int row)
 {
-    m_accounts.BtnCancelClick();
+    m_accounts.cancelAccountEdit();
     if (row < m_accounts.table().recordCount())
         m_accounts.table().moveTo(row);
 }

@@ -5,8 +5,8 @@
 
 namespace Orvo::Ui {
 
-/// Prints a report to the default printer; with no printer installed it writes a PDF into the
-/// program folder's "Docs" folder and tells the user where, through the prompter.
+/// Prints a report straight to the default printer, without a dialog; with no printer the
+/// context's print target saves it as a PDF named after the report and says where.
 class ReportPrinter final {
 public:
     /// The contact and webmark lists print nothing when empty; the calendar prints its
@@ -15,8 +15,8 @@ public:
 
     static void print(const Organizer::ListReport &report, AppContext &context,
                       WhenEmpty whenEmpty = WhenEmpty::Skip);
-    /// Where the PDF of a report goes when there is no printer.
-    static QString pdfPath(const Organizer::ListReport &report, const AppContext &context);
+    /// The name of the report's PDF when there is no printer.
+    static QString pdfName(const Organizer::ListReport &report);
 };
 
 } // namespace Orvo::Ui

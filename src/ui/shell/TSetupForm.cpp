@@ -126,7 +126,8 @@ QCheckBox *TSetupForm::checkBox(const char *name, const QString &caption, Settin
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    connect(box, &QCheckBox::clicked, this, [this, line](bool on) { m_editor->setChecked(line, on); });
+    // toggled, not clicked: a box ticked by the keyboard or by assistive technology saves too.
+    connect(box, &QCheckBox::toggled, this, [this, line](bool on) { m_editor->setChecked(line, on); });
     return box;
 }
 
@@ -186,7 +187,7 @@ QWidget *TSetupForm::buildUserPage()
     words->setObjectName(QStringLiteral("GpBxOrvoWords"));
     auto *wordsGrid = new QGridLayout(words);
     auto *font = iconButton(QStringLiteral("BtnFont"), fontGlyph(), QStringLiteral("Default font"), words);
-    connect(font, &QToolButton::clicked, m_editor.get(), &SetupEditor::BtnFontClick);
+    connect(font, &QToolButton::clicked, m_editor.get(), &SetupEditor::chooseFont);
     m_fontName = new QLabel(words);
     m_fontName->setObjectName(QStringLiteral("LblFontName"));
     m_fontName->setAccessibleName(QStringLiteral("Font name"));
@@ -235,16 +236,16 @@ QWidget *TSetupForm::buildEmailPage()
     }
     Mail::MailAccounts &accounts = *m_accounts;
     connect(m_btnAdd, &QToolButton::clicked, this, [this, &accounts] {
-        if (accounts.BtnAddClick())
+        if (accounts.addAccount())
             m_accountList->focusSmtpServer();
     });
     connect(m_btnEdit, &QToolButton::clicked, this, [this, &accounts] {
-        if (accounts.BtnEditClick())
+        if (accounts.editAccount())
             m_accountList->focusSmtpServer();
     });
-    connect(m_btnOk, &QToolButton::clicked, this, [&accounts] { (void)accounts.BtnOKClick(); });
-    connect(m_btnCancel, &QToolButton::clicked, this, [&accounts] { accounts.BtnCancelClick(); });
-    connect(m_btnDelete, &QToolButton::clicked, this, [&accounts] { (void)accounts.BtnDeleteClick(); });
+    connect(m_btnOk, &QToolButton::clicked, this, [&accounts] { (void)accounts.saveAccount(); });
+    connect(m_btnCancel, &QToolButton::clicked, this, [&accounts] { accounts.cancelAccountEdit(); });
+    connect(m_btnDelete, &QToolButton::clicked, this, [&accounts] { (void)accounts.deleteAccount(); });
     bar->addStretch(1);
     m_accountCount = new QLabel(page);
     m_accountCount->setObjectName(QStringLiteral("LblNumEmlAccts"));
@@ -359,10 +360,15 @@ void TSetupForm::showValues()
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(index);
     }
-    m_leaveOnServer->setChecked(v.leaveOnServer);
-    m_fullHeaders->setChecked(v.fullHeaders);
-    m_quoteReply->setChecked(v.quoteReply);
-    m_skipFetched->setChecked(v.skipFetched);
+    // Showing the stored values is not a change: the boxes save only what the user toggles.
+    const std::pair<QCheckBox *, bool> boxes[] = {{m_leaveOnServer, v.leaveOnServer},
+                                                  {m_fullHeaders, v.fullHeaders},
+                                                  {m_quoteReply, v.quoteReply},
+                                                  {m_skipFetched, v.skipFetched}};
+    for (const auto &[box, checked] : boxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
     m_accountCount->setText(QString::number(v.accountCount));
     const std::pair<QPlainTextEdit *, const QStringList *> memos[] = {{m_spamSubject, &v.spamSubjects},
                                                                       {m_spamAddresses, &v.spamAddresses}};
@@ -409,7 +415,7 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
         const bool keyed = key
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
         if (clicked || keyed) {
-            watched == m_coverPage ? m_editor->EditFaxCoverPageClick() : m_editor->EditSigFileClick();
+            watched == m_coverPage ? m_editor->chooseFaxCoverPage() : m_editor->chooseSignatureFile();
             return keyed;
         }
     } else if (event->type() == QEvent::FocusOut
@@ -421,13 +427,13 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
 
 void TSetupForm::SetupOkBtnClick()
 {
-    if (m_editor->SetupOkBtnClick())
+    if (m_editor->saveSetup())
         QDialog::accept();
 }
 
 void TSetupForm::SetupCancelBtnClick()
 {
-    m_editor->SetupCancelBtnClick();
+    m_editor->cancelSetup();
     QDialog::reject();
 }
 

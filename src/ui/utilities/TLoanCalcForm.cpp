@@ -1,5 +1,6 @@
 #include "ui/utilities/TLoanCalcForm.h"
 
+#include "core/platform/PrintTarget.h"
 #include "core/platform/Prompter.h"
 #include "core/utilities/AmortizationPrintout.h"
 #include "core/utilities/AmortizationSchedule.h"
@@ -16,12 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QSaveFile>
+#include <QPagedPaintDevice>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -55,8 +52,9 @@ void printOn(QTextDocument &document, QPagedPaintDevice &device)
 
 } // namespace
 
-TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, QDate today, QWidget *parent)
-    : QDialog(parent), m_prompter(prompter)
+TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, Platform::PrintTarget &printTarget, QDate today,
+                             QWidget *parent)
+    : QDialog(parent), m_prompter(prompter), m_printTarget(printTarget)
 {
     setObjectName(QStringLiteral("TLoanCalcForm"));
     setWindowTitle(QStringLiteral("    Payment Amortization"));
@@ -294,35 +292,14 @@ std::unique_ptr<QTextDocument> TLoanCalcForm::printDocument() const
 void TLoanCalcForm::BtnTablePrintClick()
 {
     const auto document = printDocument();
-    const QPrinterInfo installed = QPrinterInfo::defaultPrinter();
-    if (!installed.isNull()) {
-        QPrinter printer(installed, QPrinter::HighResolution);
-        printer.setDocName(Utilities::AmortizationPrintout::JobTitle);
-        printOn(*document, printer);
-        return;
-    }
-    // Without a printer the table goes to a PDF file of the user's choice.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const auto chosen = m_prompter.saveFile(QStringLiteral("Save the amortization table as PDF"),
-                                            folder + QStringLiteral("/Orvo Amort Table.pdf"),
-                                            QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"));
-    if (!chosen)
-        return;
-    QSaveFile file(*chosen);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_prompter.show(Platform::Prompter::Kind::Error,
-                        QStringLiteral("Cannot write %1: %2").arg(*chosen, file.errorString()));
-        return;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(Utilities::AmortizationPrintout::JobTitle);
-        writer.setCreator(QStringLiteral("Orvo Office"));
-        printOn(*document, writer);
-    }
-    if (!file.commit())
-        m_prompter.show(Platform::Prompter::Kind::Error,
-                        QStringLiteral("Cannot write %1: %2").arg(*chosen, file.errorString()));
+    (void)m_printTarget.print(
+        Utilities::AmortizationPrintout::JobTitle, Utilities::AmortizationPrintout::JobTitle,
+        Platform::PrintTarget::Dialog::None,
+        [&document](QPagedPaintDevice &device, QString &) {
+            printOn(*document, device);
+            return true;
+        },
+        m_prompter);
 }
 
 void TLoanCalcForm::BtnExitClick() { close(); }

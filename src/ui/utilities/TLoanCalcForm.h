@@ -15,7 +15,8 @@ class QToolButton;
 
 namespace Orvo::Platform {
 class Prompter;
-}
+class PrintTarget;
+} // namespace Orvo::Platform
 
 namespace Orvo::Ui {
 
@@ -27,7 +28,8 @@ class NumericEntry;
 class TLoanCalcForm final : public QDialog {
     Q_OBJECT
 public:
-    TLoanCalcForm(Platform::Prompter &prompter, QDate today, QWidget *parent = nullptr);
+    TLoanCalcForm(Platform::Prompter &prompter, Platform::PrintTarget &printTarget, QDate today,
+                  QWidget *parent = nullptr);
 
     /// One schedule line, fields padded to their columns in the window's font.
     [[nodiscard]] QString FormatLines(int number, const QString &dateText, double payment, double principal,
@@ -55,6 +57,7 @@ private:
     void markComputed(NumericEntry *entry, bool marked);
 
     Platform::Prompter &m_prompter;
+    Platform::PrintTarget &m_printTarget;
     Utilities::LoanCalculator m_calculator;
     NumericEntry *m_principal = nullptr;
     NumericEntry *m_payment = nullptr;

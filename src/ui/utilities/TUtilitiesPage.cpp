@@ -44,7 +44,7 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
 
 void TUtilitiesPage::BtnAmortClick()
 {
-    TLoanCalcForm form(m_context.prompter, m_context.clock.today(), window());
+    TLoanCalcForm form(m_context.prompter, m_context.printTarget, m_context.clock.today(), window());
     form.exec();
 }
 

@@ -1,37 +1,25 @@
 #include "ui/words/TWordsPage.h"
 
 #include "core/platform/Clock.h"
-#include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
-#include "core/words/DocumentFile.h"
-#include "core/words/DocumentPrinter.h"
 #include "core/words/LetterLayout.h"
-#include "core/words/WordsTexts.h"
 #include "ui/shell/Controls.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLocale>
+#include <QLabel>
 #include <QMenu>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QSaveFile>
+#include <QProgressBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextDocumentFragment>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Orvo::Ui {
-
-using Platform::Prompter;
-namespace Texts = Words::WordsTexts;
 
 namespace {
 
@@ -48,7 +36,9 @@ QString unescaped(const QString &text)
 
 } // namespace
 
-TWordsPage::TWordsPage(AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+TWordsPage::TWordsPage(AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context),
+      m_session(context.prompter, context.printTarget, context.path(QStringLiteral("Docs")))
 {
     setObjectName(QStringLiteral("WpTabSheet"));
     auto *layout = new QVBoxLayout(this);
@@ -61,10 +51,23 @@ TWordsPage::TWordsPage(AppContext &context, QWidget *parent) : QWidget(parent), 
     m_pageControl->setStyleSheet(QStringLiteral("QTabBar::tab:selected { background: rgb(221,215,176); }"));
     m_pageControl->setDocumentMode(true);
     layout->addWidget(m_pageControl, 1);
+    layout->addWidget(buildStatusStrip());
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TWordsPage::PageControl1Change);
 
+    connect(&m_session, &Words::DocumentSession::documentAdded, this, &TWordsPage::addDocumentTab);
+    connect(&m_session, &Words::DocumentSession::documentClosed, this, &TWordsPage::removeDocumentTab);
+    connect(&m_session, &Words::DocumentSession::documentChanged, this, &TWordsPage::showDocument);
+    connect(&m_session, &Words::DocumentSession::currentChanged, this, [this](int index) {
+        m_following = true;
+        m_pageControl->setCurrentIndex(index);
+        m_following = false;
+        PageControl1Change(index);
+    });
+    connect(&m_session, &Words::DocumentSession::busyChanged, this, &TWordsPage::showBusy);
+
     // The first document and its editor bear the names the rest of the program uses.
-    addDocumentTab();
+    addDocumentTab(0);
+    PageControl1Change(0);
     m_tabSheet->setObjectName(QStringLiteral("TabSheet"));
     m_richEdit->setObjectName(QStringLiteral("RichEdit"));
 }
@@ -72,6 +75,7 @@ TWordsPage::TWordsPage(AppContext &context, QWidget *parent) : QWidget(parent), 
 QWidget *TWordsPage::buildToolbar()
 {
     auto *bar = new QWidget(this);
+    m_toolbar = bar;
     bar->setObjectName(QStringLiteral("PnlWpBtns"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -120,19 +124,51 @@ QWidget *TWordsPage::buildToolbar()
     row->addSpacing(8);
     row->addWidget(m_ckBoxText);
     row->addStretch(1);
-    connect(m_ckBoxText, &QCheckBox::clicked, this, &TWordsPage::CkBoxTextClick);
+    connect(m_ckBoxText, &QCheckBox::toggled, this, &TWordsPage::CkBoxTextClick);
     return bar;
 }
 
-QString TWordsPage::docsFolder() const { return m_context.path(QStringLiteral("Docs")); }
+QWidget *TWordsPage::buildStatusStrip()
+{
+    // Shown only while a file is read or written, so a large document's second of work
+    // is visibly under way.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("WpStatusBar"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 0, 2, 0);
+    m_status = new QLabel(strip);
+    m_status->setObjectName(QStringLiteral("WpStatusText"));
+    m_progress = new QProgressBar(strip);
+    m_progress->setObjectName(QStringLiteral("WpProgress"));
+    m_progress->setRange(0, 0); // the reader and writer do not know how far along they are
+    m_progress->setMaximumWidth(200);
+    m_progress->setMaximumHeight(14);
+    m_progress->setTextVisible(false);
+    row->addWidget(m_status, 1);
+    row->addWidget(m_progress);
+    strip->setVisible(false);
+    return strip;
+}
+
+void TWordsPage::showBusy(bool busy, const QString &status)
+{
+    m_status->setText(busy ? status + QStringLiteral("...") : QString());
+    m_status->parentWidget()->setVisible(busy);
+    m_toolbar->setEnabled(!busy);
+    m_pageControl->setEnabled(!busy);
+}
+
+// The editors show the session's documents: they go before the session does.
+TWordsPage::~TWordsPage() { delete m_pageControl; }
 
 QString TWordsPage::captionOf(int index) const { return unescaped(m_pageControl->tabText(index)); }
 
 QString TWordsPage::currentCaption() const { return captionOf(m_pageControl->indexOf(m_tabSheet)); }
 
-void TWordsPage::setCurrentCaption(const QString &caption)
+TorvoRichEdit *TWordsPage::editorAt(int index) const
 {
-    m_pageControl->setTabText(m_pageControl->indexOf(m_tabSheet), escaped(caption));
+    QWidget *sheet = m_pageControl->widget(index);
+    return sheet ? sheet->findChild<TorvoRichEdit *>() : nullptr;
 }
 
 void TWordsPage::applySettingsFont(TorvoRichEdit &editor) const
@@ -144,7 +180,7 @@ void TWordsPage::applySettingsFont(TorvoRichEdit &editor) const
                      settings.line(Store::Setting::WordsFontSize));
 }
 
-void TWordsPage::addDocumentTab()
+void TWordsPage::addDocumentTab(int index)
 {
     auto *sheet = new QWidget(m_pageControl);
     auto *fill = new QVBoxLayout(sheet);
@@ -152,6 +188,7 @@ void TWordsPage::addDocumentTab()
     auto *editor = new TorvoRichEdit(sheet);
     editor->setAccessibleName(QStringLiteral("Document"));
     applySettingsFont(*editor);
+    editor->showDocument(m_session.document(index));
     fill->addWidget(editor);
     // Until the editing tools bring the page's own pop-up menu, the editor's standard one
     // carries "Insert" > "File".
@@ -164,186 +201,71 @@ void TWordsPage::addDocumentTab()
         connect(insertFile, &QAction::triggered, this, &TWordsPage::InsertFile1Click);
         menu->exec(editor->viewport()->mapToGlobal(at));
     });
-    const int index = m_pageControl->addTab(sheet, Texts::Untitled);
-    if (m_pageControl->currentIndex() != index)
-        m_pageControl->setCurrentIndex(index);
-    else
-        PageControl1Change(index);
+    m_following = true;
+    m_pageControl->insertTab(index, sheet, escaped(m_session.caption(index)));
+    m_following = false;
+}
+
+void TWordsPage::removeDocumentTab(int index)
+{
+    QWidget *sheet = m_pageControl->widget(index);
+    m_following = true;
+    m_pageControl->removeTab(index);
+    m_following = false;
+    if (sheet == m_tabSheet) {
+        m_tabSheet = nullptr;
+        m_richEdit = nullptr;
+    }
+    delete sheet;
+}
+
+void TWordsPage::showDocument(int index)
+{
+    TorvoRichEdit *editor = editorAt(index);
+    if (!editor)
+        return;
+    m_pageControl->setTabText(index, escaped(m_session.caption(index)));
+    editor->setPlainTextMode(m_session.isPlainText(index));
+    if (editor->document() != m_session.document(index))
+        editor->showDocument(m_session.document(index));
+    if (index == m_session.currentIndex())
+        m_ckBoxText->setChecked(editor->isPlainTextMode());
 }
 
 void TWordsPage::PageControl1Change(int index)
 {
     QWidget *sheet = m_pageControl->widget(index);
-    if (!sheet)
+    if (!sheet || m_following)
         return;
+    m_session.setCurrent(index);
     m_tabSheet = sheet;
     m_richEdit = sheet->findChild<TorvoRichEdit *>();
     m_ckBoxText->setChecked(m_richEdit->isPlainTextMode());
     // The status strip and the Format menu's checks follow the caret once they exist.
 }
 
-void TWordsPage::showFirstTab()
-{
-    if (m_pageControl->currentIndex() != 0)
-        m_pageControl->setCurrentIndex(0);
-    else
-        PageControl1Change(0);
-}
+void TWordsPage::WpBtnFileNewClick() { m_session.newDocument(); }
 
-void TWordsPage::dropCurrentTab()
-{
-    QWidget *sheet = m_tabSheet;
-    m_pageControl->removeTab(m_pageControl->indexOf(sheet));
-    delete sheet;
-    showFirstTab();
-}
+void TWordsPage::WpBtnFileOpenClick() { (void)m_session.open(); }
 
-void TWordsPage::WpBtnFileNewClick()
-{
-    if (!m_richEdit->isModified() && m_richEdit->isEmpty())
-        return; // the empty current document is reused
-    addDocumentTab();
-}
-
-void TWordsPage::WpBtnFileOpenClick()
-{
-    WpBtnFileNewClick();
-    const std::optional<QString> chosen = m_context.prompter.openFile(QStringLiteral("Open"), docsFolder());
-    if (!chosen) {
-        if (m_pageControl->count() > 1)
-            dropCurrentTab();
-        return;
-    }
-    const bool plain = Words::DocumentFile::isPlainTextName(*chosen);
-    m_richEdit->setPlainTextMode(plain);
-    m_ckBoxText->setChecked(plain);
-    setCurrentCaption(Words::DocumentFile::captionOf(*chosen));
-    QString error;
-    std::unique_ptr<QTextDocument> document = Words::DocumentFile::read(*chosen, plain, error);
-    if (!document) {
-        m_context.prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    m_richEdit->adoptDocument(std::move(document));
-    m_richEdit->setModified(false);
-}
-
-TWordsPage::SaveResult TWordsPage::saveCurrentDocument()
-{
-    const QString caption = currentCaption();
-    if (!m_richEdit->isModified()) {
-        m_context.prompter.show(Prompter::Kind::Information, Texts::notChanged(caption));
-        return SaveResult::Unchanged;
-    }
-    std::optional<QString> chosen =
-        m_context.prompter.saveFile(QStringLiteral("Save As"), docsFolder() + QLatin1Char('/') + caption,
-                                    Texts::SaveFilter, Texts::DefaultExtension);
-    if (!chosen)
-        return SaveResult::Cancelled;
-    QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + Texts::DefaultExtension;
-    QString error;
-    if (!Words::DocumentFile::write(path, *m_richEdit->document(), m_richEdit->isPlainTextMode(), error)) {
-        m_context.prompter.show(Prompter::Kind::Error, error);
-        return SaveResult::Failed;
-    }
-    setCurrentCaption(Words::DocumentFile::captionOf(path));
-    m_richEdit->setModified(false);
-    return SaveResult::Saved;
-}
+TWordsPage::SaveResult TWordsPage::saveCurrentDocument() { return m_session.save(); }
 
 void TWordsPage::WpBtnFileSaveClick() { (void)saveCurrentDocument(); }
 
-bool TWordsPage::closeCurrentDocument()
-{
-    if (m_richEdit->isModified()) {
-        const Prompter::Button answer =
-            m_context.prompter.ask(Prompter::Kind::Confirmation, Texts::closeQuestion(currentCaption()),
-                                   Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel);
-        if (answer == Prompter::Button::Cancel)
-            return false;
-        // A cancelled save dialog still closes the document; a write that failed does
-        // not, so a document is never dropped after the user asked to keep it.
-        if (answer == Prompter::Button::Yes && saveCurrentDocument() == SaveResult::Failed)
-            return false;
-    }
-    if (m_pageControl->count() == 1) {
-        m_richEdit->clear();
-        m_richEdit->setModified(false);
-        m_richEdit->setPlainTextMode(false);
-        setCurrentCaption(Texts::Untitled);
-    } else {
-        dropCurrentTab();
-    }
-    m_ckBoxText->setChecked(m_richEdit->isPlainTextMode());
-    return true;
-}
+bool TWordsPage::closeCurrentDocument() { return m_session.closeCurrent(); }
 
 void TWordsPage::WpBtnFileCloseClick() { (void)closeCurrentDocument(); }
 
-bool TWordsPage::closeAllDocuments()
+bool TWordsPage::closeAllDocuments() { return m_session.closeAll(); }
+
+void TWordsPage::CkBoxTextClick()
 {
-    const int tabs = m_pageControl->count();
-    for (int i = 0; i < tabs; ++i) {
-        showFirstTab();
-        if (!closeCurrentDocument())
-            return false;
-    }
-    return true;
+    m_session.setPlainText(m_ckBoxText->isChecked());
+    if (m_richEdit)
+        m_richEdit->setPlainTextMode(m_ckBoxText->isChecked());
 }
 
-void TWordsPage::CkBoxTextClick() { m_richEdit->setPlainTextMode(m_ckBoxText->isChecked()); }
-
-void TWordsPage::WpBtnFilePrintClick()
-{
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        printToPdf();
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    printer.setDocName(currentCaption());
-    QString error;
-    if (!Words::DocumentPrinter::print(*m_richEdit->document(), printer, m_richEdit->Margins(), error))
-        m_context.prompter.show(Prompter::Kind::Error, error);
-}
-
-void TWordsPage::printToPdf()
-{
-    // Without a printer the pages go to a PDF file beside the documents, and the user is
-    // told where.
-    const QString caption = currentCaption();
-    const QString base =
-        caption == Texts::Untitled ? QStringLiteral("Untitled") : QFileInfo(caption).completeBaseName();
-    const QString path = QDir(docsFolder()).filePath(base + QStringLiteral(".pdf"));
-    QSaveFile file(path);
-    QString error;
-    bool printed = file.open(QIODevice::WriteOnly);
-    if (printed) {
-        QPdfWriter writer(&file);
-        writer.setTitle(caption);
-        writer.setResolution(300);
-        writer.setPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                               ? QPageSize(QPageSize::Letter)
-                               : QPageSize(QPageSize::A4));
-        printed =
-            Words::DocumentPrinter::print(*m_richEdit->document(), writer, m_richEdit->Margins(), error);
-    }
-    if (printed && !file.commit())
-        printed = false;
-    if (!printed) {
-        if (error.isEmpty())
-            error = QStringLiteral("Cannot print to %1: %2").arg(path, file.errorString());
-        m_context.prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    m_context.prompter.show(
-        Prompter::Kind::Information,
-        QStringLiteral("No printer is installed. The document was printed to %1").arg(path));
-}
+void TWordsPage::WpBtnFilePrintClick() { (void)m_session.print(m_richEdit->Margins()); }
 
 void TWordsPage::WpBtnStartLtrClick()
 {
@@ -351,8 +273,8 @@ void TWordsPage::WpBtnStartLtrClick()
     TWpStartLtrForm form(m_context.data->CbContTbl(), this);
     form.move(qMax(0, window()->x() + window()->width() - 440), window()->y() + 120);
     if (form.exec() != QDialog::Accepted) {
-        if (form.cancelledByButton() && m_pageControl->count() >= 2)
-            dropCurrentTab();
+        if (form.cancelledByButton())
+            m_session.discardCurrent();
         return;
     }
     const QStringList lines = Words::LetterLayout::lines(form.address(), m_context.clock.now().date());
@@ -367,27 +289,9 @@ void TWordsPage::WpBtnStartLtrClick()
 
 void TWordsPage::InsertFile1Click()
 {
-    const std::optional<QString> chosen = m_context.prompter.openFile(QStringLiteral("Open"), docsFolder());
-    if (!chosen)
-        return;
-    QString error;
-    std::unique_ptr<QTextDocument> loaded = Words::DocumentFile::read(*chosen, false, error);
     QTextCursor cursor = m_richEdit->textCursor();
-    if (loaded
-        && m_richEdit->length() - (cursor.selectionEnd() - cursor.selectionStart())
-                + Words::DocumentFile::lengthOf(*loaded)
-            > Words::DocumentFile::MaxLength) {
-        error = QStringLiteral("Cannot insert %1: the document would hold more than 5,000,000 characters.")
-                    .arg(Words::DocumentFile::captionOf(*chosen));
-        loaded.reset();
-    }
-    if (!loaded) {
-        m_context.prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    // Inserted straight at the caret: the user's clipboard is left as it was.
-    cursor.insertFragment(QTextDocumentFragment(loaded.get()));
-    m_richEdit->setTextCursor(cursor);
+    if (m_session.insertFile(cursor))
+        m_richEdit->setTextCursor(cursor);
 }
 
 // Not built yet: print preview, e-mail, fax, search and replace, undo, spelling and fonts

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/words/DocumentSession.h"
 
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
+class QProgressBar;
 class QTabWidget;
 
 namespace Orvo::Ui {
@@ -12,15 +15,17 @@ namespace Orvo::Ui {
 class TorvoRichEdit;
 
 /// The word processor page: the toolbar, the document tabs `PageControl1` with one editor
-/// each, and the commands that open, save, close, print and address documents. The current
-/// document (`TabSheet`, `RichEdit`) changes only through the tab-change steps.
+/// each showing a document of the session, and a status strip with progress while files are
+/// read or written. The rules of the commands live in the session; this page wires the
+/// buttons to it and keeps one tab per document. The current document (`TabSheet`,
+/// `RichEdit`) changes only through the tab-change steps.
 class TWordsPage final : public QWidget {
     Q_OBJECT
 public:
-    /// How a save ended: the Close command goes on after all but a failed write.
-    enum class SaveResult { Saved, Unchanged, Cancelled, Failed };
+    using SaveResult = Words::DocumentSession::SaveResult;
 
     TWordsPage(AppContext &context, QWidget *parent = nullptr);
+    ~TWordsPage() override;
 
     /// Closes every document tab in turn, asking to save changed ones; false when the
     /// user cancelled (the exit is then abandoned).
@@ -30,6 +35,7 @@ public:
     QWidget *TabSheet() const { return m_tabSheet; }
     TorvoRichEdit *RichEdit() const { return m_richEdit; }
     QCheckBox *CkBoxText() const { return m_ckBoxText; }
+    Words::DocumentSession &session() { return m_session; }
     /// The caption of a document tab, as the user reads it.
     QString captionOf(int index) const;
     QString currentCaption() const;
@@ -60,15 +66,21 @@ public slots:
 
 private:
     QWidget *buildToolbar();
-    void addDocumentTab();
-    void setCurrentCaption(const QString &caption);
-    void dropCurrentTab();
-    void showFirstTab();
-    void printToPdf();
-    QString docsFolder() const;
+    QWidget *buildStatusStrip();
+    TorvoRichEdit *editorAt(int index) const;
+    void addDocumentTab(int index);
+    void removeDocumentTab(int index);
+    void showDocument(int index);
+    void showBusy(bool busy, const QString &status);
 
     AppContext &m_context;
+    Words::DocumentSession m_session;
     QTabWidget *m_pageControl = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    /// Set while tabs follow the session, so their own change signals are not fed back.
+    bool m_following = false;
     QCheckBox *m_ckBoxText = nullptr;
     QWidget *m_tabSheet = nullptr;
     TorvoRichEdit *m_richEdit = nullptr;

@@ -47,17 +47,11 @@ void TorvoRichEdit::applyFont(const QString &family, const QString &pointSize)
     document()->setDefaultFont(chosen);
 }
 
-void TorvoRichEdit::adoptDocument(std::unique_ptr<QTextDocument> document)
+void TorvoRichEdit::showDocument(QTextDocument *document)
 {
-    // The editor's first document belongs to its text control, which frees it on the switch;
-    // a document adopted earlier belongs to the editor and is freed here.
-    QTextDocument *old = this->document();
-    const bool adoptedEarlier = old && old->parent() == this;
+    // The editor's first document belongs to its text control, which frees it on the switch.
     document->setDefaultFont(font());
-    document->setParent(this);
-    setDocument(document.release());
-    if (adoptedEarlier)
-        delete old;
+    setDocument(document);
     moveCursor(QTextCursor::Start);
 }
 

@@ -3,7 +3,6 @@
 #include "core/words/TMargin.h"
 
 #include <QTextEdit>
-#include <memory>
 
 namespace Orvo::Ui {
 
@@ -31,8 +30,8 @@ public:
     /// The settings font: a family name and a size in points as decimal text. A size that is
     /// not a positive number leaves the present size.
     void applyFont(const QString &family, const QString &pointSize);
-    /// Takes over a document built off-screen in one step; the old one is released.
-    void adoptDocument(std::unique_ptr<QTextDocument> document);
+    /// Shows a document the session owns, in the editor's font, caret at the start.
+    void showDocument(QTextDocument *document);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,0 +1,314 @@
+#include "core/words/DocumentSession.h"
+
+#include "core/platform/PrintTarget.h"
+#include "core/platform/Prompter.h"
+#include "core/words/DocumentFile.h"
+#include "core/words/DocumentPrinter.h"
+#include "core/words/WordsTexts.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QThread>
+#include <memory>
+
+namespace Orvo::Words {
+
+using Platform::Prompter;
+
+namespace {
+
+// Reads a file on the worker thread; the document built there is handed to `home`, the
+// thread that will show it, before the worker lets go of it.
+std::unique_ptr<QTextDocument> readFor(QThread *home, const QString &path, bool plainText, QString &error)
+{
+    std::unique_ptr<QTextDocument> document = DocumentFile::read(path, plainText, error);
+    if (document)
+        document->moveToThread(home);
+    return document;
+}
+
+} // namespace
+
+DocumentSession::DocumentSession(Platform::Prompter &prompter, Platform::PrintTarget &printTarget,
+                                 QString docsFolder, QObject *parent)
+    : QObject(parent), m_prompter(prompter), m_printTarget(printTarget), m_docsFolder(std::move(docsFolder))
+{
+    addDocument();
+    m_current = 0;
+}
+
+DocumentSession::~DocumentSession() = default;
+
+QTextDocument *DocumentSession::document(int index) const
+{
+    return index >= 0 && index < count() ? m_documents[index].document : nullptr;
+}
+
+QString DocumentSession::caption(int index) const
+{
+    return index >= 0 && index < count() ? m_documents[index].caption : QString();
+}
+
+QString DocumentSession::fileName(int index) const
+{
+    return index >= 0 && index < count() ? m_documents[index].fileName : QString();
+}
+
+bool DocumentSession::isPlainText(int index) const
+{
+    return index >= 0 && index < count() && m_documents[index].plainText;
+}
+
+QString DocumentSession::text() const { return current()->toPlainText(); }
+
+qint64 DocumentSession::currentLength() const { return DocumentFile::lengthOf(*current()); }
+
+void DocumentSession::setCurrent(int index)
+{
+    if (index < 0 || index >= count() || index == m_current)
+        return;
+    m_current = index;
+    emit currentChanged(index);
+}
+
+void DocumentSession::setPlainText(bool plainText)
+{
+    if (currentEntry().plainText == plainText)
+        return;
+    currentEntry().plainText = plainText;
+    emit documentChanged(m_current);
+}
+
+int DocumentSession::addDocument()
+{
+    Entry entry;
+    entry.document = new QTextDocument(this);
+    entry.caption = WordsTexts::Untitled;
+    m_documents.append(entry);
+    const int index = count() - 1;
+    emit documentAdded(index);
+    return index;
+}
+
+void DocumentSession::removeAt(int index)
+{
+    QTextDocument *gone = m_documents.takeAt(index).document;
+    emit documentClosed(index);
+    // Editors may still point at it until they have followed the signal.
+    gone->deleteLater();
+    // The first document becomes current, as a user expects after closing a tab.
+    m_current = -1;
+    setCurrent(0);
+}
+
+void DocumentSession::newDocument()
+{
+    if (m_busy)
+        return;
+    if (!current()->isModified() && currentLength() == 0)
+        return; // the empty current document is reused
+    setCurrent(addDocument());
+}
+
+void DocumentSession::discardCurrent()
+{
+    if (count() > 1 && !m_busy)
+        removeAt(m_current);
+}
+
+bool DocumentSession::open()
+{
+    if (m_busy)
+        return false;
+    newDocument();
+    const std::optional<QString> chosen = m_prompter.openFile(QStringLiteral("Open"), m_docsFolder);
+    if (!chosen) {
+        discardCurrent();
+        return false;
+    }
+    return openFile(*chosen);
+}
+
+bool DocumentSession::openFile(const QString &path)
+{
+    if (m_busy)
+        return false;
+    const int index = m_current;
+    Entry &entry = m_documents[index];
+    entry.plainText = DocumentFile::isPlainTextName(path);
+    entry.caption = DocumentFile::captionOf(path);
+    emit documentChanged(index);
+
+    const bool plainText = entry.plainText;
+    QThread *home = thread();
+    std::unique_ptr<QTextDocument> loaded;
+    QString error;
+    runOffThread(QStringLiteral("Opening %1").arg(entry.caption),
+                 [&] { loaded = readFor(home, path, plainText, error); });
+    if (!loaded) {
+        m_prompter.show(Prompter::Kind::Error, error);
+        return false;
+    }
+    loaded->setParent(this);
+    QTextDocument *replaced = m_documents[index].document;
+    m_documents[index].document = loaded.release();
+    m_documents[index].document->setModified(false);
+    m_documents[index].fileName = path;
+    emit documentChanged(index);
+    replaced->deleteLater();
+    return true;
+}
+
+DocumentSession::SaveResult DocumentSession::save()
+{
+    if (m_busy)
+        return SaveResult::Cancelled;
+    const int index = m_current;
+    const QString caption = currentCaption();
+    if (!current()->isModified()) {
+        m_prompter.show(Prompter::Kind::Information, WordsTexts::notChanged(caption));
+        return SaveResult::Unchanged;
+    }
+    std::optional<QString> chosen =
+        m_prompter.saveFile(QStringLiteral("Save As"), m_docsFolder + QLatin1Char('/') + caption,
+                            WordsTexts::SaveFilter, WordsTexts::DefaultExtension);
+    if (!chosen)
+        return SaveResult::Cancelled;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + WordsTexts::DefaultExtension;
+
+    // The worker writes from a copy taken now, so the document itself is never read from two
+    // threads; changes typed meanwhile are not lost but leave it modified.
+    std::unique_ptr<QTextDocument> snapshot(current()->clone());
+    const int revision = current()->revision();
+    const bool plainText = currentEntry().plainText;
+    bool written = false;
+    QString error;
+    runOffThread(QStringLiteral("Saving %1").arg(DocumentFile::captionOf(path)),
+                 [&] { written = DocumentFile::write(path, *snapshot, plainText, error); });
+    snapshot.reset();
+    if (!written) {
+        m_prompter.show(Prompter::Kind::Error, error);
+        return SaveResult::Failed;
+    }
+    Entry &entry = m_documents[index];
+    entry.caption = DocumentFile::captionOf(path);
+    entry.fileName = path;
+    if (entry.document->revision() == revision)
+        entry.document->setModified(false);
+    emit documentChanged(index);
+    return SaveResult::Saved;
+}
+
+bool DocumentSession::closeCurrent()
+{
+    if (m_busy)
+        return false;
+    if (current()->isModified()) {
+        const Prompter::Button answer =
+            m_prompter.ask(Prompter::Kind::Confirmation, WordsTexts::closeQuestion(currentCaption()),
+                           Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel);
+        if (answer == Prompter::Button::Cancel)
+            return false;
+        // A cancelled save dialog still closes the document; a write that failed does
+        // not, so a document is never dropped after the user asked to keep it.
+        if (answer == Prompter::Button::Yes && save() == SaveResult::Failed)
+            return false;
+    }
+    if (count() == 1) {
+        Entry &entry = currentEntry();
+        entry.document->clear();
+        entry.document->clearUndoRedoStacks();
+        entry.document->setModified(false);
+        entry.plainText = false;
+        entry.caption = WordsTexts::Untitled;
+        entry.fileName.clear();
+        emit documentChanged(m_current);
+    } else {
+        removeAt(m_current);
+    }
+    return true;
+}
+
+bool DocumentSession::closeAll()
+{
+    const int documents = count();
+    for (int i = 0; i < documents; ++i) {
+        setCurrent(0);
+        if (!closeCurrent())
+            return false;
+    }
+    return true;
+}
+
+bool DocumentSession::insertFile(QTextCursor &cursor)
+{
+    if (m_busy)
+        return false;
+    const std::optional<QString> chosen = m_prompter.openFile(QStringLiteral("Open"), m_docsFolder);
+    if (!chosen)
+        return false;
+    const QString path = *chosen;
+    QThread *home = thread();
+    std::unique_ptr<QTextDocument> loaded;
+    QString error;
+    runOffThread(QStringLiteral("Opening %1").arg(DocumentFile::captionOf(path)),
+                 [&] { loaded = readFor(home, path, false, error); });
+    if (loaded
+        && currentLength() - (cursor.selectionEnd() - cursor.selectionStart())
+                + DocumentFile::lengthOf(*loaded)
+            > DocumentFile::MaxLength) {
+        error = QStringLiteral("Cannot insert %1: the document would hold more than 5,000,000 characters.")
+                    .arg(DocumentFile::captionOf(path));
+        loaded.reset();
+    }
+    if (!loaded) {
+        m_prompter.show(Prompter::Kind::Error, error);
+        return false;
+    }
+    // Inserted straight at the caret: the user's clipboard is left as it was.
+    cursor.insertFragment(QTextDocumentFragment(loaded.get()));
+    return true;
+}
+
+QString DocumentSession::pdfName() const
+{
+    const QString caption = currentCaption();
+    return caption == WordsTexts::Untitled ? QStringLiteral("Untitled")
+                                           : QFileInfo(caption).completeBaseName();
+}
+
+bool DocumentSession::print(const TMargin &margins)
+{
+    if (m_busy)
+        return false;
+    const QTextDocument &document = *current();
+    return m_printTarget.print(
+        currentCaption(), pdfName(), Platform::PrintTarget::Dialog::Ask,
+        [&](QPagedPaintDevice &device, QString &error) {
+            return DocumentPrinter::print(document, device, margins, error);
+        },
+        m_prompter);
+}
+
+void DocumentSession::runOffThread(const QString &status, const std::function<void()> &work)
+{
+    m_busy = true;
+    emit busyChanged(true, status);
+    QEventLoop waiting;
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    // Painting, timers and other events go on meanwhile; the user's input waits, so no second
+    // command can start on a document that is being read or written.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    m_busy = false;
+    emit busyChanged(false, QString());
+}
+
+} // namespace Orvo::Words
