@@ -37,9 +37,10 @@ quint32 next(quint32 &seed)
 void buildTree(const QString &root)
 {
     quint32 seed = 42;
-    const QList<QByteArray> words = QByteArray("the office letter contact meeting schedule report budget summary "
-                                               "account invoice total number address reply paragraph minutes agenda")
-                                        .split(' ');
+    const QList<QByteArray> words =
+        QByteArray("the office letter contact meeting schedule report budget summary "
+                   "account invoice total number address reply paragraph minutes agenda")
+            .split(' ');
     for (int i = 0; i < 2000; ++i) { // 40 MB of prose in 20 KB files
         QDir().mkpath(root + QStringLiteral("/docs/%1").arg(i / 100));
         QFile file(root + QStringLiteral("/docs/%1/note%2.txt").arg(i / 100).arg(i));
@@ -57,8 +58,9 @@ void buildTree(const QString &root)
         file.open(QIODevice::WriteOnly);
         QByteArray text;
         while (text.size() < 1024 * 1024)
-            text += QByteArray::number(next(seed) % 100000) + ",2026-12-" + QByteArray::number(next(seed) % 28 + 1) +
-                    ",item" + QByteArray::number(next(seed) % 500) + "," + QByteArray::number(next(seed) % 9999) + "\n";
+            text += QByteArray::number(next(seed) % 100000) + ",2026-12-"
+                + QByteArray::number(next(seed) % 28 + 1) + ",item" + QByteArray::number(next(seed) % 500)
+                + "," + QByteArray::number(next(seed) % 9999) + "\n";
         file.write(text);
     }
     for (int i = 0; i < 30; ++i) { // 60 MB that does not compress (photos, archives)
@@ -91,15 +93,17 @@ double ourCreate(const QString &work)
     form.show();
     prompter.files << work + QStringLiteral("/ours.zip");
     QElapsedTimer timer;
-    Test::onNextModal([&](QDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("Wildcards"))->setText(QStringLiteral("tree/*"));
-        dialog->findChild<QPushButton *>(QStringLiteral("AddWildCardBtn"))->click();
-        dialog->findChild<QCheckBox *>(QStringLiteral("RecurseChk"))->setChecked(true);
-        dialog->findChild<QCheckBox *>(QStringLiteral("SaveDirInfoChk"))->setChecked(true);
-        dialog->findChild<QCheckBox *>(QStringLiteral("RelativeDir"))->setChecked(true);
-        timer.start();
-        dialog->accept();
-    });
+    const auto expectation = Test::onNextModal(
+        [&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("Wildcards"))->setText(QStringLiteral("tree/*"));
+            dialog->findChild<QPushButton *>(QStringLiteral("AddWildCardBtn"))->click();
+            dialog->findChild<QCheckBox *>(QStringLiteral("RecurseChk"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("SaveDirInfoChk"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("RelativeDir"))->setChecked(true);
+            timer.start();
+            dialog->accept();
+        },
+        60000);
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.NewZipBtnClick();
     finished.wait(600000);
@@ -115,13 +119,16 @@ double ourExtract(const QString &work)
     prompter.files << work + QStringLiteral("/ours.zip");
     form.OpenZipBtnClick();
     QElapsedTimer timer;
-    Test::onNextModal([&](QDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("DestDir"))->setText(work + QStringLiteral("/out-ours"));
-        dialog->findChild<QComboBox *>(QStringLiteral("Overwrite"))->setCurrentIndex(1);
-        dialog->findChild<QCheckBox *>(QStringLiteral("RecreateDir"))->setChecked(true);
-        timer.start();
-        dialog->accept();
-    });
+    const auto expectation = Test::onNextModal(
+        [&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("DestDir"))
+                ->setText(work + QStringLiteral("/out-ours"));
+            dialog->findChild<QComboBox *>(QStringLiteral("Overwrite"))->setCurrentIndex(1);
+            dialog->findChild<QCheckBox *>(QStringLiteral("RecreateDir"))->setChecked(true);
+            timer.start();
+            dialog->accept();
+        },
+        60000);
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.BtnExtractFilesClick();
     finished.wait(600000);
@@ -149,8 +156,8 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     QTemporaryDir work;
     buildTree(work.filePath(QStringLiteral("tree")));
-    const bool havePeers = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty() &&
-                           !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+    const bool havePeers = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
     const QByteArray loadBefore = loadAverage();
     QList<double> create, extract, zipTimes, unzipTimes;
     for (int round = 0; round < rounds; ++round) {
@@ -162,11 +169,12 @@ int main(int argc, char **argv)
             QFile::remove(work.filePath(QStringLiteral("peer.zip")));
             QDir(work.filePath(QStringLiteral("out-peer"))).removeRecursively();
             zipTimes << peer(QStringLiteral("zip"), {"-9", "-r", "-q", "peer.zip", "tree"}, work.path());
-            unzipTimes << peer(QStringLiteral("unzip"), {"-q", "-o", "peer.zip", "-d", "out-peer"}, work.path());
+            unzipTimes << peer(QStringLiteral("unzip"), {"-q", "-o", "peer.zip", "-d", "out-peer"},
+                               work.path());
         }
     }
-    std::printf("bench_zip: ~150 MB mixed tree, level 9, median of %d, load %s -> %s\n", rounds, loadBefore.constData(),
-                loadAverage().constData());
+    std::printf("bench_zip: ~150 MB mixed tree, level 9, median of %d, load %s -> %s\n", rounds,
+                loadBefore.constData(), loadAverage().constData());
     std::printf("  create:  Orvo Zip %.2f s (%.1f MB)", median(create),
                 QFileInfo(work.filePath(QStringLiteral("ours.zip"))).size() / 1048576.0);
     if (havePeers)

@@ -386,6 +386,7 @@ void TestZipArchive::wrongPasswordIsAskedAgain()
 
     // Cancel skips the file with its box and log lines.
     m_prompter.clear();
+    m_prompter.inputs << std::nullopt;
     extraction.destDir = path("out2");
     extraction.doAll = false;
     extraction.files = {"a.txt"};

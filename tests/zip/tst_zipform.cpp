@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 using namespace Orvo;
 using namespace Orvo::Test;
@@ -112,7 +113,7 @@ void TestZipForm::newArchiveFromWildcards()
         QVERIFY2(!form.findChild<QToolButton *>(name)->isEnabled(), name);
     m_prompter.files << path("src/backup.arc");
     bool sawDialog = false;
-    onNextModal([&](QDialog *dialog) {
+    const auto addDialog = onNextModal([&](QDialog *dialog) {
         sawDialog = true;
         QCOMPARE(dialog->windowTitle(), "Orvo Zip - Add files to " + path("src/backup.zip"));
         QCOMPARE(dialog->findChild<QLineEdit *>("RootDir")->text(), path("src"));
@@ -154,7 +155,7 @@ void TestZipForm::emptyAddIsRefused()
     Ui::TZipForm form(m_prompter, m_opener);
     m_prompter.files << path("empty.zip");
     bool stayedOpen = false;
-    onNextModal([&](QDialog *dialog) {
+    const auto addDialog = onNextModal([&](QDialog *dialog) {
         dialog->accept();
         stayedOpen = dialog->isVisible();
         dialog->reject();
@@ -173,18 +174,19 @@ void TestZipForm::extractPromptCancelStopsAndLogs()
     form.show();
     openArchive(form, path("a.zip"));
     QString asked;
-    onNextModal([&](QDialog *dialog) {
+    std::optional<ModalExpectation> overwriteDialog;
+    const auto extractDialog = onNextModal([&](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Extract Files"));
         QCOMPARE(dialog->findChild<QLineEdit *>("DestDir")->text(), m_dir->path());
         QCOMPARE(dialog->findChild<QComboBox *>("Overwrite")->currentText(), QStringLiteral("Prompt"));
         dialog->findChild<QCheckBox *>("RecreateDir")->setChecked(false);
-        onNextModal(
+        overwriteDialog.emplace(
             [&](QDialog *overwrite) {
                 asked = overwrite->findChild<QLabel *>("MsgLabel")->text();
                 shoot(overwrite, "overwrite.png");
                 overwrite->findChild<QPushButton *>("BtnCancel")->click();
             },
-            3000); // the worker must reach the question first, on a busy machine too
+            20000); // the worker must reach the question first, on a busy machine too
         dialog->accept();
     });
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
@@ -256,7 +258,7 @@ void TestZipForm::commentDialogEditsTheArchiveComment()
     Ui::TZipForm form(m_prompter, m_opener);
     form.show();
     openArchive(form, path("c.zip"));
-    onNextModal([](QDialog *dialog) {
+    const auto commentDialog = onNextModal([](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Zip Comment for c.zip"));
         dialog->findChild<QPlainTextEdit *>("CommentMemo")->setPlainText("first line\tand a tab");
         dialog->findChild<QPushButton *>("BtnOK")->click();
