@@ -4,6 +4,7 @@
 #include "ui/shell/Controls.h"
 #include "ui/utilities/TConvertForm.h"
 #include "ui/utilities/TLoanCalcForm.h"
+#include "ui/zip/TZipForm.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -52,8 +53,11 @@ void TUtilitiesPage::BtnConvertClick()
     TConvertForm form(m_context.prompter, window());
     form.exec();
 }
-// Not built yet: the zip tool.
-void TUtilitiesPage::BtnZipClick() {}
+void TUtilitiesPage::BtnZipClick()
+{
+    TZipForm form(m_context.prompter, m_context.opener, window());
+    form.exec();
+}
 // Not built yet: fax reception.
 void TUtilitiesPage::BtnRecvFaxClick() {}
 

@@ -1,0 +1,189 @@
+// Creating and extracting an archive of a ~150 MB mixed tree at level 9: the zip window, from
+// the OK of its dialog to the result in the window, against Info-ZIP's zip -9 -r and unzip,
+// alternating in one run.
+
+#include "support/ModalDriver.h"
+#include "support/ProgramFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "ui/zip/TZipForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Orvo;
+
+namespace {
+
+quint32 next(quint32 &seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
+/// Text, records and already-compressed data, as a documents folder holds them.
+void buildTree(const QString &root)
+{
+    quint32 seed = 42;
+    const QList<QByteArray> words =
+        QByteArray("the office letter contact meeting schedule report budget summary "
+                   "account invoice total number address reply paragraph minutes agenda")
+            .split(' ');
+    for (int i = 0; i < 2000; ++i) { // 40 MB of prose in 20 KB files
+        QDir().mkpath(root + QStringLiteral("/docs/%1").arg(i / 100));
+        QFile file(root + QStringLiteral("/docs/%1/note%2.txt").arg(i / 100).arg(i));
+        file.open(QIODevice::WriteOnly);
+        QByteArray text;
+        while (text.size() < 20 * 1024) {
+            text += words[int(next(seed) % words.size())];
+            text += next(seed) % 11 == 0 ? "\n" : " ";
+        }
+        file.write(text);
+    }
+    for (int i = 0; i < 50; ++i) { // 50 MB of records in 1 MB files
+        QDir().mkpath(root + QStringLiteral("/records"));
+        QFile file(root + QStringLiteral("/records/log%1.csv").arg(i));
+        file.open(QIODevice::WriteOnly);
+        QByteArray text;
+        while (text.size() < 1024 * 1024)
+            text += QByteArray::number(next(seed) % 100000) + ",2026-12-"
+                + QByteArray::number(next(seed) % 28 + 1) + ",item" + QByteArray::number(next(seed) % 500)
+                + "," + QByteArray::number(next(seed) % 9999) + "\n";
+        file.write(text);
+    }
+    for (int i = 0; i < 30; ++i) { // 60 MB that does not compress (photos, archives)
+        QDir().mkpath(root + QStringLiteral("/media"));
+        QFile file(root + QStringLiteral("/media/photo%1.jpg").arg(i));
+        file.open(QIODevice::WriteOnly);
+        QByteArray bytes(2 * 1024 * 1024, '\0');
+        for (auto &byte : bytes)
+            byte = char(next(seed) >> 24);
+        file.write(bytes);
+    }
+}
+
+double peer(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return timer.elapsed() / 1000.0;
+}
+
+double ourCreate(const QString &work)
+{
+    Test::ScriptedPrompter prompter;
+    Test::RecordingOpener opener;
+    Ui::TZipForm form(prompter, opener);
+    form.show();
+    prompter.files << work + QStringLiteral("/ours.zip");
+    QElapsedTimer timer;
+    const auto expectation = Test::onNextModal(
+        [&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("Wildcards"))->setText(QStringLiteral("tree/*"));
+            dialog->findChild<QPushButton *>(QStringLiteral("AddWildCardBtn"))->click();
+            dialog->findChild<QCheckBox *>(QStringLiteral("RecurseChk"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("SaveDirInfoChk"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("RelativeDir"))->setChecked(true);
+            timer.start();
+            dialog->accept();
+        },
+        60000);
+    QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
+    form.NewZipBtnClick();
+    finished.wait(600000);
+    return timer.elapsed() / 1000.0;
+}
+
+double ourExtract(const QString &work)
+{
+    Test::ScriptedPrompter prompter;
+    Test::RecordingOpener opener;
+    Ui::TZipForm form(prompter, opener);
+    form.show();
+    prompter.files << work + QStringLiteral("/ours.zip");
+    form.OpenZipBtnClick();
+    QElapsedTimer timer;
+    const auto expectation = Test::onNextModal(
+        [&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("DestDir"))
+                ->setText(work + QStringLiteral("/out-ours"));
+            dialog->findChild<QComboBox *>(QStringLiteral("Overwrite"))->setCurrentIndex(1);
+            dialog->findChild<QCheckBox *>(QStringLiteral("RecreateDir"))->setChecked(true);
+            timer.start();
+            dialog->accept();
+        },
+        60000);
+    QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
+    form.BtnExtractFilesClick();
+    finished.wait(600000);
+    return timer.elapsed() / 1000.0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir work;
+    buildTree(work.filePath(QStringLiteral("tree")));
+    const bool havePeers = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
+    const QByteArray loadBefore = loadAverage();
+    QList<double> create, extract, zipTimes, unzipTimes;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(work.filePath(QStringLiteral("ours.zip")));
+        QDir(work.filePath(QStringLiteral("out-ours"))).removeRecursively();
+        create << ourCreate(work.path());
+        extract << ourExtract(work.path());
+        if (havePeers) {
+            QFile::remove(work.filePath(QStringLiteral("peer.zip")));
+            QDir(work.filePath(QStringLiteral("out-peer"))).removeRecursively();
+            zipTimes << peer(QStringLiteral("zip"), {"-9", "-r", "-q", "peer.zip", "tree"}, work.path());
+            unzipTimes << peer(QStringLiteral("unzip"), {"-q", "-o", "peer.zip", "-d", "out-peer"},
+                               work.path());
+        }
+    }
+    std::printf("bench_zip: ~150 MB mixed tree, level 9, median of %d, load %s -> %s\n", rounds,
+                loadBefore.constData(), loadAverage().constData());
+    std::printf("  create:  Orvo Zip %.2f s (%.1f MB)", median(create),
+                QFileInfo(work.filePath(QStringLiteral("ours.zip"))).size() / 1048576.0);
+    if (havePeers)
+        std::printf("   zip -9 -r %.2f s (%.1f MB)   ratio %.2f", median(zipTimes),
+                    QFileInfo(work.filePath(QStringLiteral("peer.zip"))).size() / 1048576.0,
+                    median(create) / median(zipTimes));
+    std::printf("\n  extract: Orvo Zip %.2f s", median(extract));
+    if (havePeers)
+        std::printf("   unzip %.2f s   ratio %.2f", median(unzipTimes), median(extract) / median(unzipTimes));
+    std::printf("\n");
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/zip/ZipEvents.h"
+#include "core/zip/ZipTypes.h"
+
+#include <atomic>
+
+struct zip;
+
+namespace Orvo::Zip {
+
+class ExtractPath;
+
+/// Extracts entries with libzip into a destination folder. Every entry name is checked before
+/// anything is written (see ExtractPath), each file is written under a temporary name and put
+/// in place only when its CRC matched, and a cancel stops within one buffer.
+class ZipExtractor final {
+public:
+    ZipExtractor(ZipProgress &progress, ZipQuestions &questions, const std::atomic_bool &cancel);
+
+    ZipOutcome extract(const ExtractRequest &request);
+
+private:
+    enum class Result { Done, Skipped, Cancelled, Failed };
+    Result extractFile(struct zip *archive, qint64 index, const QString &entryName, QString target,
+                       const ExtractRequest &request, QString &password, QString &error);
+    Result extractLink(struct zip *archive, qint64 index, const QString &entryName, const QString &target,
+                       const ExtractPath &paths, QString &error);
+    bool wanted(const QString &entryName, const ExtractRequest &request) const;
+    void reportTotal();
+
+    ZipProgress &m_progress;
+    ZipQuestions &m_questions;
+    const std::atomic_bool &m_cancel;
+    qint64 m_totalBytes = 0;
+    qint64 m_doneBytes = 0;
+    int m_lastTotalPercent = -1;
+};
+
+} // namespace Orvo::Zip
