@@ -1,5 +1,7 @@
 #include "ui/shell/TReferencePage.h"
 
+#include "ui/fax/FaxCommands.h"
+
 #include "ui/shell/Controls.h"
 
 #include <QComboBox>
@@ -84,10 +86,26 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
 void TReferencePage::BtnRefDocFileClick() {}
 void TReferencePage::RfBtnDocSrchClick() {}
 // Not built yet: the fax logs and the fax viewer come with fax reception.
-void TReferencePage::BtnSentFaxLogClick() {}
-void TReferencePage::BtnViewSentFaxesClick() {}
-void TReferencePage::BtnRecvFaxLogClick() {}
-void TReferencePage::BtnViewRecvFaxesClick() {}
+void TReferencePage::BtnSentFaxLogClick()
+{
+    if (m_fax)
+        m_fax->BtnSentFaxLogClick();
+}
+void TReferencePage::BtnViewSentFaxesClick()
+{
+    if (m_fax)
+        m_fax->BtnViewSentFaxesClick();
+}
+void TReferencePage::BtnRecvFaxLogClick()
+{
+    if (m_fax)
+        m_fax->BtnRecvFaxLogClick();
+}
+void TReferencePage::BtnViewRecvFaxesClick()
+{
+    if (m_fax)
+        m_fax->BtnViewRecvFaxesClick();
+}
 // Not built yet: the computer-information windows.
 void TReferencePage::BtnSysInfoClick() {}
 void TReferencePage::BtnMemInfoClick() {}

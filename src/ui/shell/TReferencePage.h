@@ -8,12 +8,16 @@ class QComboBox;
 
 namespace Orvo::Ui {
 
+class FaxCommands;
+
 /// The "Reference" page: reference documents, the sent and received fax groups and the
 /// computer-information buttons.
 class TReferencePage final : public QWidget {
     Q_OBJECT
 public:
     TReferencePage(AppContext &context, QWidget *parent = nullptr);
+
+    void setFaxCommands(FaxCommands *fax) { m_fax = fax; }
 
 public slots:
     void BtnRefDocFileClick();
@@ -29,6 +33,7 @@ public slots:
 
 private:
     AppContext &m_context;
+    FaxCommands *m_fax = nullptr;
     QComboBox *m_docs;
 };
 
