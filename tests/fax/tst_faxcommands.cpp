@@ -122,18 +122,18 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("expected"); // empty: cancelled
         QTest::addColumn<int>("asked");
-        QTest::newRow("extension replaced")
-            << "letter.rtf" << QStringList() << QStringList() << "letter.APF" << 0;
-        QTest::newRow("untitled") << "[Untitled]" << QStringList() << QStringList() << "[Untitled].APF" << 0;
-        QTest::newRow("untitled twice")
-            << "[Untitled]" << QStringList{"[Untitled].APF"} << QStringList{"memo"} << "memo.APF" << 1;
-        QTest::newRow("typed extension replaced")
-            << "a.txt" << QStringList{"a.APF"} << QStringList{"memo.txt"} << "memo.APF" << 1;
-        QTest::newRow("asked until free") << "a.txt" << QStringList{"a.APF", "memo.APF"}
-                                          << QStringList{"memo", "other"} << "other.APF" << 2;
-        QTest::newRow("no folder escapes")
-            << "a.txt" << QStringList{"a.APF"} << QStringList{"../../evil.txt"} << "evil.APF" << 1;
-        QTest::newRow("cancelled") << "a.txt" << QStringList{"a.APF"} << QStringList() << QString() << 1;
+        const auto row = [](const char *name, const char *caption, const QStringList &existing,
+                            const QStringList &typed, const char *expected, int asked) {
+            QTest::newRow(name) << QString::fromUtf8(caption) << existing << typed
+                                << QString::fromUtf8(expected) << asked;
+        };
+        row("extension replaced", "letter.rtf", {}, {}, "letter.APF", 0);
+        row("untitled", "[Untitled]", {}, {}, "[Untitled].APF", 0);
+        row("untitled twice", "[Untitled]", {"[Untitled].APF"}, {"memo"}, "memo.APF", 1);
+        row("typed extension replaced", "a.txt", {"a.APF"}, {"memo.txt"}, "memo.APF", 1);
+        row("asked until free", "a.txt", {"a.APF", "memo.APF"}, {"memo", "other"}, "other.APF", 2);
+        row("no folder escapes", "a.txt", {"a.APF"}, {"../../evil.txt"}, "evil.APF", 1);
+        row("cancelled", "a.txt", {"a.APF"}, {}, "", 1);
     }
     void theFaxNameNeverReplacesAnExistingFax()
     {

@@ -63,10 +63,14 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("text");
-        QTest::newRow("morning") << QDateTime(QDate(2026, 12, 1), QTime(9, 5)) << "12/01/2026 09:05 am";
-        QTest::newRow("noon") << QDateTime(QDate(2026, 1, 31), QTime(12, 0)) << "01/31/2026 12:00 pm";
-        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 31), QTime(0, 30)) << "01/31/2026 12:30 am";
-        QTest::newRow("evening") << QDateTime(QDate(2026, 7, 4), QTime(23, 59)) << "07/04/2026 11:59 pm";
+        QTest::newRow("morning") << QDateTime(QDate(2026, 12, 1), QTime(9, 5))
+                                 << QStringLiteral("12/01/2026 09:05 am");
+        QTest::newRow("noon") << QDateTime(QDate(2026, 1, 31), QTime(12, 0))
+                              << QStringLiteral("01/31/2026 12:00 pm");
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 31), QTime(0, 30))
+                                  << QStringLiteral("01/31/2026 12:30 am");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 7, 4), QTime(23, 59))
+                                 << QStringLiteral("07/04/2026 11:59 pm");
     }
     void dateColumnFormat()
     {

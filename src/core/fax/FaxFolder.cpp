@@ -25,9 +25,8 @@ QList<FaxFolder::Entry> FaxFolder::list(const QString &folder)
 
 QString FaxFolder::dateText(const QDateTime &when)
 {
-    // The am/pm marker in lower case, whatever the locale.
-    return QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy hh:mm")) + QLatin1Char(' ')
-        + (when.time().hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+    // Twelve-hour clock with a lower-case marker, whatever the user's locale.
+    return QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy hh:mm ap"));
 }
 
 QString FaxFolder::faxNameFor(const QString &name)
