@@ -44,6 +44,8 @@ FaxCommands::~FaxCommands()
         m_station->disconnect();
 }
 
+TFaxStatusForm *FaxCommands::statusForm() const { return m_status; }
+
 QString FaxCommands::deviceFor(int portIndex) const
 {
     return Platform::PortMap(m_context.registry).devicePath(Platform::PortMap::portName(portIndex));

@@ -43,7 +43,7 @@ public:
     std::function<Setup()> setup;
 
     Fax::FaxStation &station() { return *m_station; }
-    TFaxStatusForm *statusForm() const { return m_status; }
+    TFaxStatusForm *statusForm() const;
 
     /// Faxes a document whose tab reads `caption`.
     void BtnFaxClick(const QString &caption, const QTextDocument &document);
