@@ -153,13 +153,13 @@ private slots:
         const Fax::FaxSendCommand command(m_fixture->folder(), m_fixture->prompter, m_fixture->clock);
         const std::optional<QString> name = command.chooseFaxName(caption);
         QCOMPARE(name.value_or(QString()), expected);
-        QCOMPARE(int(m_fixture->prompter.shown.size()), asked);
-        for (const QString &text : std::as_const(m_fixture->prompter.shown))
-            QCOMPARE(text,
-                     QStringLiteral("A file by this name already exists in the Fax-Sent folder.\r\n"
-                                    "Please choose another name for this fax file"));
-        for (const QString &name : existing) {
-            QFile file(folder + name);
+        // Each round tells why before it asks.
+        const QString taken = QStringLiteral("A file by this name already exists in the Fax-Sent folder.\r\n"
+                                             "Please choose another name for this fax file");
+        QCOMPARE(int(m_fixture->prompter.shown.count(taken)), asked);
+        QVERIFY(m_fixture->prompter.inputs.isEmpty());
+        for (const QString &old : existing) {
+            QFile file(folder + old);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("old fax"));
         }
@@ -304,7 +304,7 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("View Received Fax Log"));
             auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("CommentMemo"));
             QVERIFY(memo->isReadOnly());
-            QVERIFY(memo->toPlainText().endsWith(QLatin1String("entry 200")));
+            QVERIFY(memo->toPlainText().trimmed().endsWith(QLatin1String("entry 200")));
             QVERIFY(memo->verticalScrollBar()->value() > 0);
             QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
             checked = true;

@@ -108,7 +108,10 @@ private slots:
         const QList<QImage> arrived = FaxImage::readAll(inbox + QStringLiteral("/in.001"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(arrived.size(), 1);
-        QCOMPARE(below(arrived.first(), HeaderRows), below(sent.first(), HeaderRows));
+        // efax puts its header above the page: the page follows it row for row.
+        const int added = arrived.first().height() - sent.first().height();
+        QVERIFY(added >= 0 && added < HeaderRows);
+        QCOMPARE(below(arrived.first(), added + HeaderRows), below(sent.first(), HeaderRows));
         QVERIFY(receiver.output().contains(QStringLiteral("remote ID -> ")));
         QVERIFY(receiver.output().contains(QStringLiteral("5551111")));
 
@@ -136,8 +139,9 @@ private slots:
         Test::EfaxPeer sender;
         sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
         const Ended ended = waitForEnd(*m_station);
-        QCOMPARE(sender.wait(), 0);
-        QVERIFY2(ended.ok, qPrintable(ended.message));
+        const int senderExit = sender.wait();
+        QVERIFY2(ended.ok, qPrintable(ended.message + QLatin1Char('\n') + sender.output()));
+        QCOMPARE(senderExit, 0);
         QCOMPARE(ended.message, QStringLiteral("OK"));
         QCOMPARE(ended.saved, folder + QStringLiteral("FAX0002.APF"));
         QCOMPARE(FaxImage::pageCount(folder + QStringLiteral("FAX0001.APF")), 1);

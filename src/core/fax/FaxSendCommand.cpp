@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -76,6 +77,8 @@ QStringList FaxSendCommand::displayLines(const QTextDocument &document, int widt
     copy->setTextWidth(width);
     QStringList lines;
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        // Asking for the block's place lays it out at the new width.
+        (void)copy->documentLayout()->blockBoundingRect(block);
         const QTextLayout *layout = block.layout();
         const QString text = block.text();
         if (!layout || layout->lineCount() == 0) {
