@@ -15,6 +15,8 @@
 #include "ui/shell/TSetupForm.h"
 #include "core/store/TDataMod.h"
 #include "ui/utilities/TUtilitiesPage.h"
+#include "ui/fax/FaxCommands.h"
+#include "core/store/SettingsRecord.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TorvoRichEdit.h"
 
@@ -77,6 +79,13 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
         m_setup = new TSetupForm(context, this);
     if (m_email)
         m_email->comPortBusy = [this] { return ComPortBusy(); };
+    m_fax = new FaxCommands(m_context, this);
+    m_fax->comPortBusy = [this] { return ComPortBusy(); };
+    m_fax->setup = [this] { return faxSetup(); };
+    if (m_words)
+        m_words->setFaxCommands(m_fax);
+    m_reference->setFaxCommands(m_fax);
+    m_utilities->setFaxCommands(m_fax);
     m_pages->setCurrentIndex(0);
 }
 
@@ -243,7 +252,7 @@ void TMnForm::FormShow()
         m_language->setCurrentIndex(language);
 }
 
-bool TMnForm::ComPortBusy() const
+int TMnForm::modemPortIndex() const
 {
     // Setup's port combo holds the choice in force, edited or not yet saved.
     int index = -1;
@@ -252,7 +261,23 @@ bool TMnForm::ComPortBusy() const
         index = combo->currentIndex();
     else if (m_context.data)
         index = m_context.data->settings().line(Store::Setting::ModemPortIndex).toInt();
-    return Platform::PortMap(m_context.registry).isBusy(index);
+    return index;
+}
+
+bool TMnForm::ComPortBusy() const { return Platform::PortMap(m_context.registry).isBusy(modemPortIndex()); }
+
+FaxCommands::Setup TMnForm::faxSetup() const
+{
+    FaxCommands::Setup values;
+    values.portIndex = modemPortIndex();
+    if (m_context.data) {
+        const Store::SettingsRecord &settings = m_context.data->settings();
+        values.send.pulse = settings.line(Store::Setting::DialTypeIndex).trimmed() != QLatin1String("0");
+        values.send.sender = settings.line(Store::Setting::FaxSender);
+        values.send.stationId = settings.line(Store::Setting::StationFaxNumber);
+        values.send.coverPage = settings.line(Store::Setting::FaxCoverPageFile);
+    }
+    return values;
 }
 
 void TMnForm::MnComboBoxLangChange(int)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "ui/fax/FaxCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -47,6 +48,8 @@ public:
     /// Whether the modem's port (Setup's port choice) cannot be opened now; modem users ask
     /// before they start.
     bool ComPortBusy() const;
+    /// The fax commands and the one fax session.
+    FaxCommands *faxCommands() const { return m_fax; }
 
     /// Runs the first-shown steps: language and default font, reference list, mail tree.
     void FormShow();
@@ -90,6 +93,8 @@ private:
     void buildPages();
     void buildTrayMenu();
     bool FormClose();
+    int modemPortIndex() const;
+    FaxCommands::Setup faxSetup() const;
 
     AppContext &m_context;
     QComboBox *m_language = nullptr;
@@ -104,6 +109,7 @@ private:
     TReferencePage *m_reference = nullptr;
     TUtilitiesPage *m_utilities = nullptr;
     TSetupForm *m_setup = nullptr;
+    FaxCommands *m_fax = nullptr;
     QPointer<THelpForm> m_help;
     bool m_shownOnce = false;
 };

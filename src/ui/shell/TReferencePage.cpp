@@ -9,6 +9,7 @@
 #include "core/sysinfo/VideoFacts.h"
 #include "ui/organizer/TRefDocFileForm.h"
 #include "ui/organizer/TRefDocForm.h"
+#include "ui/fax/FaxCommands.h"
 #include "ui/shell/Controls.h"
 #include "ui/sysinfo/TInfoDrivesForm.h"
 #include "ui/sysinfo/TInfoMemForm.h"
@@ -195,10 +196,25 @@ void TReferencePage::BtnVidInfoClick()
     form.exec();
 }
 
-// Not built yet: the fax logs and the fax viewer come with fax reception.
-void TReferencePage::BtnSentFaxLogClick() {}
-void TReferencePage::BtnViewSentFaxesClick() {}
-void TReferencePage::BtnRecvFaxLogClick() {}
-void TReferencePage::BtnViewRecvFaxesClick() {}
+void TReferencePage::BtnSentFaxLogClick()
+{
+    if (m_fax)
+        m_fax->BtnSentFaxLogClick();
+}
+void TReferencePage::BtnViewSentFaxesClick()
+{
+    if (m_fax)
+        m_fax->BtnViewSentFaxesClick();
+}
+void TReferencePage::BtnRecvFaxLogClick()
+{
+    if (m_fax)
+        m_fax->BtnRecvFaxLogClick();
+}
+void TReferencePage::BtnViewRecvFaxesClick()
+{
+    if (m_fax)
+        m_fax->BtnViewRecvFaxesClick();
+}
 
 } // namespace Orvo::Ui

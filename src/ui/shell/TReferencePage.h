@@ -9,6 +9,8 @@ class QComboBox;
 
 namespace Orvo::Ui {
 
+class FaxCommands;
+
 /// The "Reference" page: reference documents, the sent and received fax groups and the
 /// computer-information buttons.
 class TReferencePage final : public QWidget {
@@ -18,6 +20,7 @@ public:
 
     /// Lists every reference document's name in the combo and selects the first.
     void fillDocumentList();
+    void setFaxCommands(FaxCommands *fax) { m_fax = fax; }
 
 signals:
     /// A displayed document's content, for a new document of the word processor.
@@ -41,6 +44,7 @@ private:
     bool haveData() const;
 
     AppContext &m_context;
+    FaxCommands *m_fax = nullptr;
     QComboBox *m_docs;
 };
 

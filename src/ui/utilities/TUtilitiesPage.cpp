@@ -1,5 +1,7 @@
 #include "ui/utilities/TUtilitiesPage.h"
 
+#include "ui/fax/FaxCommands.h"
+
 #include "core/platform/Clock.h"
 #include "ui/shell/Controls.h"
 #include "ui/utilities/TConvertForm.h"
@@ -59,6 +61,10 @@ void TUtilitiesPage::BtnZipClick()
     form.exec();
 }
 // Not built yet: fax reception.
-void TUtilitiesPage::BtnRecvFaxClick() {}
+void TUtilitiesPage::BtnRecvFaxClick()
+{
+    if (m_fax)
+        m_fax->BtnRecvFaxClick();
+}
 
 } // namespace Orvo::Ui

@@ -1,5 +1,7 @@
 #include "ui/words/TWordsPage.h"
 
+#include "ui/fax/FaxCommands.h"
+
 #include "core/platform/Clock.h"
 #include "core/store/TDataMod.h"
 #include "core/words/LetterLayout.h"
@@ -298,7 +300,11 @@ void TWordsPage::InsertFile1Click()
 // come with their own commands.
 void TWordsPage::BtnPrtPrevClick() {}
 void TWordsPage::WpBtnFileEmailClick() {}
-void TWordsPage::BtnFaxClick() {}
+void TWordsPage::BtnFaxClick()
+{
+    if (m_fax && m_richEdit)
+        m_fax->BtnFaxClick(currentCaption(), *m_richEdit->document());
+}
 void TWordsPage::WpBtnReplaceClick() {}
 void TWordsPage::WpBtnUndoClick() {}
 void TWordsPage::WpBtnSpellCkClick() {}

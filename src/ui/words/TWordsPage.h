@@ -12,6 +12,8 @@ class QTabWidget;
 
 namespace Orvo::Ui {
 
+class FaxCommands;
+
 class TorvoRichEdit;
 
 /// The word processor page: the toolbar, the document tabs `PageControl1` with one editor
@@ -45,6 +47,8 @@ public:
     SaveResult saveCurrentDocument();
     /// Sets the editors' font from settings lines 4 and 5.
     void applySettingsFont(TorvoRichEdit &editor) const;
+    /// Where "Fax this document" goes.
+    void setFaxCommands(FaxCommands *fax) { m_fax = fax; }
 
 public slots:
     void WpBtnFileNewClick();
@@ -84,6 +88,7 @@ private:
     QCheckBox *m_ckBoxText = nullptr;
     QWidget *m_tabSheet = nullptr;
     TorvoRichEdit *m_richEdit = nullptr;
+    FaxCommands *m_fax = nullptr;
 };
 
 } // namespace Orvo::Ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/fax/FaxEngine.h"
+
+#include <QPointer>
+#include <QProcess>
+
+namespace Orvo::Fax {
+
+/// The modem dialogue through the efax program: one process per session, its verbose
+/// progress lines turned into status texts and its exit code into the result text.
+class EfaxEngine final : public FaxEngine {
+    Q_OBJECT
+public:
+    explicit EfaxEngine(QObject *parent = nullptr);
+    ~EfaxEngine() override;
+
+    /// The efax program to run (a plain name is looked up on PATH).
+    void setProgram(const QString &program) { m_program = program; }
+
+    bool isRunning() const override;
+    void startSend(const SendRequest &request) override;
+    void startReceive(const ReceiveRequest &request) override;
+    void cancel() override;
+
+    /// The status text for one line of efax's output, or an empty text for a line the user
+    /// need not see.
+    static QString statusFor(const QString &line);
+    /// The result text for efax's exit code, refined by what the modem answered.
+    static QString resultFor(int exitCode, const QStringList &output);
+    /// The page file named by a "received -> FILE" line, or an empty text.
+    static QString receivedPage(const QString &line);
+
+private:
+    void start(const QStringList &arguments);
+    void readOutput();
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
+    void finish(const FaxOutcome &outcome);
+
+    QString m_program = QStringLiteral("efax");
+    QPointer<QProcess> m_process;
+    QByteArray m_pending;
+    QStringList m_output;
+    QStringList m_pages;
+    bool m_cancelled = false;
+};
+
+} // namespace Orvo::Fax

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace Orvo::Fax {
+
+/// Fax image files (".APF"): TIFF Class F, one page per directory, 1-D Group 3 coding (the
+/// only coding efax and efix read), 1728 pixels wide. Pages travel as one-bit images whose
+/// colour 0 is white; the vertical resolution rides on the image's dots per metre, so a page
+/// received at standard resolution keeps its shape when it is written again.
+class FaxImage final {
+public:
+    static constexpr int PageWidth = 1728;
+    static constexpr int DotsPerInchX = 204;
+    static constexpr int FineDotsPerInchY = 196;
+    static constexpr int StandardDotsPerInchY = 98;
+
+    /// An empty page (all white) of the given height at fine resolution.
+    static QImage blankPage(int height);
+    /// Writes `pages` into one file at `path`, replacing it. False with `error` set when a
+    /// page is empty or the file cannot be written; a failed write leaves no file behind.
+    static bool write(const QString &path, const QList<QImage> &pages, QString *error = nullptr);
+
+    /// The number of pages, or -1 when the file is missing or not a one-bit fax image.
+    static int pageCount(const QString &path);
+    /// One page (0 for the first) as a one-bit image with colour 0 white; a null image with
+    /// `error` set when the file or the page cannot be read or its coding is broken.
+    static QImage readPage(const QString &path, int index, QString *error = nullptr);
+    /// Every page of the file; empty with `error` set when any page fails to decode.
+    static QList<QImage> readAll(const QString &path, QString *error = nullptr);
+};
+
+} // namespace Orvo::Fax

@@ -1,0 +1,142 @@
+#include "core/fax/FaxStation.h"
+
+#include "core/fax/FaxFolder.h"
+#include "core/fax/FaxImage.h"
+#include "core/fax/FaxLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace Orvo::Fax {
+
+FaxStation::FaxStation(const QString &programFolder, FaxEngine &engine, const Platform::Clock &clock,
+                       QObject *parent)
+    : QObject(parent), m_folder(programFolder), m_engine(engine), m_clock(clock)
+{
+    connect(&m_engine, &FaxEngine::progress, this, &FaxStation::progress);
+    connect(&m_engine, &FaxEngine::ended, this, &FaxStation::onEnded);
+}
+
+FaxStation::~FaxStation()
+{
+    for (const QString &file : std::as_const(m_temporaries))
+        QFile::remove(file);
+}
+
+bool FaxStation::send(const SendRequest &request, const QString &faxName, const QString &number,
+                      const QStringList &temporaries)
+{
+    if (isRunning())
+        return false;
+    m_receiving = false;
+    m_logPath = m_folder + QLatin1String(FaxFolder::SentLog);
+    m_description = tr("%1 to %2").arg(faxName, number);
+    m_temporaries = temporaries;
+    FaxLog(m_logPath, m_clock).add(tr("Fax started: %1").arg(m_description));
+    m_engine.startSend(request);
+    return true;
+}
+
+bool FaxStation::receive(const QString &device, const QString &stationId)
+{
+    if (isRunning())
+        return false;
+    const QString folder = m_folder + QLatin1String(FaxFolder::ReceivedFolder);
+    QDir().mkpath(folder);
+    // The pages arrive one file each in a private folder beside the faxes, so the finished fax
+    // can be renamed into place without crossing file systems.
+    m_pageDir = std::make_unique<QTemporaryDir>(folder + QStringLiteral(".incoming-XXXXXX"));
+    if (!m_pageDir->isValid()) {
+        m_pageDir.reset();
+        return false;
+    }
+    m_receiving = true;
+    m_temporaries.clear();
+    m_logPath = m_folder + QLatin1String(FaxFolder::ReceivedLog);
+    m_description.clear();
+    FaxLog(m_logPath, m_clock).add(tr("Waiting for a fax"));
+    m_engine.startReceive({device, m_pageDir->filePath(QStringLiteral("page")), stationId});
+    return true;
+}
+
+void FaxStation::cancel() { m_engine.cancel(); }
+
+QString FaxStation::endMessage(const FaxOutcome &outcome)
+{
+    return outcome.ok ? outcome.text : tr("Fax error: ") + outcome.text;
+}
+
+void FaxStation::onEnded(const FaxOutcome &engineOutcome)
+{
+    FaxOutcome outcome = engineOutcome;
+    QString savedFax;
+    if (m_receiving)
+        outcome = keepReceivedFax(engineOutcome, savedFax);
+    for (const QString &file : std::as_const(m_temporaries))
+        QFile::remove(file);
+    m_temporaries.clear();
+    m_pageDir.reset();
+
+    const FaxLog log(m_logPath, m_clock);
+    if (m_receiving) {
+        log.add(outcome.ok ? tr("Fax received: %1").arg(QFileInfo(savedFax).fileName())
+                           : tr("Fax not received: %1").arg(outcome.text));
+    } else {
+        log.add(outcome.ok ? tr("Fax sent: %1").arg(m_description)
+                           : tr("Fax failed: %1: %2").arg(m_description, outcome.text));
+    }
+    emit ended(outcome.ok, endMessage(outcome), savedFax);
+}
+
+FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &savedFax)
+{
+    if (!outcome.ok)
+        return outcome;
+    FaxOutcome result = outcome;
+    result.ok = false;
+    // efax may end "successfully" without a fax, and a page is whole only when efax said so;
+    // each reported page must also decode.
+    if (outcome.pageFiles.isEmpty()) {
+        result.text = tr("No fax was received");
+        return result;
+    }
+    QList<QImage> pages;
+    for (const QString &reported : outcome.pageFiles) {
+        const QString file =
+            QFileInfo(reported).isAbsolute() ? reported : m_pageDir->filePath(QFileInfo(reported).fileName());
+        QString error;
+        const QList<QImage> filePages = FaxImage::readAll(file, &error);
+        if (filePages.isEmpty()) {
+            result.text = tr("A received page is damaged");
+            return result;
+        }
+        pages << filePages;
+    }
+    const QString folder = m_folder + QLatin1String(FaxFolder::ReceivedFolder);
+    const QString partial = m_pageDir->filePath(QStringLiteral("fax.part"));
+    QString error;
+    if (!FaxImage::write(partial, pages, &error)) {
+        result.text = error;
+        return result;
+    }
+    // The lowest free number; rename never replaces a file, so a fax that appeared meanwhile
+    // under the chosen name only moves this one to the next number.
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        const auto name = FaxFolder::nextReceivedName(folder);
+        if (!name)
+            break;
+        if (QFile::rename(partial, folder + *name)) {
+            savedFax = folder + *name;
+            result.ok = true;
+            result.text = tr("OK");
+            return result;
+        }
+    }
+    result.text = tr("No free fax file name in %1").arg(folder);
+    return result;
+}
+
+} // namespace Orvo::Fax

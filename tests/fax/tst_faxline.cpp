@@ -1,0 +1,238 @@
+// Fax sessions over the emulated line against a real efax at the other end: sending,
+// receiving, the failures a user meets and Cancel.
+#include "core/fax/EfaxEngine.h"
+#include "core/fax/FaxFolder.h"
+#include "core/fax/FaxImage.h"
+#include "core/fax/FaxSendCommand.h"
+#include "core/fax/FaxStation.h"
+#include "core/fax/TextFaxRenderer.h"
+#include "support/FaxLine.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Orvo;
+using namespace Orvo::Fax;
+
+namespace {
+
+// efax writes its header line over the top of every page it sends; the text below it must
+// arrive untouched.
+constexpr int HeaderRows = 64;
+
+QImage below(const QImage &page, int rows) { return page.copy(0, rows, page.width(), page.height() - rows); }
+
+struct Ended {
+    bool ok = false;
+    QString message;
+    QString saved;
+};
+
+Ended waitForEnd(FaxStation &station, int timeoutMs = 90000)
+{
+    QSignalSpy spy(&station, &FaxStation::ended);
+    if (!spy.wait(timeoutMs))
+        return {false, QStringLiteral("<no end>"), {}};
+    const QList<QVariant> arguments = spy.takeFirst();
+    return {arguments.at(0).toBool(), arguments.at(1).toString(), arguments.at(2).toString()};
+}
+
+} // namespace
+
+class TestFaxLine final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QString error;
+        m_line = std::make_unique<Test::FaxLine>();
+        QVERIFY2(m_line->start(error), qPrintable(error));
+        m_fixture = std::make_unique<Test::ProgramFixture>(false);
+        QVERIFY(QDir().mkpath(m_fixture->folder() + QLatin1String(FaxFolder::SentFolder)));
+        QVERIFY(QDir().mkpath(m_fixture->folder() + QLatin1String(FaxFolder::ReceivedFolder)));
+        m_station = std::make_unique<FaxStation>(m_fixture->folder(), m_engine, m_fixture->clock);
+    }
+    void cleanup()
+    {
+        m_station.reset();
+        m_line.reset();
+        m_fixture.reset();
+    }
+
+    void aDocumentReachesAnEfaxReceiver()
+    {
+        const QString inbox = m_fixture->folder() + QStringLiteral("peer");
+        QVERIFY(QDir().mkpath(inbox));
+        Test::EfaxPeer receiver;
+        receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+
+        FaxSendCommand command(m_fixture->folder(), m_fixture->prompter, m_fixture->clock);
+        FaxSendCommand::Settings settings;
+        settings.sender = QStringLiteral("Orvo Tester");
+        settings.stationId = QStringLiteral("5551111");
+        QStringList temporaries;
+        QString error;
+        const QStringList lines{QStringLiteral("Dear reader,"), QString(),
+                                QStringLiteral("This page came over the line.")};
+        const auto request =
+            command.prepare(lines, QStringLiteral("letter.APF"), QLatin1String(Test::FaxLine::AnswerNumber),
+                            settings, m_line->modemA(), temporaries, &error);
+        QVERIFY2(request, qPrintable(error));
+        QVERIFY(!QFile::exists(m_fixture->folder() + QLatin1String(FaxSendCommand::TemporaryText)));
+
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
+        QVERIFY(m_station->send(*request, QStringLiteral("letter.APF"),
+                                QLatin1String(Test::FaxLine::AnswerNumber)));
+        QVERIFY(m_station->isRunning());
+        // A second session cannot start while the modem is taken.
+        QVERIFY(!m_station->send(*request, QStringLiteral("letter.APF"), QStringLiteral("1")));
+        const Ended ended = waitForEnd(*m_station);
+        QVERIFY2(ended.ok, qPrintable(ended.message));
+        QCOMPARE(ended.message, QStringLiteral("OK"));
+        QCOMPARE(receiver.wait(), 0);
+
+        QStringList statuses;
+        for (const QList<QVariant> &signal : progress)
+            statuses << signal.at(0).toString();
+        QVERIFY2(statuses.contains(QStringLiteral("Dialing T5551234")), qPrintable(statuses.join(u'|')));
+        QVERIFY(statuses.contains(QStringLiteral("Connected")));
+        QVERIFY(statuses.contains(QStringLiteral("Sending page 1 of 1")));
+
+        const QList<QImage> sent =
+            FaxImage::readAll(m_fixture->folder() + QStringLiteral("Fax-Sent/letter.APF"));
+        const QList<QImage> arrived = FaxImage::readAll(inbox + QStringLiteral("/in.001"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(arrived.size(), 1);
+        // efax puts its header above the page: the page follows it row for row.
+        const int added = arrived.first().height() - sent.first().height();
+        QVERIFY(added >= 0 && added < HeaderRows);
+        QCOMPARE(below(arrived.first(), added + HeaderRows), below(sent.first(), HeaderRows));
+        QVERIFY(receiver.output().contains(QStringLiteral("remote ID -> ")));
+        QVERIFY(receiver.output().contains(QStringLiteral("5551111")));
+
+        QFile log(m_fixture->folder() + QLatin1String(FaxFolder::SentLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString history = QString::fromUtf8(log.readAll());
+        QVERIFY(history.contains(QStringLiteral("Fax started: letter.APF to 5551234")));
+        QVERIFY(history.contains(QStringLiteral("Fax sent: letter.APF to 5551234")));
+    }
+
+    void aFaxFromEfaxIsKeptUnderTheLowestFreeNumber()
+    {
+        const QString folder = m_fixture->folder() + QLatin1String(FaxFolder::ReceivedFolder);
+        // FAX0001 is taken and must survive; FAX0002 is free.
+        QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0001.APF"), {FaxImage::blankPage(50)}));
+        QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0003.APF"), {FaxImage::blankPage(50)}));
+        const QString outgoing = m_fixture->folder() + QStringLiteral("out.APF");
+        const QList<QImage> pages =
+            TextFaxRenderer().render({QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
+        QVERIFY(FaxImage::write(outgoing, pages));
+
+        QVERIFY(m_station->receive(m_line->modemA()));
+        QVERIFY(m_station->isReceiving());
+        QTest::qWait(1500); // efax sets the modem up before it waits for the call
+        Test::EfaxPeer sender;
+        sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
+        const Ended ended = waitForEnd(*m_station);
+        const int senderExit = sender.wait();
+        QVERIFY2(ended.ok, qPrintable(ended.message + QLatin1Char('\n') + sender.output()));
+        QCOMPARE(senderExit, 0);
+        QCOMPARE(ended.message, QStringLiteral("OK"));
+        QCOMPARE(ended.saved, folder + QStringLiteral("FAX0002.APF"));
+        QCOMPARE(FaxImage::pageCount(folder + QStringLiteral("FAX0001.APF")), 1);
+        QCOMPARE(FaxImage::readPage(folder + QStringLiteral("FAX0001.APF"), 0).height(), 50);
+        const QList<QImage> received = FaxImage::readAll(ended.saved);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first(), pages.first());
+        // Nothing of the reception is left beside the faxes.
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+        QFile log(m_fixture->folder() + QLatin1String(FaxFolder::ReceivedLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Fax received: FAX0002.APF")));
+    }
+
+    void failedCallsTellTheReason_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("busy") << QString::fromLatin1(Test::FaxLine::BusyNumber)
+                              << QStringLiteral("Fax error: Called fax number was busy");
+        QTest::newRow("no answer") << QString::fromLatin1(Test::FaxLine::NoAnswerNumber)
+                                   << QStringLiteral("Fax error: No answer");
+    }
+    void failedCallsTellTheReason()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        const QString fax = m_fixture->folder() + QStringLiteral("Fax-Sent/short.APF");
+        QVERIFY(FaxImage::write(fax, TextFaxRenderer().render({QStringLiteral("x")})));
+        SendRequest request{m_line->modemA(), {fax}, QStringLiteral("T") + number, {}, {}};
+        QVERIFY(m_station->send(request, QStringLiteral("short.APF"), number));
+        const Ended ended = waitForEnd(*m_station);
+        QVERIFY(!ended.ok);
+        QCOMPARE(ended.message, message);
+        QVERIFY(!m_station->isRunning());
+        QVERIFY(QFile::exists(fax)); // a failed fax stays to be viewed or sent again
+    }
+
+    void cancelHangsUpMidPage()
+    {
+        const QString inbox = m_fixture->folder() + QStringLiteral("peer");
+        QVERIFY(QDir().mkpath(inbox));
+        Test::EfaxPeer receiver;
+        receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+        const QString fax = m_fixture->folder() + QStringLiteral("Fax-Sent/long.APF");
+        QStringList text;
+        for (int i = 0; i < 55; ++i)
+            text << QStringLiteral("A full line of text to keep the modem busy for a while, line %1").arg(i);
+        QVERIFY(FaxImage::write(fax, TextFaxRenderer().render(text)));
+        SendRequest request{
+            m_line->modemA(), {fax}, QStringLiteral("T5551234"), {}, QStringLiteral("%d of %d")};
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
+        QVERIFY(m_station->send(request, QStringLiteral("long.APF"), QStringLiteral("5551234")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&progress] {
+                for (const QList<QVariant> &signal : progress)
+                    if (signal.at(0).toString().startsWith(QLatin1String("Sending page")))
+                        return true;
+                return false;
+            }(),
+            60000);
+        QElapsedTimer timer;
+        timer.start();
+        m_station->cancel();
+        const Ended ended = waitForEnd(*m_station, 20000);
+        QVERIFY(timer.elapsed() < 15000);
+        QVERIFY(!ended.ok);
+        QCOMPARE(ended.message, QStringLiteral("Fax error: Fax cancelled"));
+        // The far end never saw a whole page.
+        QVERIFY(receiver.wait() != 0 || !receiver.output().contains(QStringLiteral("received -> ")));
+    }
+
+    void aMissingModemFails()
+    {
+        const QString fax = m_fixture->folder() + QStringLiteral("Fax-Sent/short.APF");
+        QVERIFY(FaxImage::write(fax, TextFaxRenderer().render({QStringLiteral("x")})));
+        SendRequest request{
+            m_fixture->folder() + QStringLiteral("no-such-tty"), {fax}, QStringLiteral("T5551234"), {}, {}};
+        QVERIFY(m_station->send(request, QStringLiteral("short.APF"), QStringLiteral("5551234")));
+        const Ended ended = waitForEnd(*m_station, 30000);
+        QVERIFY(!ended.ok);
+        QVERIFY2(ended.message.startsWith(QLatin1String("Fax error: ")), qPrintable(ended.message));
+    }
+
+private:
+    std::unique_ptr<Test::FaxLine> m_line;
+    std::unique_ptr<Test::ProgramFixture> m_fixture;
+    EfaxEngine m_engine;
+    std::unique_ptr<FaxStation> m_station;
+};
+
+QTEST_MAIN(TestFaxLine)
+#include "tst_faxline.moc"
