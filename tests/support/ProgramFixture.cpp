@@ -10,7 +10,8 @@ ProgramFixture::ProgramFixture(bool openData)
     QDir().mkpath(root);
     m_registry = std::make_unique<Store::AliasRegistry>(m_dir.path() + QStringLiteral("/config"));
     m_data = std::make_unique<Store::TDataMod>();
-    m_context = std::make_unique<AppContext>(AppContext{root, *m_registry, nullptr, prompter, clock, opener});
+    m_context = std::make_unique<AppContext>(
+        AppContext{root, *m_registry, nullptr, prompter, clock, opener, language});
     if (!Store::Database::createEmpty(root + QStringLiteral("Data"), m_error))
         return;
     if (!m_registry->setFolder(QString::fromLatin1(Store::Database::AliasName), root + QStringLiteral("Data"),
@@ -20,6 +21,13 @@ ProgramFixture::ProgramFixture(bool openData)
         if (!m_data->open(*m_registry, m_error))
             return;
         m_context->data = m_data.get();
+        m_accounts = std::make_unique<Mail::MailAccounts>(m_data->MlAcctTbl(), *m_registry, prompter);
+        m_setup = std::make_unique<Setup::SetupEditor>(m_data->settings(), *m_accounts, prompter, root);
+        if (!m_setup->load()) {
+            m_error = QStringLiteral("The shipped settings record does not load");
+            return;
+        }
+        m_context->setup = m_setup.get();
     }
     m_valid = true;
 }

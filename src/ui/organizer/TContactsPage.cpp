@@ -1,7 +1,9 @@
 #include "ui/organizer/TContactsPage.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/Prompter.h"
+#include "core/setup/SetupEditor.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TCbEntryForm.h"
@@ -10,7 +12,6 @@
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/ReportPrinter.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,15 +163,6 @@ void TContactsPage::CbBtnEditClick()
 
 void TContactsPage::CbBtnDeleteClick() { m_book.removeContact(); }
 
-int TContactsPage::choice(const char *comboName, Store::Setting fallback) const
-{
-    if (const auto *combo = window()->findChild<QComboBox *>(QString::fromLatin1(comboName)))
-        return combo->currentIndex();
-    bool ok = false;
-    const int index = m_context.data->settings().line(fallback).toInt(&ok);
-    return ok ? index : -1;
-}
-
 void TContactsPage::CbBtnPhoneClick()
 {
     const QString number = m_book.phoneNumber();
@@ -179,9 +171,11 @@ void TContactsPage::CbBtnPhoneClick()
                                 QStringLiteral("No Phone number for this Contact"));
         return;
     }
-    m_dialler.setLanguage(choice("MnComboBoxLang", Store::Setting::LanguageIndex));
-    m_dialler.setPort(choice("SetupComboBoxComPort", Store::Setting::ModemPortIndex));
-    m_dialler.setDialType(choice("SetupComboBoxTone", Store::Setting::DialTypeIndex));
+    // The language the window shows and Setup's modem choices in force, edited or not yet saved.
+    const Setup::SetupEditor::Values &setup = m_context.setup->values();
+    m_dialler.setLanguage(m_context.language.index());
+    m_dialler.setPort(setup.portIndex);
+    m_dialler.setDialType(setup.dialTypeIndex);
     m_dialler.dial(number);
 }
 

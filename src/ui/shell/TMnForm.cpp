@@ -4,10 +4,12 @@
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
 #include "ui/organizer/TWebmarksPage.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/PortMap.h"
 #include "core/store/AliasRegistry.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/Prompter.h"
+#include "core/setup/SetupEditor.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/TAboutForm.h"
 #include "ui/shell/THelpForm.h"
@@ -241,19 +243,17 @@ void TMnForm::FormShow()
 
 bool TMnForm::ComPortBusy() const
 {
-    // Setup's port combo holds the choice in force, edited or not yet saved.
-    int index = -1;
-    if (const auto *combo =
-            m_setup ? m_setup->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort")) : nullptr)
-        index = combo->currentIndex();
-    else if (m_context.data)
-        index = m_context.data->settings().line(Store::Setting::ModemPortIndex).toInt();
+    // The port in force is Setup's choice, edited or not yet saved; without a data store
+    // there is none, and nothing can use the modem.
+    const int index = m_context.setup ? m_context.setup->values().portIndex : -1;
     return Platform::PortMap(m_context.registry).isBusy(index);
 }
 
-void TMnForm::MnComboBoxLangChange(int)
+void TMnForm::MnComboBoxLangChange(int index)
 {
+    // The dialler and the spell checker follow the language the window shows.
     // Not built yet: switching the window's texts among the five languages.
+    m_context.language.setIndex(index);
 }
 
 void TMnForm::MnBtnExitClick() { close(); }
