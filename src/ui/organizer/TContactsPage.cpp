@@ -51,7 +51,12 @@ void TContactsPage::buildControls()
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };
-    tools->addWidget(new QLabel(QStringLiteral("Contacts:"), bar));
+    auto label = [&](const char *name, const QString &text) {
+        auto *caption = new QLabel(text, bar);
+        caption->setObjectName(QString::fromLatin1(name));
+        tools->addWidget(caption);
+    };
+    label("CbLabelContacts", QStringLiteral("Contacts:"));
     button("CbBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new Contact", &TContactsPage::CbBtnAddClick);
     button("CbBtnDelete", QStyle::SP_TrashIcon, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
     button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry",
@@ -60,7 +65,7 @@ void TContactsPage::buildControls()
     button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts",
            &TContactsPage::CbBtnPrintClick);
     tools->addSpacing(24);
-    tools->addWidget(new QLabel(QStringLiteral("Notes:"), bar));
+    label("CbLabelNotes", QStringLiteral("Notes:"));
     button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact",
            &TContactsPage::CbBtnAddNoteClick);
     button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note",

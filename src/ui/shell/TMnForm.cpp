@@ -4,12 +4,14 @@
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
 #include "ui/organizer/TWebmarksPage.h"
+#include "core/languages/TMultiLang.h"
 #include "core/platform/InterfaceLanguage.h"
 #include "core/platform/PortMap.h"
 #include "core/store/AliasRegistry.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/Prompter.h"
 #include "core/setup/SetupEditor.h"
+#include "ui/languages/WindowLanguageTarget.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/TAboutForm.h"
 #include "ui/shell/THelpForm.h"
@@ -77,6 +79,13 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     if (m_email)
         m_email->comPortBusy = [this] { return ComPortBusy(); };
     m_pages->setCurrentIndex(0);
+
+    // The window is built: its language table shows English until FormShow applies the
+    // saved language.
+    m_languageTarget = std::make_unique<WindowLanguageTarget>(*this);
+    m_multiLang = std::make_unique<Languages::TMultiLang>(Languages::LanguageTable::mainWindow(),
+                                                          *m_languageTarget, context.prompter);
+    m_multiLang->loaded();
 }
 
 TMnForm::~TMnForm() = default;
@@ -232,13 +241,16 @@ void TMnForm::showEvent(QShowEvent *event)
 
 void TMnForm::FormShow()
 {
-    if (!m_context.data || !m_context.data->isOpen())
+    if (!m_context.setup)
         return;
-    // The saved interface language; an index outside the list leaves the combo as it is.
-    bool ok = false;
-    const int language = m_context.data->settings().line(Store::Setting::LanguageIndex).toInt(&ok);
-    if (ok && language >= 0 && language < m_language->count())
-        m_language->setCurrentIndex(language);
+    // The Setup language goes into the combo and is applied at once, also when the combo
+    // already shows it. A saved index outside the five languages leaves no selection,
+    // which the language table refuses with its message: the window stays English.
+    {
+        const QSignalBlocker blocker(m_language);
+        m_language->setCurrentIndex(m_context.setup->values().languageIndex);
+    }
+    MnComboBoxLangChange(m_language->currentIndex());
 }
 
 bool TMnForm::ComPortBusy() const
@@ -252,8 +264,8 @@ bool TMnForm::ComPortBusy() const
 void TMnForm::MnComboBoxLangChange(int index)
 {
     // The dialler and the spell checker follow the language the window shows.
-    // Not built yet: switching the window's texts among the five languages.
-    m_context.language.setIndex(index);
+    if (m_multiLang->setActiveLanguage(index))
+        m_context.language.setIndex(index);
 }
 
 void TMnForm::MnBtnExitClick() { close(); }

@@ -4,14 +4,20 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QComboBox;
 class QMenu;
 class QTabWidget;
 class QSystemTrayIcon;
 
+namespace Orvo::Languages {
+class TMultiLang;
+}
+
 namespace Orvo::Ui {
 
+class WindowLanguageTarget;
 class TWordsPage;
 class TContactsPage;
 class TCalendarPage;
@@ -42,12 +48,14 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     TWordsPage *wordsPage() const { return m_words; }
     TSetupForm *setupForm() const { return m_setup; }
+    Languages::TMultiLang &multiLang() const { return *m_multiLang; }
 
     /// Whether the modem's port (Setup's port choice) cannot be opened now; modem users ask
     /// before they start.
     bool ComPortBusy() const;
 
-    /// Runs the first-shown steps: language and default font, reference list, mail tree.
+    /// Runs the first-shown steps: the saved interface language (from the setup values)
+    /// and default font, reference list, mail tree.
     void FormShow();
 
 public slots:
@@ -102,6 +110,8 @@ private:
     TUtilitiesPage *m_utilities = nullptr;
     TSetupForm *m_setup = nullptr;
     QPointer<THelpForm> m_help;
+    std::unique_ptr<WindowLanguageTarget> m_languageTarget;
+    std::unique_ptr<Languages::TMultiLang> m_multiLang;
     bool m_shownOnce = false;
 };
 
