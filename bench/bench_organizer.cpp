@@ -131,7 +131,9 @@ int main(int argc, char **argv)
     out << "rows: " << rows << " contacts, " << rows << " webmarks; all tables opened in "
         << QString::number(msSince(timer), 'f', 1) << " ms" << Qt::endl;
 
-    Test::ScriptedPrompter prompter; // answers Cancel to anything asked
+    // Nothing measured here asks; should a question come, it is cancelled and the run goes on.
+    Test::ScriptedPrompter prompter;
+    prompter.onFault = [](const QString &message) { qWarning("%s", qPrintable(message)); };
     NoOpener opener;
 
     // Contacts: a letter-tab jump, timed until the grid has painted the rows around it.

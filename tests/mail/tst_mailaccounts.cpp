@@ -20,10 +20,10 @@ struct Account {
 
 bool addAccount(MailAccounts &accounts, const Account &a)
 {
-    return accounts.BtnAddClick() && accounts.setField("SmtpServer", a.smtpServer)
+    return accounts.addAccount() && accounts.setField("SmtpServer", a.smtpServer)
         && accounts.setField("SmtpUserName", a.smtpUser) && accounts.setField("PopServer", a.popServer)
         && accounts.setField("PopUserName", a.popUser)
-        && (a.password.isEmpty() || accounts.setPassword(a.password)) && accounts.BtnOKClick();
+        && (a.password.isEmpty() || accounts.setPassword(a.password)) && accounts.saveAccount();
 }
 
 } // namespace
@@ -40,11 +40,11 @@ private slots:
         QSignalSpy counts(&accounts, &MailAccounts::countChanged);
         QVERIFY(!accounts.isEditing());
 
-        QVERIFY(accounts.BtnAddClick());
+        QVERIFY(accounts.addAccount());
         QVERIFY(accounts.isEditing());
         QVERIFY(accounts.setField("SmtpServer", "smtp.example.org"));
         QVERIFY(accounts.setField("DialUp", true));
-        QVERIFY(accounts.BtnOKClick());
+        QVERIFY(accounts.saveAccount());
         QVERIFY(!accounts.isEditing());
         QCOMPARE(accounts.count(), 1);
         QCOMPARE(counts.size(), 1);
@@ -54,14 +54,14 @@ private slots:
         // Fields are written only in the editing state.
         QVERIFY(!accounts.setField("SmtpServer", "typed while idle"));
 
-        QVERIFY(accounts.BtnEditClick());
+        QVERIFY(accounts.editAccount());
         QVERIFY(accounts.setField("SmtpServer", "changed.example.org"));
-        accounts.BtnCancelClick();
+        accounts.cancelAccountEdit();
         QVERIFY(!accounts.isEditing());
         QCOMPARE(fx.data().MlAcctTbl().text("SmtpServer"), QString("smtp.example.org"));
 
-        QVERIFY(accounts.BtnAddClick());
-        accounts.BtnCancelClick();
+        QVERIFY(accounts.addAccount());
+        accounts.cancelAccountEdit();
         QCOMPARE(accounts.count(), 1);
     }
 
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(first, QString("smtp.one.net"));
         QSignalSpy counts(&accounts, &MailAccounts::countChanged);
         fx.prompter.answers << Prompter::Button(answer);
-        QCOMPARE(accounts.BtnDeleteClick(), left == 1);
+        QCOMPARE(accounts.deleteAccount(), left == 1);
         QCOMPARE(fx.prompter.log.size(), 1);
         QCOMPARE(fx.prompter.log.first().kind, Prompter::Kind::Confirmation);
         QCOMPARE(fx.prompter.log.first().text,
@@ -99,9 +99,9 @@ private slots:
             QVERIFY(fx.data().MlAcctTbl().text("SmtpServer") != first);
             // Deleting the last account brings the counter to 0.
             fx.prompter.answers << Prompter::Button::Yes;
-            QVERIFY(accounts.BtnDeleteClick());
+            QVERIFY(accounts.deleteAccount());
             QCOMPARE(counts.last().at(0).toInt(), 0);
-            QVERIFY(!accounts.BtnDeleteClick()); // nothing left: no question
+            QVERIFY(!accounts.deleteAccount()); // nothing left: no question
             QCOMPARE(fx.prompter.log.size(), 2);
         }
     }
@@ -128,11 +128,11 @@ private slots:
         QCOMPARE(before.size(), 18);
         QCOMPARE(accounts.password(), QString("OldPass1"));
 
-        QVERIFY(accounts.BtnEditClick());
+        QVERIFY(accounts.editAccount());
         QVERIFY(accounts.setField("PopServer", "pop.b.net"));
         if (!typed.isNull())
             QVERIFY(accounts.setPassword(typed));
-        QVERIFY(accounts.BtnOKClick());
+        QVERIFY(accounts.saveAccount());
         QVERIFY(table.refresh());
         const QString stored = table.text("PopPassword");
         if (typed.isNull()) {
@@ -154,15 +154,15 @@ private slots:
         Test::ProgramFixture fx;
         QVERIFY2(fx.isValid(), qPrintable(fx.error()));
         MailAccounts accounts(fx.data().MlAcctTbl(), fx.registry(), fx.prompter);
-        QVERIFY(accounts.BtnAddClick());
+        QVERIFY(accounts.addAccount());
         QVERIFY(accounts.setPassword(QString(MailAccounts::MaxPasswordBytes + 1, 'x')));
-        QVERIFY(!accounts.BtnOKClick());
+        QVERIFY(!accounts.saveAccount());
         QVERIFY(accounts.isEditing());
         QCOMPARE(accounts.count(), 0);
         QCOMPARE(fx.prompter.shown.size(), 1);
         QVERIFY(fx.prompter.shown.first().contains("too long"));
         QVERIFY(accounts.setPassword(QString(MailAccounts::MaxPasswordBytes, 'x')));
-        QVERIFY(accounts.BtnOKClick());
+        QVERIFY(accounts.saveAccount());
         QCOMPARE(accounts.password(), QString(MailAccounts::MaxPasswordBytes, 'x'));
     }
 

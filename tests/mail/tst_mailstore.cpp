@@ -7,6 +7,7 @@
 #include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
@@ -84,6 +85,105 @@ private slots:
         const auto second = store.store("Subject: b\r\n\r\ny\r\n", "InBox", error);
         QVERIFY(second);
         QCOMPARE(*second, *first + 1);
+    }
+
+    // A counter behind the data (a restored settings record) points at numbers in use: the
+    // older message's file and row stay, and the new one takes the next free number.
+    void storeNeverReplacesAnOlderMessage_data()
+    {
+        QTest::addColumn<bool>("fileTaken");
+        QTest::addColumn<bool>("rowTaken");
+        QTest::newRow("file of the number exists") << true << false;
+        QTest::newRow("row of the number exists") << false << true;
+        QTest::newRow("both exist") << true << true;
+    }
+    void storeNeverReplacesAnOlderMessage()
+    {
+        QFETCH(bool, fileTaken);
+        QFETCH(bool, rowTaken);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Store::SettingsRecord &settings = fixture.data().settings();
+        settings.setLine(Store::Setting::LastMailNumber, "6");
+        QString error;
+        QVERIFY2(settings.save(error), qPrintable(error));
+        const QString mail = fixture.context().path("Mail/");
+        MailStore store(fixture.data().db(), settings, mail);
+        const QByteArray older = "Subject: older\r\n\r\nkept\r\n";
+        QVERIFY(QDir().mkpath(mail));
+        if (fileTaken) {
+            for (const char *name : {"jm000007", "jm000008"}) {
+                QFile file(mail + name);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(older);
+            }
+        }
+        if (rowTaken) {
+            QSqlQuery insert(fixture.data().db().connection());
+            QVERIFY(insert.exec("INSERT INTO email (RecordNum, Subject) VALUES (7, 'older'), (8, 'older')"));
+        }
+
+        const QByteArray raw = "Subject: newer\r\n\r\nnew\r\n";
+        const std::optional<qint64> number = store.store(raw, "InBox", error);
+        QVERIFY2(number, qPrintable(error));
+        QCOMPARE(*number, 9);
+        QFile stored(store.filePath(9));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), raw);
+        if (fileTaken) {
+            QFile kept(store.filePath(7));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), older);
+        }
+        QSqlQuery rows(fixture.data().db().connection());
+        QVERIFY(rows.exec("SELECT RecordNum, Subject FROM email ORDER BY RecordNum"));
+        QStringList found;
+        while (rows.next())
+            found << rows.value(0).toString() + ':' + rows.value(1).toString();
+        QCOMPARE(found, rowTaken ? QStringList({"7:older", "8:older", "9:newer"}) : QStringList({"9:newer"}));
+        QVERIFY(settings.load(error));
+        QCOMPARE(settings.line(Store::Setting::LastMailNumber), "9");
+        // No temporary file is left behind either.
+        QCOMPARE(QDir(mail).entryList(QDir::Files | QDir::Hidden).size(), fileTaken ? 3 : 1);
+    }
+
+    // A store whose rows cannot be written leaves no file behind: a file without its row is
+    // shown nowhere and never deleted.
+    void failedStoreLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("failInsert");
+        QTest::newRow("row insert fails") << true;
+        QTest::newRow("step inside the transaction fails") << false;
+    }
+    void failedStoreLeavesNoFile()
+    {
+        QFETCH(bool, failInsert);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        const QString mail = fixture.context().path("Mail/");
+        QVERIFY(QDir().mkpath(mail));
+        QFile older(mail + "jm000001");
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("Subject: older\r\n\r\n");
+        older.close();
+        if (failInsert) {
+            QSqlQuery trigger(fixture.data().db().connection());
+            QVERIFY(trigger.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON email"
+                                 " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }
+        MailStore store(fixture.data().db(), fixture.data().settings(), mail);
+        QList<qint64> numbers;
+        QString error;
+        QVERIFY(!store.storeAll({"Subject: a\r\n\r\n", "Subject: b\r\n\r\n"}, "InBox", numbers, error,
+                                [](QString &stepError) {
+                                    stepError = "the server went away";
+                                    return false;
+                                }));
+        QVERIFY2(error.contains(failInsert ? "disk full" : "the server went away"), qPrintable(error));
+        QCOMPARE(QDir(mail).entryList(QDir::Files | QDir::Hidden), QStringList({"jm000001"}));
+        QSqlQuery rows(fixture.data().db().connection());
+        QVERIFY(rows.exec("SELECT COUNT(*) FROM email") && rows.next());
+        QCOMPARE(rows.value(0).toInt(), 0);
     }
 
     void longFieldsAreCutToTheirWidth()

@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(book.contacts().recordCount(), 1);
 
         // A note is deleted only on Yes.
+        fixture.prompter.answers.enqueue(Prompter::Button::No);
         QVERIFY(!book.removeNote());
         QCOMPARE(fixture.prompter.shown.last(),
                  QStringLiteral("Are you sure you want to delete this Note for\r\nSean O'Brien ?"));
@@ -201,7 +202,7 @@ private slots:
         const qint64 start = counter(fixture);
 
         // The close box cancels a new contact: no row, no number.
-        Test::onNextModal([](QDialog *dialog) {
+        const auto dropped = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contacts Book"));
             dialog->findChild<QLineEdit *>("DBEditLastName")->setText("Dropped");
             dialog->close();
@@ -212,7 +213,7 @@ private slots:
 
         // A double-click on the empty book opens a new contact; Enter moves on; OK numbers
         // and saves.
-        Test::onNextModal([](QDialog *dialog) {
+        const auto added = Test::onNextModal([](QDialog *dialog) {
             auto *first = dialog->findChild<QLineEdit *>("DBEditFirstName");
             first->setFocus();
             QTest::keyClicks(first, "Mary");
@@ -229,7 +230,7 @@ private slots:
 
         // The notes dialog shows today and saves a dated note; Esc discards.
         fixture.clock.current = QDateTime(QDate(2026, 7, 14), QTime(8, 0));
-        Test::onNextModal([](QDialog *dialog) {
+        const auto noteSaved = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contact Notes"));
             QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(),
                      QStringLiteral("Enter new Note for Mary Nolan:"));
@@ -241,7 +242,8 @@ private slots:
         });
         page.CbBtnAddNoteClick();
         QCOMPARE(page.book().notes().recordCount(), 1);
-        Test::onNextModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        const auto discarded =
+            Test::onNextModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         page.CbBtnAddNoteClick();
         QCOMPARE(page.book().notes().recordCount(), 1);
 

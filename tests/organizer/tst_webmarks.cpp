@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(fixture.opener.opened, QList<QUrl>{QUrl("https://alpha.example")});
 
         // The tray's add leaves search mode first; the new webmark lands in the full list.
-        Test::onNextModal([](QDialog *dialog) {
+        const auto added = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Web Marks"));
             auto *name = dialog->findChild<QLineEdit *>("DBEditName");
             name->setFocus();

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(s.editor.values().fontName, QString("Times New Roman"));
         QCOMPARE(s.editor.values().fontSize, QString("12"));
         QCOMPARE(s.stored(4), QString()); // pending until OK
-        QVERIFY(s.editor.SetupOkBtnClick());
+        QVERIFY(s.editor.saveSetup());
         QCOMPARE(s.stored(4), QString("Times New Roman"));
         QCOMPARE(s.stored(5), QString("12"));
     }
@@ -178,9 +178,9 @@ private slots:
         QCOMPARE(s.stored(0), QString("Ann"));
 
         if (ok) {
-            QVERIFY(s.editor.SetupOkBtnClick());
+            QVERIFY(s.editor.saveSetup());
         } else {
-            s.editor.SetupCancelBtnClick();
+            s.editor.cancelSetup();
             // The controls show the stored values again at once.
             QCOMPARE(s.editor.values().name, QString("Ann"));
             QCOMPARE(s.editor.values().portIndex, 0);
@@ -212,7 +212,7 @@ private slots:
 
         QVERIFY(s.editor.setSpamText(Setting::SpamSubjects, "win money\ncheap\noffer\n"));
         s.editor.leaveSpamList(Setting::SpamSubjects);
-        QVERIFY(s.editor.SetupOkBtnClick());
+        QVERIFY(s.editor.saveSetup());
         QCOMPARE(s.stored(50), QString("win money"));
         QCOMPARE(s.stored(51), QString("cheap"));
         QCOMPARE(s.stored(52), QString("offer"));
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(s.editor.load());
         QCOMPARE(s.editor.setSpamText(Setting::SpamAddresses, text), accepted);
         s.editor.leaveSpamList(Setting::SpamAddresses);
-        QVERIFY(s.editor.SetupOkBtnClick());
+        QVERIFY(s.editor.saveSetup());
         if (accepted) {
             QCOMPARE(s.editor.values().spamAddresses.size(), 50);
             QCOMPARE(s.stored(100), QString("spam0"));
@@ -261,7 +261,7 @@ private slots:
         EditorRig s;
         QVERIFY(s.editor.load());
         QVERIFY(s.editor.setSpamText(Setting::SpamSubjects, "lottery"));
-        QVERIFY(s.editor.SetupOkBtnClick());
+        QVERIFY(s.editor.saveSetup());
         QCOMPARE(s.stored(50), QString("lottery"));
     }
 
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(s.editor.load());
         const QString file = s.fx.folder() + "Docs/mine.txt";
         s.fx.prompter.files << (chosen ? std::optional<QString>(file) : std::nullopt);
-        signature ? s.editor.EditSigFileClick() : s.editor.EditFaxCoverPageClick();
+        signature ? s.editor.chooseSignatureFile() : s.editor.chooseFaxCoverPage();
         QCOMPARE(s.fx.prompter.log.first().caption, title);
         QCOMPARE(s.fx.prompter.fileFolders, QStringList{s.fx.folder() + "Docs"});
         const QString expected = chosen ? file : QString();
@@ -329,9 +329,9 @@ private slots:
         s.store({{4, "Liberation Serif"}, {5, "11"}});
         QVERIFY(s.editor.load());
         s.fx.prompter.fonts << std::nullopt << Prompter::FontChoice{"Liberation Sans", 14};
-        s.editor.BtnFontClick(); // cancelled: nothing changes
+        s.editor.chooseFont(); // cancelled: nothing changes
         QVERIFY(!s.settings().isEditing());
-        s.editor.BtnFontClick();
+        s.editor.chooseFont();
         QCOMPARE(s.fx.prompter.shown,
                  (QStringList{"font: Liberation Serif 11", "font: Liberation Serif 11"}));
         QCOMPARE(s.editor.values().fontName, QString("Liberation Sans"));
@@ -351,13 +351,13 @@ private slots:
         QFETCH(bool, ok);
         EditorRig s;
         QVERIFY(s.editor.open());
-        QVERIFY(s.accounts.BtnAddClick());
+        QVERIFY(s.accounts.addAccount());
         QVERIFY(s.accounts.setField("SmtpServer", "smtp.pending.net"));
         s.editor.setText(Setting::ReturnName, "Ann");
         if (ok)
-            QVERIFY(s.editor.SetupOkBtnClick());
+            QVERIFY(s.editor.saveSetup());
         else
-            s.editor.SetupCancelBtnClick();
+            s.editor.cancelSetup();
         QVERIFY(!s.accounts.isEditing());
         QCOMPARE(s.accounts.count(), 0);
         QCOMPARE(s.stored(0), ok ? QString("Ann") : QString());
@@ -366,9 +366,9 @@ private slots:
     void openListsEveryAccount()
     {
         EditorRig s;
-        QVERIFY(s.accounts.BtnAddClick());
+        QVERIFY(s.accounts.addAccount());
         QVERIFY(s.accounts.setField("SmtpServer", "smtp.only"));
-        QVERIFY(s.accounts.BtnOKClick());
+        QVERIFY(s.accounts.saveAccount());
         QCOMPARE(s.editor.values().accountCount, 1); // follows every post
         Mail::MailAccounts::listFor(s.fx.data().MlAcctTbl(), Mail::MailAccounts::Use::Fetch);
         QCOMPARE(s.accounts.count(), 0);

@@ -254,9 +254,9 @@ private slots:
         QVERIFY2(fx.isValid(), qPrintable(fx.error()));
         Ui::TSetupForm form(fx.context());
         for (const char *server : {"smtp.first.net", "smtp.second.net"}) {
-            QVERIFY(form.accounts().BtnAddClick());
+            QVERIFY(form.accounts().addAccount());
             QVERIFY(form.accounts().setField("SmtpServer", QString(server)));
-            QVERIFY(form.accounts().BtnOKClick());
+            QVERIFY(form.accounts().saveAccount());
         }
         form.show();
         named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);

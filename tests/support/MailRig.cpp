@@ -7,15 +7,34 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Orvo::Test {
 
 namespace {
-// dovecot refuses to serve mail as root: the test user's files belong to the "mail" user.
-constexpr uid_t MailUid = 8;
-constexpr gid_t MailGid = 8;
+/// Whom the private dovecot serves mail as. dovecot refuses to serve mail as root, so a rig
+/// started by root gives the test user's files to the "mail" system user; anyone else runs
+/// the whole server as themselves (dovecot's rootless set-up), with no chown at all.
+struct MailOwner {
+    uid_t uid;
+    gid_t gid;
+    QString user;
+    QString group;
+};
+
+MailOwner mailOwner()
+{
+    const bool root = ::geteuid() == 0;
+    const passwd *account = root ? ::getpwnam("mail") : ::getpwuid(::geteuid());
+    const uid_t uid = account ? account->pw_uid : ::geteuid();
+    const gid_t gid = account ? account->pw_gid : ::getegid();
+    const group *accountGroup = ::getgrgid(gid);
+    return {uid, gid, account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid),
+            accountGroup ? QString::fromLocal8Bit(accountGroup->gr_name) : QString::number(gid)};
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -25,13 +44,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.write(bytes) == bytes.size();
 }
 
-void chownTree(const QString &path)
+/// Only root needs (and may) hand the maildir to the mail user.
+void chownTree(const QString &path, const MailOwner &owner)
 {
-    if (::chown(QFile::encodeName(path).constData(), MailUid, MailGid) != 0)
+    if (::geteuid() != 0)
+        return;
+    if (::chown(QFile::encodeName(path).constData(), owner.uid, owner.gid) != 0)
         return;
     const QDir dir(path);
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        chownTree(dir.filePath(name));
+        chownTree(dir.filePath(name), owner);
 }
 
 bool waitForReady(QProcess &process, int timeoutMs)
@@ -111,12 +133,13 @@ bool PopRig::start(QString &error)
     QDir().mkpath(dir + QStringLiteral("/run"));
     for (const char *sub : {"cur", "new", "tmp"})
         QDir().mkpath(maildir() + QLatin1String(sub));
-    chownTree(dir + QStringLiteral("/home"));
+    const MailOwner owner = mailOwner();
+    chownTree(dir + QStringLiteral("/home"), owner);
     writeFile(dir + QStringLiteral("/passwd"),
               QStringLiteral("%1:%2:%3:%4::%5/home\n")
                   .arg(user(), password())
-                  .arg(MailUid)
-                  .arg(MailGid)
+                  .arg(owner.uid)
+                  .arg(owner.gid)
                   .arg(dir)
                   .toUtf8());
     QString ssl = QStringLiteral("ssl = no");
@@ -144,7 +167,9 @@ bool PopRig::start(QString &error)
     QString config = QString::fromUtf8(tmpl.readAll());
     config.replace(QStringLiteral("@DIR@"), dir)
         .replace(QStringLiteral("@PORT@"), QString::number(m_port))
-        .replace(QStringLiteral("@SSL@"), ssl);
+        .replace(QStringLiteral("@SSL@"), ssl)
+        .replace(QStringLiteral("@USER@"), owner.user)
+        .replace(QStringLiteral("@GROUP@"), owner.group);
     const QString configPath = dir + QStringLiteral("/dovecot.conf");
     writeFile(configPath, config.toUtf8());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -171,7 +196,7 @@ bool PopRig::addMessage(const QByteArray &raw)
     const QString tmp = maildir() + QStringLiteral("tmp/") + name;
     if (!writeFile(tmp, raw))
         return false;
-    ::chown(QFile::encodeName(tmp).constData(), MailUid, MailGid);
+    chownTree(tmp, mailOwner());
     return QFile::rename(tmp, maildir() + QStringLiteral("new/") + name);
 }
 

@@ -1,26 +1,35 @@
 #pragma once
 
-#include <QApplication>
 #include <QDialog>
-#include <QTest>
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace Orvo::Test {
 
-/// Acts on the next modal dialog once it is shown (a test's way into exec()).
-inline void onNextModal(std::function<void(QDialog *)> act, int triesLeft = 200)
+/// The promise of a modal dialog: from its creation it watches for the next modal dialog and
+/// acts on it once shown (a test's way into exec()). A dialog that does not come within the
+/// time allowed fails the test, and so does one still awaited when the expectation goes out of
+/// scope, so the checks inside the action always run. Keep it in a named local:
+///     const auto notes = Test::onNextModal([](QDialog *dialog) { ... });
+///     page.CbBtnAddNoteClick();
+class [[nodiscard]] ModalExpectation final {
+public:
+    ModalExpectation(std::function<void(QDialog *)> act, int timeoutMs);
+    ~ModalExpectation();
+    ModalExpectation(const ModalExpectation &) = delete;
+    ModalExpectation &operator=(const ModalExpectation &) = delete;
+
+    bool acted() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// Acts on the next modal dialog; see ModalExpectation.
+inline ModalExpectation onNextModal(std::function<void(QDialog *)> act, int timeoutMs = 5000)
 {
-    QTimer::singleShot(10, [act, triesLeft] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
-            act(dialog);
-            // A failed check inside `act` returns early: close the dialog so the test ends.
-            if (QTest::currentTestFailed() && dialog->isVisible())
-                dialog->reject();
-        } else if (triesLeft > 0)
-            onNextModal(act, triesLeft - 1);
-    });
+    return ModalExpectation(std::move(act), timeoutMs);
 }
 
 } // namespace Orvo::Test

@@ -1,6 +1,28 @@
 #include "support/ScriptedPrompter.h"
 
+#include <QTest>
+
 namespace Orvo::Test {
+
+void failTest(const QString &message)
+{
+    if (!QTest::currentTestFunction())
+        qFatal("%s", qPrintable(message));
+    if (QTest::currentTestFailed())
+        qWarning("%s", qPrintable(message));
+    else
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+}
+
+ScriptedPrompter::~ScriptedPrompter() { verifyDone(); }
+
+void ScriptedPrompter::fault(const QString &message)
+{
+    if (onFault)
+        onFault(message);
+    else
+        failTest(message);
+}
 
 void ScriptedPrompter::show(Kind kind, const QString &text)
 {
@@ -13,6 +35,7 @@ Platform::Prompter::Button ScriptedPrompter::ask(Kind kind, const QString &text,
     show(kind, text);
     if (!answers.isEmpty())
         return answers.dequeue();
+    fault(QStringLiteral("unexpected question (no answer queued): ") + text);
     return buttons.testFlag(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
@@ -21,7 +44,10 @@ std::optional<QString> ScriptedPrompter::input(const QString &caption, const QSt
 {
     shown << prompt;
     log << Shown{Kind::Plain, caption, prompt};
-    return inputs.isEmpty() ? std::nullopt : inputs.dequeue();
+    if (!inputs.isEmpty())
+        return inputs.dequeue();
+    fault(QStringLiteral("unexpected input (none queued): ") + prompt);
+    return std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::nextFile(const QString &title, const QString &folder)
@@ -29,7 +55,10 @@ std::optional<QString> ScriptedPrompter::nextFile(const QString &title, const QS
     shown << title;
     log << Shown{Kind::Plain, title, title};
     fileFolders << folder;
-    return files.isEmpty() ? std::nullopt : files.dequeue();
+    if (!files.isEmpty())
+        return files.dequeue();
+    fault(QStringLiteral("unexpected chooser (no file queued): ") + title);
+    return std::nullopt;
 }
 
 std::optional<QString> ScriptedPrompter::openFile(const QString &title, const QString &folder,
@@ -53,17 +82,36 @@ std::optional<Platform::Prompter::FontChoice> ScriptedPrompter::chooseFont(const
 {
     shown << QStringLiteral("font: %1 %2").arg(current.family).arg(current.pointSize);
     log << Shown{Kind::Plain, QStringLiteral("Font"), shown.last()};
-    return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
+    if (!fonts.isEmpty())
+        return fonts.dequeue();
+    fault(QStringLiteral("unexpected font dialog (no font queued)"));
+    return std::nullopt;
 }
 
-void ScriptedPrompter::clear()
+void ScriptedPrompter::verifyDone()
 {
-    shown.clear();
-    log.clear();
+    QStringList left;
+    if (!answers.isEmpty())
+        left << QStringLiteral("%1 answer(s)").arg(answers.size());
+    if (!inputs.isEmpty())
+        left << QStringLiteral("%1 input(s)").arg(inputs.size());
+    if (!files.isEmpty())
+        left << QStringLiteral("%1 file(s)").arg(files.size());
+    if (!fonts.isEmpty())
+        left << QStringLiteral("%1 font(s)").arg(fonts.size());
     answers.clear();
     inputs.clear();
     files.clear();
     fonts.clear();
+    if (!left.isEmpty())
+        fault(QStringLiteral("the script left unused: ") + left.join(QStringLiteral(", ")));
+}
+
+void ScriptedPrompter::clear()
+{
+    verifyDone();
+    shown.clear();
+    log.clear();
     fileFolders.clear();
 }
 

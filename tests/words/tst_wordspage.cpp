@@ -164,16 +164,19 @@ void TestWordsPage::openCancelledDropsThePreparedTab()
     type("kept");
     m_page->WpBtnFileNewClick(); // an empty second tab, which Open will reuse
     QCOMPARE(m_page->PageControl1()->count(), 2);
-    m_page->WpBtnFileOpenClick(); // no file chosen
+    m_fixture->prompter.files.enqueue(std::nullopt); // no file chosen
+    m_page->WpBtnFileOpenClick();
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileOpenClick(); // a changed document is never the one reused
     QCOMPARE(m_page->PageControl1()->count(), 1);
     QCOMPARE(m_page->RichEdit()->toPlainText(), QStringLiteral("kept"));
 
     m_fixture->prompter.answers.enqueue(Button::No);
     m_page->WpBtnFileCloseClick();
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileOpenClick(); // a single empty tab is left alone
     QCOMPARE(captions(), QStringList{"[Untitled]"});
 }
@@ -243,6 +246,7 @@ void TestWordsPage::saveAsksEveryTimeAndWritesByFlag()
 
     // The next save asks again, suggesting the new name in "Docs".
     type("!");
+    m_fixture->prompter.files.enqueue(std::nullopt);
     m_page->WpBtnFileSaveClick();
     QCOMPARE(m_fixture->prompter.fileFolders.last(), docs() + "/" + written);
     QVERIFY(m_page->RichEdit()->isModified()); // that dialog was cancelled
@@ -298,8 +302,9 @@ void TestWordsPage::close()
     type("draft");
     m_fixture->prompter.clear();
     m_fixture->prompter.answers.enqueue(answer);
-    if (saveChosen)
-        m_fixture->prompter.files.enqueue(QDir(docs()).filePath("draft.orvod"));
+    if (answer == Button::Yes) // the save chooser opens: a name is chosen or it is cancelled
+        m_fixture->prompter.files.enqueue(
+            saveChosen ? std::optional<QString>(QDir(docs()).filePath("draft.orvod")) : std::nullopt);
     m_page->WpBtnFileCloseClick();
     QCOMPARE(m_fixture->prompter.log.first().kind, Kind::Confirmation);
     QCOMPARE(m_fixture->prompter.log.first().text,

@@ -14,14 +14,6 @@ FetchedIds::FetchedIds(Store::Database &db, const QString &user, const QString &
 
 bool FetchedIds::load(QSet<QString> &ids, QString &error)
 {
-    // Data made before the table existed gains it here; the statement matches the schema.
-    QSqlQuery create(m_db.connection());
-    if (!create.exec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS fetcheduidls (PopUserName VARCHAR(18), PopServer VARCHAR(24),"
-            " Uidl VARCHAR(70), PRIMARY KEY (PopUserName, PopServer, Uidl))"))) {
-        error = QStringLiteral("Cannot prepare the list of fetched mail: ") + create.lastError().text();
-        return false;
-    }
     QSqlQuery query(m_db.connection());
     query.prepare(QStringLiteral("SELECT Uidl FROM fetcheduidls WHERE PopUserName = ? AND PopServer = ?"));
     query.addBindValue(m_user);

@@ -88,7 +88,7 @@ void MailAccounts::setEditing(bool editing)
     emit editingChanged(editing);
 }
 
-bool MailAccounts::BtnAddClick()
+bool MailAccounts::addAccount()
 {
     setEditing(true);
     if (!m_table.append()) {
@@ -99,7 +99,7 @@ bool MailAccounts::BtnAddClick()
     return true;
 }
 
-bool MailAccounts::BtnEditClick()
+bool MailAccounts::editAccount()
 {
     if (!m_table.edit()) {
         m_prompter.show(Prompter::Kind::Error, m_table.lastError());
@@ -109,7 +109,7 @@ bool MailAccounts::BtnEditClick()
     return true;
 }
 
-bool MailAccounts::BtnOKClick()
+bool MailAccounts::saveAccount()
 {
     // Stays in editing on a refusal, so the user can correct the account or cancel.
     if (m_table.isModified(PopPassword) && m_table.text(PopPassword).toUtf8().size() > MaxPasswordBytes) {
@@ -127,7 +127,7 @@ bool MailAccounts::BtnOKClick()
     return true;
 }
 
-void MailAccounts::BtnCancelClick()
+void MailAccounts::cancelAccountEdit()
 {
     m_table.cancel();
     (void)m_table.refresh();
@@ -142,7 +142,7 @@ QString MailAccounts::deleteQuestion() const
         + m_table.text(QStringLiteral("PopUserName")) + QStringLiteral(" ?");
 }
 
-bool MailAccounts::BtnDeleteClick()
+bool MailAccounts::deleteAccount()
 {
     if (m_table.isEmpty())
         return false;

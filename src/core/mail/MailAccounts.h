@@ -47,11 +47,11 @@ public:
 
     /// Toolbar commands. Add and Edit enter the editing state; OK saves, Cancel discards,
     /// both re-read the table and return to idle. Remove asks first.
-    bool BtnAddClick();
-    bool BtnEditClick();
-    bool BtnOKClick();
-    void BtnCancelClick();
-    bool BtnDeleteClick();
+    bool addAccount();
+    bool editAccount();
+    bool saveAccount();
+    void cancelAccountEdit();
+    bool deleteAccount();
 
     /// The delete question for the current account.
     QString deleteQuestion() const;

@@ -1,5 +1,6 @@
 #include "core/mail/MailStore.h"
 
+#include "core/platform/PrivateFiles.h"
 #include "core/store/Database.h"
 #include "core/store/SettingsRecord.h"
 
@@ -17,6 +18,7 @@
 #include <mutex>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -148,7 +150,42 @@ bool syncFolder(const QString &folder, bool wholeFileSystem)
     return ok;
 }
 
+enum class PlaceResult { Placed, Taken, Failed };
+
+/// Gives the temporary file its name unless that name is taken. A plain rename() would
+/// silently replace the file there.
+PlaceResult placeWithoutReplacing(const QString &from, const QString &to, QString &error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return PlaceResult::Placed;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the flag: a hard link refuses an existing name just as well.
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return PlaceResult::Placed;
+        }
+    }
+    if (errno == EEXIST)
+        return PlaceResult::Taken;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return PlaceResult::Failed;
+}
+
 } // namespace
+
+bool MailStore::rowExists(qint64 number, QString &error) const
+{
+    QSqlQuery query(m_db.connection());
+    query.prepare(QStringLiteral("SELECT 1 FROM email WHERE RecordNum = ?"));
+    query.addBindValue(number);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return false;
+    }
+    return query.next();
+}
 
 bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &category, QList<qint64> &numbers,
                          QString &error, const std::function<bool(QString &)> &inTransaction)
@@ -156,10 +193,8 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
     numbers.clear();
     if (messages.isEmpty())
         return true;
-    if (!QDir().mkpath(m_mailFolder)) {
-        error = QStringLiteral("Cannot create the mail folder %1").arg(m_mailFolder);
+    if (!Platform::PrivateFiles::makeFolder(m_mailFolder, error))
         return false;
-    }
     const std::optional<qint64> first =
         m_settings.takeNextNumbers(Store::Setting::LastMailNumber, messages.size(), error);
     if (!first)
@@ -188,15 +223,34 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
         dropTemporary();
         return false;
     }
+    // A number whose file or row is already there (a counter behind the data after a
+    // restore, two copies of the program on one data folder) is skipped: the file of an
+    // older message is never replaced.
+    QStringList placed;
+    auto dropPlaced = [this, &placed] {
+        for (const QString &path : std::as_const(placed))
+            QFile::remove(path);
+        syncFolder(m_mailFolder, false);
+    };
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (::rename(QFile::encodeName(temporary.at(i)).constData(),
-                     QFile::encodeName(filePath(numbers.at(i))).constData())
-            != 0) {
-            error = QStringLiteral("Cannot write mail file %1: %2")
-                        .arg(fileName(numbers.at(i)), QString::fromLocal8Bit(strerror(errno)));
-            dropTemporary();
-            return false;
+        for (;;) {
+            const PlaceResult result = rowExists(numbers.at(i), error)
+                ? PlaceResult::Taken
+                : placeWithoutReplacing(temporary.at(i), filePath(numbers.at(i)), error);
+            if (result == PlaceResult::Placed)
+                break;
+            const std::optional<qint64> next = result == PlaceResult::Taken
+                ? m_settings.takeNextNumber(Store::Setting::LastMailNumber, error)
+                : std::nullopt;
+            if (!next) {
+                error = QStringLiteral("Cannot write mail file %1: %2").arg(fileName(numbers.at(i)), error);
+                dropTemporary();
+                dropPlaced();
+                return false;
+            }
+            numbers[i] = *next;
         }
+        placed << filePath(numbers.at(i));
     }
     syncFolder(m_mailFolder, false);
 
@@ -222,12 +276,16 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
             error = QStringLiteral("Cannot add the row of message %1: %2")
                         .arg(numbers.at(i))
                         .arg(insert.lastError().text());
+            dropPlaced();
             return false;
         }
     }
-    if (inTransaction && !inTransaction(error))
+    // Without their rows the files would be orphans no window shows and nothing deletes.
+    if ((inTransaction && !inTransaction(error)) || !transaction.commit(error)) {
+        dropPlaced();
         return false;
-    return transaction.commit(error);
+    }
+    return true;
 }
 
 } // namespace Orvo::Mail

@@ -27,7 +27,9 @@ struct MessageFields {
 /// number in at least six digits. Numbers come from the settings counter and are never
 /// given twice. The file is written first, under a temporary name and renamed, and the row
 /// after it, so a row never points at a half-written file; the caller deletes a message on
-/// its server only after store() succeeded.
+/// its server only after store() succeeded. A number whose file or row already exists is
+/// passed over, so an older message's file is never replaced, and the files of a store that
+/// failed are removed again.
 class MailStore final {
 public:
     static const QString NoSubject;
@@ -55,6 +57,8 @@ public:
     QString filePath(qint64 number) const;
 
 private:
+    bool rowExists(qint64 number, QString &error) const;
+
     Store::Database &m_db;
     Store::SettingsRecord &m_settings;
     QString m_mailFolder; // with a trailing '/'

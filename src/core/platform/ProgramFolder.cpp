@@ -1,5 +1,7 @@
 #include "core/platform/ProgramFolder.h"
 
+#include "core/platform/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,11 +20,16 @@ ProgramFolder::Outcome ProgramFolder::prepare(const QString &programFolder, QStr
     const QDir root(programFolder);
     if (!QFileInfo(root.filePath(QStringLiteral("Data"))).isDir())
         return Outcome::DataMissing;
+    QString ignored;
     for (const QString &name : workingFolders()) {
         const QString path = root.filePath(name);
-        if (QFileInfo(path).isDir())
+        if (QFileInfo(path).isDir()) {
+            // Made readable by everyone by older versions. A folder that is not the user's
+            // own cannot be changed, and need not stop the program from starting.
+            (void)PrivateFiles::tighten(path, ignored);
             continue;
-        if (!root.mkdir(name)) {
+        }
+        if (!PrivateFiles::makeFolder(path, ignored)) {
             error = QStringLiteral("Unable to create directory %1").arg(path);
             return Outcome::CannotCreate;
         }

@@ -13,8 +13,9 @@ public:
 
     enum class Outcome { Ready, DataMissing, CannotCreate };
 
-    /// Checks for "Data" and creates the working folders that are missing; an existing
-    /// folder is left untouched. `error` names the folder that could not be made.
+    /// Checks for "Data" and creates the working folders that are missing, for their owner
+    /// only; an existing folder keeps its content and loses the group's and others'
+    /// permissions. `error` names the folder that could not be made.
     static Outcome prepare(const QString &programFolder, QString &error);
 
     /// The folder of the running program, with a trailing '/'. ORVO_PROGRAM_DIR overrides

@@ -236,17 +236,17 @@ void SetupEditor::chooseFile(Setting line, const QString &title)
     emit valuesChanged();
 }
 
-void SetupEditor::EditFaxCoverPageClick()
+void SetupEditor::chooseFaxCoverPage()
 {
     chooseFile(Setting::FaxCoverPageFile, QStringLiteral("Select Fax Cover Page File"));
 }
 
-void SetupEditor::EditSigFileClick()
+void SetupEditor::chooseSignatureFile()
 {
     chooseFile(Setting::SignatureFile, QStringLiteral("Select Email Signature File"));
 }
 
-void SetupEditor::BtnFontClick()
+void SetupEditor::chooseFont()
 {
     bool sized = false;
     const int size = m_values.fontSize.trimmed().toInt(&sized);
@@ -258,7 +258,7 @@ void SetupEditor::BtnFontClick()
     emit valuesChanged();
 }
 
-bool SetupEditor::SetupOkBtnClick()
+bool SetupEditor::saveSetup()
 {
     // A list still being edited has not lost focus yet; its lines belong to this save.
     leaveSpamList(Setting::SpamSubjects);
@@ -268,14 +268,14 @@ bool SetupEditor::SetupOkBtnClick()
         m_prompter.show(Prompter::Kind::Error, error);
         return false;
     }
-    m_accounts.BtnCancelClick();
+    m_accounts.cancelAccountEdit();
     return true;
 }
 
-void SetupEditor::SetupCancelBtnClick()
+void SetupEditor::cancelSetup()
 {
     m_settings.cancel();
-    m_accounts.BtnCancelClick();
+    m_accounts.cancelAccountEdit();
     load();
 }
 

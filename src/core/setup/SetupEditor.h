@@ -76,17 +76,17 @@ public:
     void leaveSpamList(Setting list);
 
     /// The file choosers of the cover page and the signature; cancelling clears the path.
-    void EditFaxCoverPageClick();
-    void EditSigFileClick();
+    void chooseFaxCoverPage();
+    void chooseSignatureFile();
     /// The font choice; on OK the name goes to line 4, the size to line 5.
-    void BtnFontClick();
+    void chooseFont();
 
     /// OK: saves every pending line at once and discards an unfinished account edit.
     /// A failed save is reported and false returned; the changes stay pending.
-    bool SetupOkBtnClick();
+    bool saveSetup();
     /// Cancel, Esc and the close box: restores the stored record, discards an unfinished
     /// account edit and loads the values again, so the other pages read the stored ones.
-    void SetupCancelBtnClick();
+    void cancelSetup();
 
 signals:
     /// The values changed other than by the control itself (load, choosers, font).

@@ -1,5 +1,7 @@
 #include "core/store/AliasRegistry.h"
 
+#include "core/platform/PrivateFiles.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,10 +13,12 @@ const QString AliasGroup = QStringLiteral("Aliases");
 
 bool writable(const QSettings &ini, QString &error)
 {
-    if (ini.status() == QSettings::NoError)
-        return true;
-    error = QStringLiteral("Cannot write the alias registry %1").arg(ini.fileName());
-    return false;
+    if (ini.status() != QSettings::NoError) {
+        error = QStringLiteral("Cannot write the alias registry %1").arg(ini.fileName());
+        return false;
+    }
+    // The registry holds the scrambler key: for the owner's eyes only.
+    return Platform::PrivateFiles::tighten(ini.fileName(), error);
 }
 } // namespace
 
@@ -48,7 +52,8 @@ std::optional<QString> AliasRegistry::folderOf(const QString &alias) const
 
 bool AliasRegistry::setFolder(const QString &alias, const QString &folder, QString &error)
 {
-    QDir().mkpath(m_configDir);
+    if (!Platform::PrivateFiles::makeFolder(m_configDir, error))
+        return false;
     QSettings ini(filePath(), QSettings::IniFormat);
     ini.beginGroup(AliasGroup);
     for (const QString &key : ini.childKeys()) {
@@ -69,7 +74,8 @@ QString AliasRegistry::value(const QString &key, const QString &fallback) const
 
 bool AliasRegistry::setValue(const QString &key, const QString &value, QString &error)
 {
-    QDir().mkpath(m_configDir);
+    if (!Platform::PrivateFiles::makeFolder(m_configDir, error))
+        return false;
     QSettings ini(filePath(), QSettings::IniFormat);
     ini.setValue(key, value);
     ini.sync();

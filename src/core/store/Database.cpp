@@ -1,6 +1,8 @@
 #include "core/store/Database.h"
 
+#include "core/platform/PrivateFiles.h"
 #include "core/store/AliasRegistry.h"
+#include "core/store/Schema.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -54,27 +56,6 @@ FieldInfo fieldFromDeclaration(const QString &name, const QString &declared, boo
     return field;
 }
 
-bool execAll(QSqlDatabase db, const QString &script, QString &error)
-{
-    // The schema is our own file: statements end with ';' at the end of a line.
-    QString statement;
-    const QStringList lines = script.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (line.trimmed().startsWith(QLatin1String("--")))
-            continue;
-        statement += line + QLatin1Char('\n');
-        if (line.trimmed().endsWith(QLatin1Char(';'))) {
-            QSqlQuery query(db);
-            if (!query.exec(statement)) {
-                error = QStringLiteral("Cannot create the empty data: %1").arg(query.lastError().text());
-                return false;
-            }
-            statement.clear();
-        }
-    }
-    return true;
-}
-
 QStringList resourceLines(const QString &name, int count = -1)
 {
     QStringList lines = readResource(name).split(QLatin1Char('\n'));
@@ -122,6 +103,11 @@ bool Database::openFolder(const QString &folder, QString &error)
         error = QStringLiteral("Cannot open the data store: %1 does not exist").arg(path);
         return false;
     }
+    // Older versions made these readable by every local user. Best effort: data that
+    // belongs to another account (a shared copy) still opens.
+    QString ignored;
+    for (const QString &part : {folder, path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        (void)Platform::PrivateFiles::tighten(part, ignored);
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -136,6 +122,11 @@ bool Database::openFolder(const QString &folder, QString &error)
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
         || !query.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
         error = QStringLiteral("Cannot open the data store %1: %2").arg(path, query.lastError().text());
+        db.close();
+        return false;
+    }
+    if (!Schema::upgrade(db, Schema::Start::Existing, error)) {
+        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, error);
         db.close();
         return false;
     }
@@ -223,15 +214,17 @@ const TableInfo &Database::tableInfo(const QString &table)
 
 bool Database::createEmpty(const QString &folder, QString &error)
 {
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("Cannot create the folder %1").arg(folder);
+    if (!Platform::PrivateFiles::makeFolder(folder, error))
         return false;
-    }
     const QString path = QDir(folder).filePath(QString::fromLatin1(FileName));
     if (QFileInfo::exists(path)) {
         error = QStringLiteral("Refusing to overwrite the existing data store %1").arg(path);
         return false;
     }
+    // SQLite gives its journal and WAL files the database file's permissions: making the
+    // file owner-only before SQLite sees it covers all of them.
+    if (!Platform::PrivateFiles::createFile(path, error))
+        return false;
     const QString name = QStringLiteral("orvo-create-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     bool ok = false;
     {
@@ -241,9 +234,11 @@ bool Database::createEmpty(const QString &folder, QString &error)
             error = QStringLiteral("Cannot create %1: %2").arg(path, db.lastError().text());
         } else {
             ok = [&] {
-                Transaction transaction(db);
-                if (!execAll(db, readResource(QStringLiteral("schema.sql")), error))
+                if (!Schema::upgrade(db, Schema::Start::Empty, error)) {
+                    error = QStringLiteral("Cannot create the empty data: %1").arg(error);
                     return false;
+                }
+                Transaction transaction(db);
                 QSqlQuery insert(db);
                 insert.prepare(
                     QStringLiteral("INSERT INTO refdocs (RecordName, Memo1) VALUES ('SetupRecord', ?)"));

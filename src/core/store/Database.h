@@ -25,8 +25,9 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    /// Opens the database in `folder`; refuses a missing file, a file that is not a
-    /// database and one that lacks any of the nine tables.
+    /// Opens the database in `folder`, takes other users' permissions off it and brings its
+    /// schema up to date (Schema::upgrade); refuses a missing file, a file that is not a
+    /// database, one written by a newer program and one that lacks any of the nine tables.
     [[nodiscard]] bool openFolder(const QString &folder, QString &error);
     /// Opens the folder that the alias "OrvoData" names in the registry.
     [[nodiscard]] bool openAlias(const AliasRegistry &registry, QString &error);
@@ -37,8 +38,8 @@ public:
     /// The table's fields, keys and named indexes, read once from the catalogue.
     const TableInfo &tableInfo(const QString &table);
 
-    /// Builds a new, empty database in `folder` from the shipped schema, settings record and
-    /// mail folders. Refuses to touch an existing file.
+    /// Builds a new, empty database in `folder`, owner-only, through every schema step, with
+    /// the shipped settings record and mail folders. Refuses to touch an existing file.
     [[nodiscard]] static bool createEmpty(const QString &folder, QString &error);
 
 private:

@@ -225,7 +225,7 @@ bool AccountPanelList::eventFilter(QObject *watched, QEvent *event)
 
 void AccountPanelList::panelClicked(int row)
 {
-    m_accounts.BtnCancelClick();
+    m_accounts.cancelAccountEdit();
     if (row < m_accounts.table().recordCount())
         m_accounts.table().moveTo(row);
 }

@@ -183,7 +183,7 @@ QWidget *TSetupForm::buildUserPage()
     words->setObjectName(QStringLiteral("GpBxOrvoWords"));
     auto *wordsGrid = new QGridLayout(words);
     auto *font = iconButton(QStringLiteral("BtnFont"), fontGlyph(), QStringLiteral("Default font"), words);
-    connect(font, &QToolButton::clicked, m_editor, &SetupEditor::BtnFontClick);
+    connect(font, &QToolButton::clicked, m_editor, &SetupEditor::chooseFont);
     m_fontName = new QLabel(words);
     m_fontName->setObjectName(QStringLiteral("LblFontName"));
     m_fontName->setAccessibleName(QStringLiteral("Font name"));
@@ -232,16 +232,16 @@ QWidget *TSetupForm::buildEmailPage()
     }
     Mail::MailAccounts &accounts = *m_accounts;
     connect(m_btnAdd, &QToolButton::clicked, this, [this, &accounts] {
-        if (accounts.BtnAddClick())
+        if (accounts.addAccount())
             m_accountList->focusSmtpServer();
     });
     connect(m_btnEdit, &QToolButton::clicked, this, [this, &accounts] {
-        if (accounts.BtnEditClick())
+        if (accounts.editAccount())
             m_accountList->focusSmtpServer();
     });
-    connect(m_btnOk, &QToolButton::clicked, this, [&accounts] { (void)accounts.BtnOKClick(); });
-    connect(m_btnCancel, &QToolButton::clicked, this, [&accounts] { accounts.BtnCancelClick(); });
-    connect(m_btnDelete, &QToolButton::clicked, this, [&accounts] { (void)accounts.BtnDeleteClick(); });
+    connect(m_btnOk, &QToolButton::clicked, this, [&accounts] { (void)accounts.saveAccount(); });
+    connect(m_btnCancel, &QToolButton::clicked, this, [&accounts] { accounts.cancelAccountEdit(); });
+    connect(m_btnDelete, &QToolButton::clicked, this, [&accounts] { (void)accounts.deleteAccount(); });
     bar->addStretch(1);
     m_accountCount = new QLabel(page);
     m_accountCount->setObjectName(QStringLiteral("LblNumEmlAccts"));
@@ -406,7 +406,7 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
         const bool keyed = key
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
         if (clicked || keyed) {
-            watched == m_coverPage ? m_editor->EditFaxCoverPageClick() : m_editor->EditSigFileClick();
+            watched == m_coverPage ? m_editor->chooseFaxCoverPage() : m_editor->chooseSignatureFile();
             return keyed;
         }
     } else if (event->type() == QEvent::FocusOut
@@ -418,13 +418,13 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
 
 void TSetupForm::SetupOkBtnClick()
 {
-    if (m_editor->SetupOkBtnClick())
+    if (m_editor->saveSetup())
         QDialog::accept();
 }
 
 void TSetupForm::SetupCancelBtnClick()
 {
-    m_editor->SetupCancelBtnClick();
+    m_editor->cancelSetup();
     QDialog::reject();
 }
 
