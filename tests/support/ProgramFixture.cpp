@@ -22,11 +22,8 @@ ProgramFixture::ProgramFixture(bool openData)
             return;
         m_context->data = m_data.get();
         m_accounts = std::make_unique<Mail::MailAccounts>(m_data->MlAcctTbl(), *m_registry, prompter);
+        // As in the program: the values exist before the pages and the Setup dialog loads them.
         m_setup = std::make_unique<Setup::SetupEditor>(m_data->settings(), *m_accounts, prompter, root);
-        if (!m_setup->load()) {
-            m_error = QStringLiteral("The shipped settings record does not load");
-            return;
-        }
         m_context->setup = m_setup.get();
     }
     m_valid = true;

@@ -37,7 +37,7 @@ public:
 
 /// A program folder of the test's own: "Data" holding a fresh copy of the shipped empty
 /// database, the alias "OrvoData" registered in a private config folder, the data module
-/// opened on it with the setup values loaded from its settings record, and a context with a
+/// opened on it with the setup values (loaded when a Setup dialog is made), and a context with a
 /// scripted prompter, a fixed clock, a recording opener and the interface language (English).
 class ProgramFixture final {
 public:
