@@ -1,10 +1,13 @@
 // OrvoOffice: one copy per user, a splash while the long-lived objects are made, then the
 // maximised main window until the user exits.
 #include "core/AppContext.h"
+#include "core/mail/MailAccounts.h"
 #include "core/platform/Clock.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/Opener.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/SingleInstance.h"
+#include "core/setup/SetupEditor.h"
 #include "ui/shell/A11yIds.h"
 #include "ui/shell/FirstPaintProbe.h"
 #include "ui/shell/QtPrintTarget.h"
@@ -19,6 +22,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <cstdio>
+#include <memory>
 
 using namespace Orvo;
 
@@ -50,10 +54,11 @@ int main(int argc, char **argv)
     Ui::QtPrompter prompter;
     Platform::SystemClock clock;
     Platform::DesktopOpener opener;
+    Platform::InterfaceLanguage language;
     Store::TDataMod data;
     const QString programFolder = Platform::ProgramFolder::ofRunningProgram();
     Ui::QtPrintTarget printTarget(programFolder);
-    AppContext context{programFolder, registry, nullptr, prompter, clock, opener, printTarget};
+    AppContext context{programFolder, registry, nullptr, prompter, clock, opener, printTarget, language};
 
     if (Ui::TMnForm::prepareProgramFolder(context)) {
         QString error;
@@ -61,6 +66,16 @@ int main(int argc, char **argv)
             context.data = &data;
         else
             prompter.show(Platform::Prompter::Kind::Error, error);
+    }
+    // The setup values exist before any page that reads them; the Setup dialog, made with
+    // the main window, loads them from the settings record.
+    std::unique_ptr<Mail::MailAccounts> accounts;
+    std::unique_ptr<Setup::SetupEditor> setup;
+    if (context.data) {
+        accounts = std::make_unique<Mail::MailAccounts>(data.MlAcctTbl(), registry, prompter);
+        setup =
+            std::make_unique<Setup::SetupEditor>(data.settings(), *accounts, prompter, context.programFolder);
+        context.setup = setup.get();
     }
 
     Ui::TMnForm window(context);

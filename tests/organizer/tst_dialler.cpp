@@ -2,7 +2,9 @@
 // in which order against the pick-up prompt, the five languages, and ports that cannot be
 // opened (missing, or held by another program).
 #include "core/organizer/Dialler.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/PortMap.h"
+#include "core/setup/SetupEditor.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
@@ -208,25 +210,30 @@ private slots:
         QVERIFY(line.received().isEmpty());
     }
 
-    void pageDialsWithTheWindowsLanguageAndSetupsPort()
+    void pageDialsWithTheLanguageInForceAndSetupsValues()
     {
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         ModemLine line;
         QString error;
         QVERIFY(fixture.registry().setValue(QStringLiteral("Ports/COM4"), line.path(), error));
-        Store::SettingsRecord &settings = fixture.data().settings();
-        settings.setLine(Store::Setting::ModemPortIndex, QStringLiteral("3"));
-        settings.setLine(Store::Setting::DialTypeIndex, QStringLiteral("1"));
-        settings.setLine(Store::Setting::LanguageIndex, QStringLiteral("0"));
-        QVERIFY2(settings.save(error), qPrintable(error));
+        // Setup's values in force: edited in the dialog, not saved yet (the record says COM1, tone).
+        fixture.setup().setIndex(Store::Setting::ModemPortIndex, 3);
+        fixture.setup().setIndex(Store::Setting::DialTypeIndex, 1);
+        QVERIFY(fixture.language.setIndex(Platform::InterfaceLanguage::German));
 
-        // The window's language combo wins over the saved language.
+        // Controls bearing the names the page once looked up, holding other choices: a
+        // renamed or stray control must not change what is dialled.
         QWidget window;
-        auto *language = new QComboBox(&window);
-        language->setObjectName(QStringLiteral("MnComboBoxLang"));
-        language->addItems({"English", "French", "German", "Italian", "Spanish"});
-        language->setCurrentIndex(2);
+        auto decoy = [&window](const char *name, int index) {
+            auto *combo = new QComboBox(&window);
+            combo->setObjectName(QString::fromLatin1(name));
+            combo->addItems({"0", "1", "2", "3", "4"});
+            combo->setCurrentIndex(index);
+        };
+        decoy("MnComboBoxLang", 4);
+        decoy("SetupComboBoxComPort", 0);
+        decoy("SetupComboBoxTone", 0);
         auto *page = new Ui::TContactsPage(fixture.context(), &window);
 
         page->CbBtnPhoneClick(); // empty book: no number

@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(fixture.opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(Ui::TAboutForm::WebAddress))});
     }
 
-    void comPortBusyFollowsSetupsPort()
+    void comPortBusyFollowsTheSetupValues()
     {
         Test::ProgramFixture fixture;
         // A pseudo-terminal stands in for the modem's serial port.
@@ -188,9 +188,17 @@ private slots:
                                             fixture.folder() + QStringLiteral("no-such-tty"), error));
 
         Ui::TMnForm window(fixture.context());
+        // The dialog's control edits the values; the check reads the values, whatever the
+        // control is called.
         auto *port = window.setupForm()->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort"));
         QVERIFY(port);
         port->setCurrentIndex(1);
+        QCOMPARE(fixture.setup().values().portIndex, 1);
+        port->setObjectName(QStringLiteral("Renamed"));
+        auto *decoy = new QComboBox(&window);
+        decoy->setObjectName(QStringLiteral("SetupComboBoxComPort"));
+        decoy->addItems({"COM 1", "COM 2"});
+        decoy->setCurrentIndex(0);
         QVERIFY(!window.ComPortBusy());
         {
             QSerialPort holder(device);
@@ -198,7 +206,7 @@ private slots:
             QVERIFY(window.ComPortBusy());
         }
         QVERIFY(!window.ComPortBusy());
-        port->setCurrentIndex(0);
+        fixture.setup().setIndex(Store::Setting::ModemPortIndex, 0);
         QVERIFY(window.ComPortBusy()); // no such device
         ::close(master);
     }

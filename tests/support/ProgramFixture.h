@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/mail/MailAccounts.h"
 #include "core/platform/Clock.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/Opener.h"
 #include "core/store/AliasRegistry.h"
+#include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
 #include "support/FakePrintTarget.h"
 #include "support/ScriptedPrompter.h"
@@ -35,7 +38,8 @@ public:
 
 /// A program folder of the test's own: "Data" holding a fresh copy of the shipped empty
 /// database, the alias "OrvoData" registered in a private config folder, the data module
-/// opened on it, and a context with a scripted prompter, a fixed clock, a recording opener and
+/// opened on it with the setup values (loaded when a Setup dialog is made), and a context with a
+/// scripted prompter, a fixed clock, a recording opener, the interface language (English) and
 /// a fake print target (no printer until the test installs one; its pages go to printerPdf()).
 class ProgramFixture final {
 public:
@@ -50,18 +54,23 @@ public:
 
     Store::AliasRegistry &registry() { return *m_registry; }
     Store::TDataMod &data() { return *m_data; }
+    /// The setup values of the context; only when the data store was opened.
+    Setup::SetupEditor &setup() { return *m_setup; }
     AppContext &context() { return *m_context; }
     FakePrintTarget &printTarget() { return *m_printTarget; }
 
     ScriptedPrompter prompter;
     FixedClock clock;
     RecordingOpener opener;
+    Platform::InterfaceLanguage language;
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Store::AliasRegistry> m_registry;
     std::unique_ptr<Store::TDataMod> m_data;
     std::unique_ptr<FakePrintTarget> m_printTarget;
+    std::unique_ptr<Mail::MailAccounts> m_accounts;
+    std::unique_ptr<Setup::SetupEditor> m_setup;
     std::unique_ptr<AppContext> m_context;
     bool m_valid = false;
     QString m_error;

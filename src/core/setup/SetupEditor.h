@@ -54,6 +54,8 @@ public:
     bool open();
 
     const Values &values() const { return m_values; }
+    /// The mail accounts whose toolbar the dialog shows and whose number it counts.
+    Mail::MailAccounts &accounts() const { return m_accounts; }
 
     /// An edit's whole text into its line (0-3, 10-14).
     void setText(Setting line, const QString &text);

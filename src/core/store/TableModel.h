@@ -31,6 +31,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    /// A column's title in another interface language.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
     /// Paints rows the callback picks with the given background (the calendar's day rows).
     void setHighlight(std::function<bool(int row)> pick, const QColor &colour);

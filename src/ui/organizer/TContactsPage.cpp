@@ -1,7 +1,9 @@
 #include "ui/organizer/TContactsPage.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/Prompter.h"
+#include "core/setup/SetupEditor.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TCbEntryForm.h"
@@ -10,7 +12,6 @@
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/ReportPrinter.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,12 @@ void TContactsPage::buildControls()
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };
-    tools->addWidget(new QLabel(QStringLiteral("Contacts:"), bar));
+    auto label = [&](const char *name, const QString &text) {
+        auto *caption = new QLabel(text, bar);
+        caption->setObjectName(QString::fromLatin1(name));
+        tools->addWidget(caption);
+    };
+    label("CbLabelContacts", QStringLiteral("Contacts:"));
     button("CbBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new Contact", &TContactsPage::CbBtnAddClick);
     button("CbBtnDelete", QStyle::SP_TrashIcon, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
     button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry",
@@ -59,7 +65,7 @@ void TContactsPage::buildControls()
     button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts",
            &TContactsPage::CbBtnPrintClick);
     tools->addSpacing(24);
-    tools->addWidget(new QLabel(QStringLiteral("Notes:"), bar));
+    label("CbLabelNotes", QStringLiteral("Notes:"));
     button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact",
            &TContactsPage::CbBtnAddNoteClick);
     button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note",
@@ -162,15 +168,6 @@ void TContactsPage::CbBtnEditClick()
 
 void TContactsPage::CbBtnDeleteClick() { m_book.removeContact(); }
 
-int TContactsPage::choice(const char *comboName, Store::Setting fallback) const
-{
-    if (const auto *combo = window()->findChild<QComboBox *>(QString::fromLatin1(comboName)))
-        return combo->currentIndex();
-    bool ok = false;
-    const int index = m_context.data->settings().line(fallback).toInt(&ok);
-    return ok ? index : -1;
-}
-
 void TContactsPage::CbBtnPhoneClick()
 {
     const QString number = m_book.phoneNumber();
@@ -179,9 +176,11 @@ void TContactsPage::CbBtnPhoneClick()
                                 QStringLiteral("No Phone number for this Contact"));
         return;
     }
-    m_dialler.setLanguage(choice("MnComboBoxLang", Store::Setting::LanguageIndex));
-    m_dialler.setPort(choice("SetupComboBoxComPort", Store::Setting::ModemPortIndex));
-    m_dialler.setDialType(choice("SetupComboBoxTone", Store::Setting::DialTypeIndex));
+    // The language the window shows and Setup's modem choices in force, edited or not yet saved.
+    const Setup::SetupEditor::Values &setup = m_context.setup->values();
+    m_dialler.setLanguage(m_context.language.index());
+    m_dialler.setPort(setup.portIndex);
+    m_dialler.setDialType(setup.dialTypeIndex);
     m_dialler.dial(number);
 }
 

@@ -4,7 +4,6 @@
 #include "core/organizer/ContactBook.h"
 #include "core/organizer/Dialler.h"
 #include "core/platform/PortMap.h"
-#include "core/store/SettingsRecord.h"
 
 #include <QWidget>
 
@@ -40,8 +39,6 @@ protected:
 private:
     void buildControls();
     void runEntryDialog();
-    /// The index chosen in a combo of the main window or Setup, or the settings line.
-    int choice(const char *comboName, Store::Setting fallback) const;
 
     AppContext &m_context;
     Organizer::ContactBook m_book;

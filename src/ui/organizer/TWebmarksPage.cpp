@@ -59,7 +59,9 @@ void TWebmarksPage::buildControls()
     m_sort->addItems({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Category")});
     m_sort->setCurrentIndex(m_list.sortIndex());
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TWebmarksPage::WmComboBoxSortChange);
-    tools->addWidget(buddyLabel(QStringLiteral("Sort by:"), m_sort, bar));
+    QLabel *sortLabel = buddyLabel(QStringLiteral("Sort by:"), m_sort, bar);
+    sortLabel->setObjectName(QStringLiteral("WmLabelSort"));
+    tools->addWidget(sortLabel);
     tools->addWidget(m_sort);
     tools->addSpacing(16);
 

@@ -4,10 +4,14 @@
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
 #include "ui/organizer/TWebmarksPage.h"
+#include "core/languages/TMultiLang.h"
+#include "core/platform/InterfaceLanguage.h"
 #include "core/platform/PortMap.h"
 #include "core/store/AliasRegistry.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/platform/Prompter.h"
+#include "core/setup/SetupEditor.h"
+#include "ui/languages/WindowLanguageTarget.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/TAboutForm.h"
 #include "ui/shell/THelpForm.h"
@@ -87,6 +91,13 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     m_reference->setFaxCommands(m_fax);
     m_utilities->setFaxCommands(m_fax);
     m_pages->setCurrentIndex(0);
+
+    // The window is built: its language table shows English until FormShow applies the
+    // saved language.
+    m_languageTarget = std::make_unique<WindowLanguageTarget>(*this);
+    m_multiLang = std::make_unique<Languages::TMultiLang>(Languages::LanguageTable::mainWindow(),
+                                                          *m_languageTarget, context.prompter);
+    m_multiLang->loaded();
 }
 
 TMnForm::~TMnForm() = default;
@@ -243,25 +254,23 @@ void TMnForm::showEvent(QShowEvent *event)
 
 void TMnForm::FormShow()
 {
-    if (!m_context.data || !m_context.data->isOpen())
+    if (!m_context.setup)
         return;
-    // The saved interface language; an index outside the list leaves the combo as it is.
-    bool ok = false;
-    const int language = m_context.data->settings().line(Store::Setting::LanguageIndex).toInt(&ok);
-    if (ok && language >= 0 && language < m_language->count())
-        m_language->setCurrentIndex(language);
+    // The Setup language goes into the combo and is applied at once, also when the combo
+    // already shows it. A saved index outside the five languages leaves no selection,
+    // which the language table refuses with its message: the window stays English.
+    {
+        const QSignalBlocker blocker(m_language);
+        m_language->setCurrentIndex(m_context.setup->values().languageIndex);
+    }
+    MnComboBoxLangChange(m_language->currentIndex());
 }
 
 int TMnForm::modemPortIndex() const
 {
-    // Setup's port combo holds the choice in force, edited or not yet saved.
-    int index = -1;
-    if (const auto *combo =
-            m_setup ? m_setup->findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort")) : nullptr)
-        index = combo->currentIndex();
-    else if (m_context.data)
-        index = m_context.data->settings().line(Store::Setting::ModemPortIndex).toInt();
-    return index;
+    // The port in force is Setup's choice, edited or not yet saved; without a data store
+    // there is none, and nothing can use the modem.
+    return m_context.setup ? m_context.setup->values().portIndex : -1;
 }
 
 bool TMnForm::ComPortBusy() const { return Platform::PortMap(m_context.registry).isBusy(modemPortIndex()); }
@@ -270,19 +279,21 @@ FaxCommands::Setup TMnForm::faxSetup() const
 {
     FaxCommands::Setup values;
     values.portIndex = modemPortIndex();
-    if (m_context.data) {
-        const Store::SettingsRecord &settings = m_context.data->settings();
-        values.send.pulse = settings.line(Store::Setting::DialTypeIndex).trimmed() != QLatin1String("0");
-        values.send.sender = settings.line(Store::Setting::FaxSender);
-        values.send.stationId = settings.line(Store::Setting::StationFaxNumber);
-        values.send.coverPage = settings.line(Store::Setting::FaxCoverPageFile);
+    if (m_context.setup) {
+        const Setup::SetupEditor::Values &setup = m_context.setup->values();
+        values.send.pulse = setup.dialTypeIndex != 0;
+        values.send.sender = setup.faxSender;
+        values.send.stationId = setup.faxNumber;
+        values.send.coverPage = setup.coverPageFile;
     }
     return values;
 }
 
-void TMnForm::MnComboBoxLangChange(int)
+void TMnForm::MnComboBoxLangChange(int index)
 {
-    // Not built yet: switching the window's texts among the five languages.
+    // The dialler and the spell checker follow the language the window shows.
+    if (m_multiLang->setActiveLanguage(index))
+        m_context.language.setIndex(index);
 }
 
 void TMnForm::MnBtnExitClick() { close(); }

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QComboBox;
 class QMenu;
@@ -12,8 +13,13 @@ class QTabWidget;
 class QSystemTrayIcon;
 class QTextDocumentFragment;
 
+namespace Orvo::Languages {
+class TMultiLang;
+}
+
 namespace Orvo::Ui {
 
+class WindowLanguageTarget;
 class TWordsPage;
 class TContactsPage;
 class TCalendarPage;
@@ -44,6 +50,7 @@ public:
     QMenu *trayMenu() const { return m_trayMenu; }
     TWordsPage *wordsPage() const { return m_words; }
     TSetupForm *setupForm() const { return m_setup; }
+    Languages::TMultiLang &multiLang() const { return *m_multiLang; }
 
     /// Whether the modem's port (Setup's port choice) cannot be opened now; modem users ask
     /// before they start.
@@ -51,7 +58,8 @@ public:
     /// The fax commands and the one fax session.
     FaxCommands *faxCommands() const { return m_fax; }
 
-    /// Runs the first-shown steps: language and default font, reference list, mail tree.
+    /// Runs the first-shown steps: the saved interface language (from the setup values)
+    /// and default font, reference list, mail tree.
     void FormShow();
 
 public slots:
@@ -111,6 +119,8 @@ private:
     TSetupForm *m_setup = nullptr;
     FaxCommands *m_fax = nullptr;
     QPointer<THelpForm> m_help;
+    std::unique_ptr<WindowLanguageTarget> m_languageTarget;
+    std::unique_ptr<Languages::TMultiLang> m_multiLang;
     bool m_shownOnce = false;
 };
 

@@ -61,16 +61,13 @@ void setTextIfChanged(QLineEdit *edit, const QString &text)
 
 } // namespace
 
-TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+TSetupForm::TSetupForm(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_editor(context.setup), m_accounts(&context.setup->accounts())
 {
-    // Created by the main window only when the data store is open.
+    // Created by the main window only when the data store is open, and so the setup values.
     setObjectName(QStringLiteral("TSetupForm"));
     setWindowTitle(QStringLiteral("Orvo Office Setup"));
     setModal(true);
-    Store::TDataMod &store = *context.data;
-    m_accounts = std::make_unique<Mail::MailAccounts>(store.MlAcctTbl(), context.registry, context.prompter);
-    m_editor =
-        std::make_unique<SetupEditor>(store.settings(), *m_accounts, context.prompter, context.programFolder);
 
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -96,8 +93,8 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent) : QDialog(parent), 
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    connect(m_editor.get(), &SetupEditor::valuesChanged, this, &TSetupForm::showValues);
-    connect(m_accounts.get(), &Mail::MailAccounts::editingChanged, this, &TSetupForm::showToolbarState);
+    connect(m_editor, &SetupEditor::valuesChanged, this, &TSetupForm::showValues);
+    connect(m_accounts, &Mail::MailAccounts::editingChanged, this, &TSetupForm::showToolbarState);
     showToolbarState(false);
     // FormCreate: the controls hold the settings from the start, for the other pages.
     (void)m_editor->load(); // a broken number line was reported; start-up goes on
@@ -187,7 +184,7 @@ QWidget *TSetupForm::buildUserPage()
     words->setObjectName(QStringLiteral("GpBxOrvoWords"));
     auto *wordsGrid = new QGridLayout(words);
     auto *font = iconButton(QStringLiteral("BtnFont"), fontGlyph(), QStringLiteral("Default font"), words);
-    connect(font, &QToolButton::clicked, m_editor.get(), &SetupEditor::chooseFont);
+    connect(font, &QToolButton::clicked, m_editor, &SetupEditor::chooseFont);
     m_fontName = new QLabel(words);
     m_fontName->setObjectName(QStringLiteral("LblFontName"));
     m_fontName->setAccessibleName(QStringLiteral("Font name"));

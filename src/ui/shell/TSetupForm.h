@@ -5,7 +5,6 @@
 #include "core/setup/SetupEditor.h"
 
 #include <QDialog>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,9 +18,9 @@ namespace Orvo::Ui {
 
 class AccountPanelList;
 
-/// The settings editor, created once at start; its values are the in-memory copy of the
-/// settings that other pages read (editor().values()). It only wires its controls to the
-/// Setup rules and to the mail-account toolbar, which live in the core.
+/// The settings editor, created once at start. It wires its controls to the setup values of
+/// the application context (the in-memory copy of the settings that other pages read through
+/// the context, never through these controls) and to the mail-account toolbar.
 class TSetupForm final : public QDialog {
     Q_OBJECT
 public:
@@ -54,8 +53,8 @@ private:
     void showToolbarState(bool editing);
 
     AppContext &m_context;
-    std::unique_ptr<Mail::MailAccounts> m_accounts;
-    std::unique_ptr<Setup::SetupEditor> m_editor;
+    Setup::SetupEditor *m_editor;
+    Mail::MailAccounts *m_accounts;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_name = nullptr, *m_add1 = nullptr, *m_add2 = nullptr, *m_add3 = nullptr;
