@@ -2,6 +2,7 @@
 #include "core/fax/FaxFolder.h"
 #include "core/fax/FaxImage.h"
 #include "core/fax/TextFaxRenderer.h"
+#include "core/platform/PrintTarget.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "ui/fax/FaxPageView.h"
@@ -140,15 +141,24 @@ private slots:
         QCOMPARE(m_fixture->prompter.shown.size(), 1);
     }
 
+    void printingPutsNameAndPageOnEverySheet_data()
+    {
+        QTest::addColumn<bool>("printer");
+        QTest::newRow("on the printer") << true;
+        QTest::newRow("no printer: a PDF in Docs") << false;
+    }
     void printingPutsNameAndPageOnEverySheet()
     {
+        QFETCH(bool, printer);
+        m_fixture->printTarget().printerPresent = printer;
         writeFax(m_sent + QStringLiteral("memo.APF"), 2);
         Ui::TViewFaxForm viewer(m_fixture->context(), QStringLiteral("View Sent Faxes"));
         select(viewer, 0);
         viewer.BtnPrintClick();
-        const QString pdf = m_fixture->folder() + QStringLiteral("Docs/memo.pdf");
+        const QString pdf =
+            printer ? m_fixture->printerPdf() : m_fixture->folder() + QStringLiteral("Docs/memo.pdf");
         QCOMPARE(m_fixture->prompter.shown,
-                 QStringList{QStringLiteral("No printer is installed. The fax was printed to ") + pdf});
+                 printer ? QStringList{} : QStringList{Platform::PrintTarget::savedAsPdfMessage(pdf)});
         const QStringList pages = Test::pdfPages(pdf);
         QCOMPARE(pages.size(), 2);
         for (int i = 0; i < 2; ++i) {

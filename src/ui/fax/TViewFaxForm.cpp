@@ -1,5 +1,7 @@
 #include "ui/fax/TViewFaxForm.h"
 
+#include "core/platform/PrintTarget.h"
+
 #include "core/fax/FaxFolder.h"
 #include "core/fax/FaxPrintout.h"
 #include "core/platform/Prompter.h"
@@ -7,7 +9,6 @@
 #include "ui/shell/Controls.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -15,11 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -229,38 +226,13 @@ void TViewFaxForm::BtnPrintClick()
     const QString path = m_viewer->fileName();
     if (path.isEmpty())
         return;
-    QString error;
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setDocName(QLatin1String(Fax::FaxPrintout::JobTitle));
-        if (!Fax::FaxPrintout::print(path, printer, &error))
-            m_context.prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    // Without a printer the pages go to a PDF beside the documents, and the user is told where.
-    QDir().mkpath(m_context.path(QStringLiteral("Docs")));
-    const QString pdf = QDir(m_context.path(QStringLiteral("Docs")))
-                            .filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
-    QSaveFile file(pdf);
-    bool printed = file.open(QIODevice::WriteOnly);
-    if (printed) {
-        QPdfWriter writer(&file);
-        writer.setTitle(QLatin1String(Fax::FaxPrintout::JobTitle));
-        writer.setResolution(200);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printed = Fax::FaxPrintout::print(path, writer, &error);
-    }
-    if (printed && !file.commit())
-        printed = false;
-    if (!printed) {
-        if (error.isEmpty())
-            error = QStringLiteral("Cannot print to %1: %2").arg(pdf, file.errorString());
-        m_context.prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    m_context.prompter.show(Prompter::Kind::Information,
-                            QStringLiteral("No printer is installed. The fax was printed to %1").arg(pdf));
+    (void)m_context.printTarget.print(
+        QLatin1String(Fax::FaxPrintout::JobTitle), QFileInfo(path).completeBaseName(),
+        Platform::PrintTarget::Dialog::None,
+        [&path](QPagedPaintDevice &device, QString &error) {
+            return Fax::FaxPrintout::print(path, device, &error);
+        },
+        m_context.prompter);
 }
 
 void TViewFaxForm::deleteSelected()
