@@ -260,7 +260,7 @@ private slots:
         QTest::qWait(1000);
 
         QTextDocument document(QStringLiteral("A letter by fax."));
-        Test::onNextModal([](QDialog *dialog) {
+        const auto picker = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Fax Recipient"));
             dialog->findChild<QPushButton *>(QStringLiteral("MlSendSelectBtnOK"))->click();
         });
@@ -300,7 +300,7 @@ private slots:
             file.write(QByteArray("entry ") + QByteArray::number(i) + "\n");
         file.close();
         bool checked = false;
-        Test::onNextModal([&checked](QDialog *dialog) {
+        const auto logWindow = Test::onNextModal([&checked](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("View Received Fax Log"));
             auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("CommentMemo"));
             QVERIFY(memo->isReadOnly());
