@@ -150,6 +150,8 @@ private slots:
         }
         for (const QString &answer : typed)
             m_fixture->prompter.inputs.enqueue(answer);
+        if (expected.isEmpty())
+            m_fixture->prompter.inputs.enqueue(std::nullopt); // the name box cancelled
         const Fax::FaxSendCommand command(m_fixture->folder(), m_fixture->prompter, m_fixture->clock);
         const std::optional<QString> name = command.chooseFaxName(caption);
         QCOMPARE(name.value_or(QString()), expected);

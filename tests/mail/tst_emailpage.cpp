@@ -54,9 +54,8 @@ private slots:
         QVERIFY(accounts.append());
         QVERIFY(accounts.setValue("PopServer", pop.server()));
         QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        QVERIFY(accounts.setValue(
-            "PopPassword",
-            Mail::TVeilEncryption::scramble(Test::PopRig::password(), Mail::TVeilEncryption::DefaultKey)));
+        // Typed as the user types it: the accounts' scrambler stores it scrambled.
+        QVERIFY(accounts.setValue("PopPassword", Test::PopRig::password()));
         QVERIFY(accounts.post());
         QVERIFY(accounts.append()); // an account that cannot receive is not offered
         QVERIFY(accounts.setValue("SmtpServer", "smtp.example.org"));

@@ -70,10 +70,8 @@ class TestMailFetch final : public QObject {
         QVERIFY(accounts.append());
         QVERIFY(accounts.setValue("PopServer", popServer));
         QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        const QString stored = password.isEmpty()
-            ? QString()
-            : Mail::TVeilEncryption::scramble(password, Mail::TVeilEncryption::DefaultKey);
-        QVERIFY(accounts.setValue("PopPassword", stored));
+        // Typed as the user types it: the accounts' scrambler stores it scrambled.
+        QVERIFY(accounts.setValue("PopPassword", password));
         QVERIFY(accounts.setValue("SmtpServer", smtpServer));
         QVERIFY(accounts.setValue("SmtpUserName", "orvo"));
         QVERIFY(accounts.setValue("DialUp", dialUp));

@@ -166,9 +166,8 @@ private slots:
 
         QVERIFY(calendar.book->search("a"));
         QCOMPARE(calendar.highlighted(), QStringList({"Breakfast with Ann", "Team meeting"}));
-        calendar.fixture.prompter.answers.enqueue(Button::Yes);
-        QVERIFY(!calendar.book->deleteAppointment());
-        QCOMPARE(calendar.fixture.prompter.shown.size(), 1); // not even asked
+        QVERIFY(!calendar.book->deleteAppointment()); // not even asked: the prompter would fail
+        QCOMPARE(calendar.fixture.prompter.shown.size(), 1);
         QCOMPARE(calendar.shown(),
                  QStringList({"Call the bank", "Breakfast with Ann", "Team meeting", "100% review_draft"}));
 
@@ -231,9 +230,10 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, left);
         Calendar calendar;
-        if (haveTask)
+        if (haveTask) {
             calendar.addTask("Buy stamps");
-        calendar.fixture.prompter.answers.enqueue(answer);
+            calendar.fixture.prompter.answers.enqueue(answer); // only a task to delete is asked about
+        }
         QCOMPARE(calendar.book->deleteTask(), haveTask && answer == Button::Yes);
         QCOMPARE(calendar.fixture.prompter.shown, QStringList({shown}));
         QCOMPARE(calendar.fixture.prompter.log.first().kind,
@@ -266,7 +266,8 @@ private slots:
         QFETCH(QStringList, left);
         Calendar calendar;
         calendar.navigator.setDate(day);
-        calendar.fixture.prompter.answers.enqueue(answer);
+        if (shown.startsWith("Are you sure")) // an empty list is refused without a question
+            calendar.fixture.prompter.answers.enqueue(answer);
         calendar.book->deleteAppointment();
         QCOMPARE(calendar.fixture.prompter.shown, QStringList({shown}));
         QCOMPARE(calendar.shown(), left);
