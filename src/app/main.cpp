@@ -32,7 +32,6 @@ int main(int argc, char **argv)
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvo Office 1.2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvo Office 1.2"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     Store::AliasRegistry registry;

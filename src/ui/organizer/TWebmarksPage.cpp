@@ -67,7 +67,7 @@ void TWebmarksPage::buildControls()
 
     m_searchMode = new QCheckBox(QStringLiteral("Search For:"), bar);
     m_searchMode->setObjectName(QStringLiteral("WmCheckBoxSearch"));
-    connect(m_searchMode, &QCheckBox::clicked, this, &TWebmarksPage::WmCheckBoxSearchClick);
+    connect(m_searchMode, &QCheckBox::toggled, this, &TWebmarksPage::WmCheckBoxSearchClick);
     m_searchText = new QLineEdit(bar);
     m_searchText->setObjectName(QStringLiteral("WmEditSearch"));
     m_searchText->setAccessibleName(QStringLiteral("Search For:"));
@@ -124,10 +124,8 @@ void TWebmarksPage::WmBtnAddClick()
 {
     // The tray's add entry may arrive in search mode: leave it first, so the new webmark is
     // added to the list itself and shown there.
-    if (m_list.isSearching()) {
+    if (m_list.isSearching())
         m_searchMode->setChecked(false);
-        WmCheckBoxSearchClick();
-    }
     if (m_list.beginNew())
         runEntryDialog();
 }
