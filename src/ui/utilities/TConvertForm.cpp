@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/utilities/TConvertForm.h"
 
 #include "core/platform/Prompter.h"
@@ -68,7 +69,7 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     m_result = new QLineEdit(this);
     m_result->setObjectName(QStringLiteral("EditResult"));
     m_result->setReadOnly(true);
-    m_exit = new QPushButton(standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    m_exit = new QPushButton(glyph(Glyph::Exit), QString(), this);
     m_exit->setObjectName(QStringLiteral("BtnExit"));
     m_exit->setToolTip(QStringLiteral("Exit"));
     m_exit->setAccessibleName(QStringLiteral("Exit"));
