@@ -9,6 +9,9 @@ namespace Orvo::Ui {
 QIcon glyph(const char *name)
 {
     registerGlyphResources();
+    const QString drawing = QStringLiteral(":/glyphs/svg/%1.svg").arg(QLatin1String(name));
+    if (QFile::exists(drawing))
+        return QIcon(drawing);
     QIcon icon;
     for (const char *size : {"24", "48"}) {
         const QString file =
