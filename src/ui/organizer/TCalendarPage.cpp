@@ -192,6 +192,10 @@ QWidget *TCalendarPage::buildNavigation()
     auto arrow = [&](const char *name, const char *pixmap, const char *hint, void (TCalendarPage::*slot)()) {
         QToolButton *button =
             iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
+        // Small and of one size, so the month list keeps room for the longest month name in
+        // every language.
+        button->setIconSize(QSize(16, 16));
+        button->setFixedSize(22, 24);
         connect(button, &QToolButton::clicked, this, slot);
         return button;
     };
