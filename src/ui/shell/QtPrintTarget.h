@@ -14,6 +14,7 @@ public:
     bool hasPrinter() const override;
     std::unique_ptr<Platform::PrintJob> printerJob(const QString &title, Dialog dialog,
                                                    QString &error) override;
+    std::unique_ptr<PagedJobs> printerPages(const QString &title, int pageCount, QString &error) override;
 };
 
 } // namespace Orvo::Ui
