@@ -3,7 +3,6 @@
 #include "core/platform/PrintTarget.h"
 
 #include <QStringList>
-#include <optional>
 
 namespace Orvo::Test {
 
@@ -22,16 +21,10 @@ public:
     /// The title of each job the printer was given, and whether its dialog was shown.
     QStringList jobTitles;
     int dialogsShown = 0;
-    /// The answer of the page-range print dialog (all pages, one copy when unset), and the
-    /// file each job of a paged printout went to: printerOutput with "-1", "-2"... before
-    /// ".pdf", one per copy.
-    std::optional<PageChoice> pageChoice;
-    QStringList pagedJobFiles;
 
     bool hasPrinter() const override { return printerPresent; }
     std::unique_ptr<Platform::PrintJob> printerJob(const QString &title, Dialog dialog,
                                                    QString &error) override;
-    std::unique_ptr<PagedJobs> printerPages(const QString &title, int pageCount, QString &error) override;
 };
 
 } // namespace Orvo::Test

@@ -22,6 +22,58 @@ using namespace Orvo;
 using Kind = Platform::Prompter::Kind;
 using Words::PreviewZoom;
 
+namespace {
+
+/// A printer whose print dialog offers pages and copies: the test sets the answer, and each
+/// job goes to a PDF of its own.
+class PagedPrinter final : public Platform::PrintTarget, public Platform::PagedPrinting {
+public:
+    PagedPrinter(const QString &programFolder, QString outputBase)
+        : PrintTarget(programFolder), m_outputBase(std::move(outputBase))
+    {
+    }
+
+    std::optional<PageChoice> answer; // nullopt: the dialog is cancelled
+    int dialogs = 0;
+    QStringList jobFiles;
+
+    bool hasPrinter() const override { return true; }
+    std::unique_ptr<Platform::PrintJob> printerJob(const QString &, Dialog, QString &error) override
+    {
+        error = QStringLiteral("paged printouts use the page dialog");
+        return nullptr;
+    }
+    std::unique_ptr<PagedJobs> printerPages(const QString &title, int pageCount, QString &) override
+    {
+        ++dialogs;
+        if (!answer)
+            return nullptr;
+        struct Jobs final : PagedJobs {
+            PagedPrinter *printer;
+            QString title;
+            PageChoice chosen;
+            PageChoice choice() const override { return chosen; }
+            std::unique_ptr<Platform::PrintJob> nextJob(QString &error) override
+            {
+                printer->jobFiles << printer->m_outputBase
+                        + QStringLiteral("-%1.pdf").arg(printer->jobFiles.size() + 1);
+                return Platform::PrintTarget::pdfJob(printer->jobFiles.last(), title, error);
+            }
+        };
+        auto jobs = std::make_unique<Jobs>();
+        jobs->printer = this;
+        jobs->title = title;
+        jobs->chosen = *answer;
+        Q_UNUSED(pageCount);
+        return jobs;
+    }
+
+private:
+    QString m_outputBase;
+};
+
+} // namespace
+
 /// The print preview: the layout of the current document into pages, the preview window's
 /// navigation, zoom and views, printing a page range, and the saved page-setup defaults.
 class TestPrintPreview : public QObject {
@@ -196,25 +248,36 @@ void TestPrintPreview::twoPageViewOnTheLastPage()
 
 void TestPrintPreview::printsAPageRangeOnceForEachCopy()
 {
+    PagedPrinter printer(m_fixture->folder(), m_fixture->printerPdf());
+    AppContext &fixture = m_fixture->context();
+    AppContext context{fixture.programFolder, fixture.registry, fixture.data, fixture.prompter,
+                       fixture.clock,         fixture.opener,   printer,      fixture.language,
+                       fixture.setup};
+    m_page = std::make_unique<Ui::TWordsPage>(context);
     writeThreePages();
-    Test::FakePrintTarget &printer = m_fixture->printTarget();
-    printer.printerPresent = true;
-    printer.printerOutput = m_fixture->printerPdf();
-    printer.pageChoice = Platform::PrintTarget::PageChoice{2, 3, 2};
-    const auto shown = Test::onNextModal([](QDialog *dialog) {
-        qobject_cast<Ui::TPreviewForm *>(dialog)->BtnPrint->click();
-        dialog->reject();
-    });
-    m_page->BtnPrtPrevClick();
-    QCOMPARE(printer.dialogsShown, 1);
-    QCOMPARE(printer.jobTitles, QStringList({"[Untitled]", "[Untitled]"}));
-    QCOMPARE(printer.pagedJobFiles.size(), 2);
-    for (const QString &job : printer.pagedJobFiles) {
+    const auto print = [this](int times) {
+        const auto shown = Test::onNextModal([times](QDialog *dialog) {
+            for (int i = 0; i < times; ++i)
+                qobject_cast<Ui::TPreviewForm *>(dialog)->BtnPrint->click();
+            dialog->reject();
+        });
+        m_page->BtnPrtPrevClick();
+    };
+    print(1); // cancelled: nothing printed, nothing said
+    QCOMPARE(printer.dialogs, 1);
+    QVERIFY(printer.jobFiles.isEmpty());
+
+    printer.answer = Platform::PagedPrinting::PageChoice{2, 3, 2};
+    print(1);
+    QCOMPARE(printer.dialogs, 2);
+    QCOMPARE(printer.jobFiles.size(), 2);
+    for (const QString &job : printer.jobFiles) {
         const QStringList pages = Test::pdfPages(job);
         QCOMPARE(pages.size(), 2);
         QVERIFY2(pages[0].contains("Second sheet text") && !pages[0].contains("Third"), qPrintable(pages[0]));
         QVERIFY2(pages[1].contains("Third sheet text"), qPrintable(pages[1]));
     }
+    m_page.reset(); // it prints through this test's printer
 }
 
 void TestPrintPreview::withoutPrinterEveryPageGoesToPdf()

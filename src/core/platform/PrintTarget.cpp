@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <algorithm>
 
 namespace Orvo::Platform {
 
@@ -51,23 +50,6 @@ public:
 private:
     QSaveFile m_file;
     std::unique_ptr<QPdfWriter> m_writer;
-};
-
-// A target without a page-range dialog of its own: its one job holds every page.
-class SingleJob final : public PrintTarget::PagedJobs {
-public:
-    SingleJob(std::unique_ptr<PrintJob> job, int pageCount) : m_job(std::move(job)), m_pages(pageCount) {}
-    PrintTarget::PageChoice choice() const override { return {1, m_pages, 1}; }
-    std::unique_ptr<PrintJob> nextJob(QString &error) override
-    {
-        if (!m_job)
-            error = QStringLiteral("Cannot print: the printout has only one job.");
-        return std::move(m_job);
-    }
-
-private:
-    std::unique_ptr<PrintJob> m_job;
-    int m_pages;
 };
 
 } // namespace
@@ -119,46 +101,6 @@ bool PrintTarget::print(const QString &title, const QString &pdfName, Dialog dia
     }
     prompter.show(Prompter::Kind::Information, savedAsPdfMessage(path));
     return true;
-}
-
-std::unique_ptr<PrintTarget::PagedJobs> PrintTarget::printerPages(const QString &title, int pageCount,
-                                                                  QString &error)
-{
-    std::unique_ptr<PrintJob> job = printerJob(title, Dialog::Ask, error);
-    if (!job)
-        return nullptr;
-    return std::make_unique<SingleJob>(std::move(job), pageCount);
-}
-
-bool PrintTarget::printPages(const QString &title, const QString &pdfName, int pageCount,
-                             const PageRender &render, Prompter &prompter)
-{
-    QString error;
-    if (pageCount < 1)
-        return false;
-    if (hasPrinter()) {
-        std::unique_ptr<PagedJobs> jobs = printerPages(title, pageCount, error);
-        if (!jobs) {
-            if (!error.isEmpty())
-                prompter.show(Prompter::Kind::Error, error);
-            return false;
-        }
-        const PageChoice chosen = jobs->choice();
-        const int first = std::clamp(chosen.first, 1, pageCount);
-        const int last = std::clamp(chosen.last, first, pageCount);
-        for (int copy = 0; copy < std::max(1, chosen.copies); ++copy) {
-            std::unique_ptr<PrintJob> job = jobs->nextJob(error);
-            if (!job || !render(job->device(), first, last, error) || !job->finish(error)) {
-                prompter.show(Prompter::Kind::Error, error);
-                return false;
-            }
-        }
-        return true;
-    }
-    return print(
-        title, pdfName, Dialog::None,
-        [&](QPagedPaintDevice &device, QString &failure) { return render(device, 1, pageCount, failure); },
-        prompter);
 }
 
 } // namespace Orvo::Platform

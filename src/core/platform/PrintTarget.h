@@ -28,24 +28,6 @@ public:
     enum class Dialog { None, Ask };
     /// Paints one printout on a device; false with a message when it cannot.
     using Render = std::function<bool(QPagedPaintDevice &device, QString &error)>;
-    /// Paints pages `first` to `last` (counted from 1) of a paged printout, a new sheet
-    /// between them; false with a message when it cannot.
-    using PageRender = std::function<bool(QPagedPaintDevice &device, int first, int last, QString &error)>;
-
-    /// What the print dialog of a paged printout gave: the pages and the number of copies.
-    struct PageChoice {
-        int first = 1;
-        int last = 1;
-        int copies = 1;
-    };
-    /// The jobs of one paged printout on the printer the user picked: one job per copy.
-    class PagedJobs {
-    public:
-        virtual ~PagedJobs() = default;
-        virtual PageChoice choice() const = 0;
-        /// The next copy's job; null with a message when it cannot be started.
-        [[nodiscard]] virtual std::unique_ptr<PrintJob> nextJob(QString &error) = 0;
-    };
 
     explicit PrintTarget(QString programFolder);
     virtual ~PrintTarget() = default;
@@ -57,12 +39,6 @@ public:
     /// the printer could not be reached (`error` then says why).
     [[nodiscard]] virtual std::unique_ptr<PrintJob> printerJob(const QString &title, Dialog dialog,
                                                                QString &error) = 0;
-    /// The print dialog of a paged printout: the page range enabled with pages 1 to
-    /// `pageCount`, preset to all of them, and copies. Null when the user cancelled (`error`
-    /// stays empty) or the printer could not be reached. Without a page-range dialog of its
-    /// own a target gives one job of all pages.
-    [[nodiscard]] virtual std::unique_ptr<PagedJobs> printerPages(const QString &title, int pageCount,
-                                                                  QString &error);
 
     /// Where the PDF of a printout named `name` goes without a printer: Docs/<name>.pdf, the
     /// name kept inside "Docs" whatever it holds.
@@ -79,12 +55,6 @@ public:
     /// go to the prompter. True when something was printed or saved.
     bool print(const QString &title, const QString &pdfName, Dialog dialog, const Render &render,
                Prompter &prompter);
-
-    /// Prints a paged printout of `pageCount` pages: on the printer, the pages chosen in the
-    /// print dialog, each copy as one job; without one, every page into pdfPath(pdfName),
-    /// and says so. Errors go to the prompter. True when something was printed or saved.
-    bool printPages(const QString &title, const QString &pdfName, int pageCount, const PageRender &render,
-                    Prompter &prompter);
 
 private:
     QString m_programFolder;

@@ -33,7 +33,7 @@ private:
 
 // One printer set up by the dialog; each copy is a job of its own on it, as a painter that
 // ends and begins again on a printer starts a new job.
-class PrinterPages final : public Platform::PrintTarget::PagedJobs {
+class PrinterPages final : public Platform::PagedPrinting::PagedJobs {
 public:
     class Copy final : public Platform::PrintJob {
     public:
@@ -48,8 +48,8 @@ public:
     explicit PrinterPages(const QPrinterInfo &info) : m_printer(info, QPrinter::HighResolution) {}
 
     QPrinter &printer() { return m_printer; }
-    void setChoice(const Platform::PrintTarget::PageChoice &choice) { m_choice = choice; }
-    Platform::PrintTarget::PageChoice choice() const override { return m_choice; }
+    void setChoice(const Platform::PagedPrinting::PageChoice &choice) { m_choice = choice; }
+    Platform::PagedPrinting::PageChoice choice() const override { return m_choice; }
     std::unique_ptr<Platform::PrintJob> nextJob(QString &) override
     {
         return std::make_unique<Copy>(m_printer);
@@ -57,7 +57,7 @@ public:
 
 private:
     QPrinter m_printer;
-    Platform::PrintTarget::PageChoice m_choice;
+    Platform::PagedPrinting::PageChoice m_choice;
 };
 
 QPrinterInfo chosenPrinter()
@@ -91,8 +91,8 @@ std::unique_ptr<Platform::PrintJob> QtPrintTarget::printerJob(const QString &tit
     return job;
 }
 
-std::unique_ptr<Platform::PrintTarget::PagedJobs> QtPrintTarget::printerPages(const QString &title,
-                                                                              int pageCount, QString &error)
+std::unique_ptr<Platform::PagedPrinting::PagedJobs> QtPrintTarget::printerPages(const QString &title,
+                                                                                int pageCount, QString &error)
 {
     const QPrinterInfo info = chosenPrinter();
     if (info.isNull()) {

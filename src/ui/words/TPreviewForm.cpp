@@ -1,6 +1,6 @@
 #include "ui/words/TPreviewForm.h"
 
-#include "core/platform/PrintTarget.h"
+#include "core/platform/PagedPrinting.h"
 #include "core/platform/Prompter.h"
 #include "core/words/PreviewZoom.h"
 #include "core/words/TPreviewPrinter.h"
@@ -384,8 +384,8 @@ bool TPreviewForm::eventFilter(QObject *watched, QEvent *event)
 void TPreviewForm::BtnPrintClick()
 {
     const Words::TPreviewPrinter &pages = m_pages;
-    (void)m_printTarget.printPages(
-        m_title, m_title, pages.pageCount(),
+    (void)Platform::PagedPrinting::printPages(
+        m_printTarget, m_title, m_title, pages.pageCount(),
         [&pages](QPagedPaintDevice &device, int first, int last, QString &error) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const bool printed = pages.print(device, first, last, error);
