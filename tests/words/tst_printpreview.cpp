@@ -1,3 +1,4 @@
+#include "core/platform/PagedPrinting.h"
 #include "core/words/PageSetupDefaults.h"
 #include "core/words/PreviewZoom.h"
 #include "core/words/TPreviewPrinter.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTextBlockFormat>
 #include <QTextCursor>

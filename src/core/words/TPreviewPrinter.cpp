@@ -91,8 +91,11 @@ void TPreviewPrinter::layout(const QTextDocument &document, const TMargin &edito
     const QRectF body(target.left() * perTwip, target.top() * perTwip,
                       std::max(1.0, target.width() * perTwip), std::max(1.0, target.height() * perTwip));
 
-    // A copy is laid out for the pages, so the editor's own layout stays untouched.
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    // A copy is laid out for the pages, so the editor's own layout stays untouched; it is
+    // kept to print from.
+    m_document.reset(document.clone());
+    m_body = body;
+    QTextDocument *copy = m_document.get();
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
     frame.setMargin(0);
     frame.setPadding(0);
@@ -102,14 +105,21 @@ void TPreviewPrinter::layout(const QTextDocument &document, const TMargin &edito
     for (int index = 0; index < pages; ++index) {
         QPicture picture;
         QPainter painter(&picture);
-        drawHeaderAndFooter(painter, index + 1);
-        painter.save();
-        painter.translate(body.left(), body.top() - index * body.height());
-        copy->drawContents(&painter, QRectF(0, index * body.height(), body.width(), body.height()));
-        painter.restore();
+        renderPage(painter, index);
         painter.end();
         m_pages.append(picture);
     }
+}
+
+void TPreviewPrinter::renderPage(QPainter &painter, int index) const
+{
+    drawHeaderAndFooter(painter, index + 1);
+    painter.save();
+    painter.translate(m_body.left(), m_body.top() - index * m_body.height());
+    // Lines of the next page start on this page's last pixel row: they stay out of it.
+    m_document->drawContents(&painter,
+                             QRectF(0, index * m_body.height(), m_body.width(), m_body.height() - 1));
+    painter.restore();
 }
 
 void TPreviewPrinter::drawLine(QPainter &painter, const QString &text, const QFont &font, TLineAlign align,
@@ -117,9 +127,12 @@ void TPreviewPrinter::drawLine(QPainter &painter, const QString &text, const QFo
 {
     if (text.isEmpty())
         return;
+    // Sized in the pages' own pixels, so the line scales with the page on any device.
+    QFont sized = font;
+    sized.setPixelSize(std::max(1, roundEven(font.pointSizeF() * m_dpi / 72.0)));
     painter.save();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    painter.setFont(sized);
+    const QFontMetricsF metrics(sized);
     const double width = metrics.horizontalAdvance(text);
     const int sheetWidth = sheetPixels().width();
     double x = 0;
@@ -182,10 +195,16 @@ bool TPreviewPrinter::print(QPagedPaintDevice &device, int first, int last, QStr
     }
     const QRectF sheet(0, 0, m_sheetInches.width() * device.logicalDpiX(),
                        m_sheetInches.height() * device.logicalDpiY());
+    // The pages are drawn anew rather than played back: a picture played on a device of
+    // another resolution does not keep its fonts and clipping.
+    painter.scale(sheet.width() / sheetPixels().width(), sheet.height() / sheetPixels().height());
     for (int number = first; number <= last && number <= pageCount(); ++number) {
         if (number > first)
             device.newPage();
-        drawPage(painter, number - 1, sheet);
+        painter.save();
+        painter.setClipRect(QRect(QPoint(0, 0), sheetPixels()));
+        renderPage(painter, number - 1);
+        painter.restore();
     }
     painter.end();
     return true;

@@ -4,11 +4,13 @@
 #include <QList>
 #include <QPicture>
 #include <QSizeF>
+#include <QRectF>
 #include <QString>
+#include <QTextDocument>
+#include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
-class QTextDocument;
 
 namespace Orvo::Words {
 
@@ -66,7 +68,8 @@ public:
     /// The sheet in recorded pixels.
     QSize sheetPixels() const;
 
-    /// Draws page `index` with its sheet filling `target` (in the painter's coordinates).
+    /// Draws page `index` with its sheet filling `target` on the screen the pages were
+    /// recorded for (the preview).
     void drawPage(QPainter &painter, int index, const QRectF &target) const;
     /// Prints pages first to last (from 1) on the device's sheets, a new sheet between them.
     [[nodiscard]] bool print(QPagedPaintDevice &device, int first, int last, QString &error) const;
@@ -75,9 +78,13 @@ private:
     void drawLine(QPainter &painter, const QString &text, const QFont &font, TLineAlign align,
                   double top) const;
     void drawHeaderAndFooter(QPainter &painter, int pageNumber) const;
+    /// Draws page `index` in the pages' own pixels.
+    void renderPage(QPainter &painter, int index) const;
 
     TTextOptions m_options;
     QList<QPicture> m_pages;
+    std::unique_ptr<QTextDocument> m_document; // the laid-out copy
+    QRectF m_body;                             // where its text stands on a sheet
     QSizeF m_sheetInches{8.5, 11};
     int m_dpi = 96;
 };
