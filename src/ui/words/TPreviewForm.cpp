@@ -5,6 +5,7 @@
 #include "core/words/PreviewZoom.h"
 #include "core/words/TPreviewPrinter.h"
 #include "ui/shell/Controls.h"
+#include "ui/shell/Glyphs.h"
 #include "ui/words/PreviewPageBox.h"
 
 #include <QApplication>
@@ -46,11 +47,12 @@ QCursor zoomCursor()
     return QCursor(glass, 11, 11);
 }
 
-QToolButton *toolButton(const QString &name, const char *theme, QStyle::StandardPixmap fallback,
-                        const QString &hint, QWidget *parent)
+QToolButton *toolButton(const QString &name, const char *theme, QStyle::StandardPixmap, const QString &hint,
+                        QWidget *parent)
 {
-    return iconButton(name, QIcon::fromTheme(QString::fromLatin1(theme), standardIcon(fallback)), hint,
-                      parent);
+    // The suite's own glyph where it has one for the meaning, otherwise the desktop theme's.
+    const QIcon own = glyph(theme);
+    return iconButton(name, own.isNull() ? QIcon::fromTheme(QString::fromLatin1(theme)) : own, hint, parent);
 }
 
 double screenDpi(const QWidget *widget) { return widget->logicalDpiY(); }
@@ -125,13 +127,13 @@ QWidget *TPreviewForm::buildToolbar()
     CurPageLabel = new QLabel(bar);
     CurPageLabel->setObjectName(QStringLiteral("CurPageLabel"));
     CurPageLabel->setMinimumWidth(110);
-    BtnLastPage = toolButton(QStringLiteral("BtnLastPage"), "go-first", QStyle::SP_MediaSkipBackward,
+    BtnLastPage = toolButton(QStringLiteral("BtnLastPage"), Glyph::First, QStyle::SP_MediaSkipBackward,
                              QStringLiteral("Go to First Page in Document"), bar);
-    BtnPriorPage = toolButton(QStringLiteral("BtnPriorPage"), "go-previous", QStyle::SP_MediaSeekBackward,
+    BtnPriorPage = toolButton(QStringLiteral("BtnPriorPage"), Glyph::Previous, QStyle::SP_MediaSeekBackward,
                               QStringLiteral("Move to Previous Page in Document"), bar);
-    NextPageSpeed = toolButton(QStringLiteral("NextPageSpeed"), "go-next", QStyle::SP_MediaSeekForward,
+    NextPageSpeed = toolButton(QStringLiteral("NextPageSpeed"), Glyph::Next, QStyle::SP_MediaSeekForward,
                                QStringLiteral("Advance to Next Page in Document"), bar);
-    LastPageSpeed = toolButton(QStringLiteral("LastPageSpeed"), "go-last", QStyle::SP_MediaSkipForward,
+    LastPageSpeed = toolButton(QStringLiteral("LastPageSpeed"), Glyph::Last, QStyle::SP_MediaSkipForward,
                                QStringLiteral("Go to Last Page in Document"), bar);
     PageNumSpeed = toolButton(QStringLiteral("PageNumSpeed"), "go-jump", QStyle::SP_FileDialogContentsView,
                               QStringLiteral("Go to Page by Page Number"), bar);
@@ -146,8 +148,9 @@ QWidget *TPreviewForm::buildToolbar()
                             QStringLiteral("Fit to Page"), bar);
     FitWidthBut = toolButton(QStringLiteral("FitWidthBut"), "zoom-fit-width", QStyle::SP_TitleBarMaxButton,
                              QStringLiteral("Fit to Width"), bar);
-    ZoomCursorBut = toolButton(QStringLiteral("ZoomCursorBut"), "zoom-in", QStyle::SP_FileDialogContentsView,
-                               QStringLiteral("Selects the Zoom Tool to zoom in or out"), bar);
+    ZoomCursorBut =
+        toolButton(QStringLiteral("ZoomCursorBut"), Glyph::View, QStyle::SP_FileDialogContentsView,
+                   QStringLiteral("Selects the Zoom Tool to zoom in or out"), bar);
     HandCursorBut = toolButton(QStringLiteral("HandCursorBut"), "transform-move", QStyle::SP_ArrowUp,
                                QStringLiteral("Selects the Hand Tool to pan across the Page"), bar);
     GridBut = toolButton(QStringLiteral("GridBut"), "view-grid", QStyle::SP_FileDialogListView,
@@ -165,9 +168,9 @@ QWidget *TPreviewForm::buildToolbar()
                           QStringLiteral("Display One page at a time"));
     TwoPageBut = textTool(QStringLiteral("TwoPageBut"), QStringLiteral("&2"),
                           QStringLiteral("Display Two pages side by side"));
-    BtnPrint = toolButton(QStringLiteral("BtnPrint"), "document-print", QStyle::SP_ComputerIcon,
+    BtnPrint = toolButton(QStringLiteral("BtnPrint"), Glyph::Print, QStyle::SP_ComputerIcon,
                           QStringLiteral("Print the Current Document"), bar);
-    BtnExit = toolButton(QStringLiteral("BtnExit"), "window-close", QStyle::SP_DialogCloseButton,
+    BtnExit = toolButton(QStringLiteral("BtnExit"), Glyph::Exit, QStyle::SP_DialogCloseButton,
                          QStringLiteral("Close the Print Preview window"), bar);
 
     // The zoom and hand tools are one group, the two views another; the fit buttons only
