@@ -70,6 +70,7 @@ class TestLoanCalcForm : public QObject {
 private slots:
     void startState();
     void solveAndSchedule();
+    void decimalPointInEitherForm();
     void scheduleOfFractionalPeriods();
     void refusals_data();
     void refusals();
@@ -107,6 +108,23 @@ void TestLoanCalcForm::startState()
     // Only digits and one decimal separator get into the boxes.
     w.type("PrinEd", "-12a.5.0");
     QCOMPARE(w.text("PrinEd"), QStringLiteral("12.50"));
+}
+
+void TestLoanCalcForm::decimalPointInEitherForm()
+{
+    // Under a German locale "12.0" is twelve, as "12,0" is: never a hundred and twenty.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    for (const QString &rate : {QStringLiteral("12.0"), QStringLiteral("12,0")}) {
+        LoanWindow w;
+        w.type("PrinEd", "10000");
+        w.type("IntRateEd", rate);
+        w.type("NoPeriodsEd", "12");
+        w.click("BtnCalc");
+        QVERIFY2(w.prompter.shown.isEmpty(), qPrintable(w.prompter.shown.join(u'|')));
+        QCOMPARE(w.text("PmtEd"), QStringLiteral("888,49"));
+    }
 }
 
 void TestLoanCalcForm::solveAndSchedule()

@@ -71,6 +71,18 @@ void TestLoanCalculator::calculate_data()
         << "0.00"
         << "12.000"
         << "12" << M << "" << Field::None << Field::Payment << "888.49" << true;
+    QTest::newRow("principal of twenty digits")
+        << "12345678901234567890"
+        << "0.00"
+        << "5.000"
+        << "12" << M << "Principal is too large: at most 999,999,999,999.99" << Field::Principal
+        << Field::None << "" << false;
+    QTest::newRow("periods beyond a whole number")
+        << "1000.00"
+        << "0.00"
+        << "5.000"
+        << "99999999999999999999" << M << "No of Periods is too large: at most 999,999,999,999.99"
+        << Field::Periods << Field::None << "" << false;
     QTest::newRow("periods back from that payment")
         << "10000.00"
         << "888.49"

@@ -39,6 +39,11 @@ double LoanCalculator::realOf(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+QString LoanCalculator::tooLarge(const QString &fieldName)
+{
+    return QStringLiteral("%1 is too large: at most 999,999,999,999.99").arg(fieldName);
+}
+
 double LoanCalculator::roundMoney(double value)
 {
     // Money is a fixed-point amount with four decimals.
@@ -54,6 +59,21 @@ QString LoanCalculator::boxText(double value, int decimals) { return QString::nu
 LoanCalculator::Outcome LoanCalculator::calculate(const Entries &entries, PaymentFrequency frequency)
 {
     Outcome outcome;
+    const struct {
+        const QString &text;
+        Field field;
+        const char *name;
+    } checked[] = {{entries.principal, Field::Principal, "Principal"},
+                   {entries.payment, Field::Payment, "Payment"},
+                   {entries.rate, Field::InterestRate, "Interest Rate"},
+                   {entries.periods, Field::Periods, "No of Periods"}};
+    for (const auto &entry : checked) {
+        if (realOf(entry.text) > MaxEntry) {
+            outcome.refusal = tooLarge(QString::fromLatin1(entry.name));
+            outcome.focus = entry.field;
+            return outcome;
+        }
+    }
     if (wholeOf(entries.rate) == 0) {
         outcome.refusal = RateMissing;
         outcome.focus = Field::InterestRate;

@@ -38,6 +38,10 @@ public:
         QStringLiteral("Must fill in 2 of:\r\nPrincipal, # Periods, or Payment");
     static inline const QString NoneBlank =
         QStringLiteral("Must leave blank, one of :  \r\nPrincipal, # Periods, or Payment");
+    /// Entries above this are refused: past it they are typing slips, and a little further they
+    /// no longer convert to whole numbers.
+    static constexpr double MaxEntry = 999999999999.99;
+    [[nodiscard]] static QString tooLarge(const QString &fieldName);
     /// A payment that never covers the interest cannot repay the loan in any number of periods.
     [[nodiscard]] static QString neverRepaid(const QString &interestText);
 

@@ -8,7 +8,9 @@ namespace Orvo::Ui {
 
 NumericEntry::NumericEntry(int decimals, QWidget *parent) : QLineEdit(parent), m_decimals(decimals)
 {
-    const QString pattern = QStringLiteral("\\d*(%1\\d*)?").arg(QRegularExpression::escape(separator()));
+    // The decimal point may be typed as the locale writes it or as a plain point ("5.5" under a
+    // German locale is five and a half, never 55); the box then shows the locale's form.
+    const QString pattern = QStringLiteral("\\d*([%1\\.]\\d*)?").arg(QRegularExpression::escape(separator()));
     setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     connect(this, &QLineEdit::editingFinished, this, &NumericEntry::applyDecimals);
     setPlainText(QStringLiteral("0"));
