@@ -1,9 +1,11 @@
 #include "ui/shell/QtPrompter.h"
 
+#include "ui/words/TFontForm.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace Orvo::Ui {
@@ -96,11 +98,12 @@ std::optional<QString> QtPrompter::chooseFolder(const QString &title, const QStr
 
 std::optional<Platform::Prompter::FontChoice> QtPrompter::chooseFont(const FontChoice &current)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, QFont(current.family, current.pointSize), owner());
-    if (!ok)
+    // The word processor's own font dialog, with only the name and size to choose.
+    TFontForm form(*this, owner());
+    form.useForDefaultFont(current.family, QString::number(current.pointSize));
+    if (form.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{font.family(), font.pointSize()};
+    return FontChoice{form.FontName->text(), qRound(form.chosenPointSize())};
 }
 
 } // namespace Orvo::Ui

@@ -5,16 +5,24 @@
 
 #include "core/platform/Clock.h"
 #include "core/store/TDataMod.h"
+#include "core/store/AliasRegistry.h"
+#include "core/words/DocumentFile.h"
 #include "core/words/LetterLayout.h"
+#include "core/words/PageSetupDefaults.h"
 #include "ui/shell/Controls.h"
+#include "ui/words/TCharMapForm.h"
+#include "ui/words/TFontForm.h"
+#include "ui/words/TPreviewForm.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/words/TorvoRichEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -73,6 +81,11 @@ TWordsPage::TWordsPage(AppContext &context, QWidget *parent)
     PageControl1Change(0);
     m_tabSheet->setObjectName(QStringLiteral("TabSheet"));
     m_richEdit->setObjectName(QStringLiteral("RichEdit"));
+
+    // The print preview's page settings: saved defaults, read once and never written.
+    const QSettings saved(Words::PageSetupDefaults::settingsFile(context.registry.configDir()),
+                          QSettings::IniFormat);
+    Words::PageSetupDefaults::load(saved, m_preview.TextOptions());
 }
 
 QWidget *TWordsPage::buildToolbar()
@@ -297,9 +310,46 @@ void TWordsPage::InsertFile1Click()
         m_richEdit->setTextCursor(cursor);
 }
 
-// Not built yet: print preview, e-mail, fax, search and replace, undo, spelling and fonts
-// come with their own commands.
-void TWordsPage::BtnPrtPrevClick() {}
+void TWordsPage::BtnPrtPrevClick()
+{
+    if (!m_richEdit)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_preview.layout(*m_richEdit->document(), m_richEdit->Margins());
+    QApplication::restoreOverrideCursor();
+    TPreviewForm form(m_preview, m_context.printTarget, m_context.prompter, currentCaption(), this);
+    form.exec();
+}
+
+void TWordsPage::WpBtnFontClick()
+{
+    if (!m_richEdit)
+        return;
+    TFontForm form(m_context.prompter, this);
+    form.fillFrom(*m_richEdit);
+    if (form.exec() == QDialog::Accepted)
+        form.applyTo(*m_richEdit);
+}
+
+void TWordsPage::DataModuleFormCharacter1Click()
+{
+    if (!m_richEdit)
+        return;
+    TCharMapForm form(m_richEdit->font(), this);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const QString character = form.chosenCharacter();
+    const QTextCursor cursor = m_richEdit->textCursor();
+    if (character.isEmpty())
+        return;
+    if (!cursor.hasSelection() && m_richEdit->length() >= Words::DocumentFile::MaxLength) {
+        QApplication::beep();
+        return;
+    }
+    m_richEdit->insertPlainText(character);
+}
+
+// Not built yet: e-mail, search and replace, undo and spelling come with their own commands.
 void TWordsPage::WpBtnFileEmailClick() {}
 void TWordsPage::BtnFaxClick()
 {
@@ -309,6 +359,5 @@ void TWordsPage::BtnFaxClick()
 void TWordsPage::WpBtnReplaceClick() {}
 void TWordsPage::WpBtnUndoClick() {}
 void TWordsPage::WpBtnSpellCkClick() {}
-void TWordsPage::WpBtnFontClick() {}
 
 } // namespace Orvo::Ui

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/words/DocumentSession.h"
+#include "core/words/TPreviewPrinter.h"
 
 #include <QWidget>
 
@@ -49,6 +50,8 @@ public:
     void applySettingsFont(TorvoRichEdit &editor) const;
     /// Where "Fax this document" goes.
     void setFaxCommands(FaxCommands *fax) { m_fax = fax; }
+    /// The print preview's pages and page settings (read once from the saved page setup).
+    Words::TPreviewPrinter &Preview() { return m_preview; }
 
 public slots:
     void WpBtnFileNewClick();
@@ -67,6 +70,8 @@ public slots:
     void CkBoxTextClick();
     void PageControl1Change(int index);
     void InsertFile1Click();
+    /// "Insert" > "Character": the insert-character dialog on the current document.
+    void DataModuleFormCharacter1Click();
 
 private:
     QWidget *buildToolbar();
@@ -89,6 +94,7 @@ private:
     QWidget *m_tabSheet = nullptr;
     TorvoRichEdit *m_richEdit = nullptr;
     FaxCommands *m_fax = nullptr;
+    Words::TPreviewPrinter m_preview;
 };
 
 } // namespace Orvo::Ui
