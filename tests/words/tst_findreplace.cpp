@@ -145,7 +145,7 @@ void TestFindReplace::buttons_data()
                                                                           << "wu"
                                                                           << "f"
                                                                           << "[cat]s x" << QStringList();
-    QTest::newRow("across paragraphs") << "first line\nsecond |cat\ncat third"
+    QTest::newRow("across paragraphs") << "first line\nsecond c|at\ncat third"
                                        << "cat"
                                        << ""
                                        << ""

@@ -119,9 +119,11 @@ void TestStatusStrip::goToLine()
     prompter.inputs.enqueue(entry);
     QCOMPARE(StatusStrip::goToLine(cursor, prompter), position != 5);
     QCOMPARE(cursor.position(), position);
-    QCOMPARE(prompter.shown, messages);
+    QCOMPARE(prompter.log.first().text, QStringLiteral("Go to Line Number:"));
+    QCOMPARE(prompter.log.first().caption, QString());
+    QCOMPARE(prompter.shown.mid(1), messages);
     if (!messages.isEmpty())
-        QCOMPARE(prompter.log.first().kind,
+        QCOMPARE(prompter.log.at(1).kind,
                  messages.first().startsWith(u"Only") ? Platform::Prompter::Kind::Plain
                                                       : Platform::Prompter::Kind::Information);
 }

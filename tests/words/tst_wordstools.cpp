@@ -72,7 +72,15 @@ private slots:
     void spellCheckCancelled();
 
 private:
-    void type(const QString &text) { QTest::keyClicks(m_page->RichEdit(), text); }
+    void type(const QString &text)
+    {
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(m_page->RichEdit(), Qt::Key_Return);
+            QTest::keyClicks(m_page->RichEdit(), lines[i]);
+        }
+    }
     QString section(int index) const { return m_page->statusBar()->text(index); }
     QAction *action(const char *name) const
     {
@@ -270,8 +278,9 @@ void TestWordsTools::goToLineThroughTheStrip()
     m_fixture->prompter.inputs.enqueue(QStringLiteral("x"));
     emit m_page->statusBar()->sectionClicked(1);
     QCOMPARE(m_page->RichEdit()->textCursor().position(), 4);
-    QCOMPARE(m_fixture->prompter.shown.mid(3),
-             (QStringList{"Only 3 lines in this document", "\"x\"\r\nis not a valid Line Number"}));
+    QCOMPARE(m_fixture->prompter.shown.mid(1),
+             (QStringList{"Go to Line Number:", "Only 3 lines in this document",
+                          "Go to Line Number:", "\"x\"\r\nis not a valid Line Number"}));
 }
 
 void TestWordsTools::findDialogIsModelessAndKeepsItsFields()
@@ -351,7 +360,7 @@ void TestWordsTools::spellCheckInFrench()
 {
     layDictionary(QStringLiteral("french"));
     QVERIFY(m_fixture->language.setIndex(Platform::InterfaceLanguage::French));
-    type("Le chat est trés mignon et le blorfic aussi.");
+    m_page->RichEdit()->insertPlainText(QStringLiteral("Le chat est trés mignon et le blorfic aussi."));
     m_fixture->prompter.answers.enqueue(Button::Yes); // add blorfic
     const auto dialog = Test::onNextModal([this](QDialog *spell) {
         QCOMPARE(spell->windowTitle(), QStringLiteral("Vérification orthographique"));
@@ -364,7 +373,7 @@ void TestWordsTools::spellCheckInFrench()
         QVERIFY(list->count() > 0 && list->count() <= 10);
         // "tr" and the accent button's è.
         changeTo->setText(QStringLiteral("tr"));
-        auto *grave = spell->findChild<QToolButton *>(QStringLiteral("SpBtnAccent3"));
+        auto *grave = spell->findChild<QToolButton *>(QStringLiteral("SpBtnAccent4"));
         QCOMPARE(grave->text(), QStringLiteral("è"));
         grave->click();
         changeTo->insert(QStringLiteral("s"));
