@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TMnForm.h"
 
 #include "ui/mail/TEmailPage.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -67,7 +69,7 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("TMnForm"));
     setWindowTitle(QString::fromLatin1(Platform::ApplicationTitle));
-    setWindowIcon(standardIcon(QStyle::SP_DesktopIcon));
+    setWindowIcon(programIcon());
     resize(800, 560);
 
     auto *central = new QWidget(this);
@@ -122,42 +124,39 @@ void TMnForm::buildTopBar()
 
     const struct {
         const char *name;
-        const char *themeIcon;
-        QStyle::StandardPixmap icon;
+        const char *icon;
         const char *hint;
         void (TMnForm::*slot)();
     } buttons[] = {
-        {"BtnNetConnect", "network-wired", QStyle::SP_DriveNetIcon, "Connect to Internet",
-         &TMnForm::BtnNetConnectClick},
-        {"MnBtnSetup", "preferences-system", QStyle::SP_FileDialogDetailedView, "Setup",
-         &TMnForm::MnBtnSetupClick},
-        {"MnBtnHelp", "help-contents", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
-        {"MnBtnAbout", "help-about", QStyle::SP_MessageBoxInformation, "About Orvo Office...",
-         &TMnForm::MnBtnAboutClick},
-        {"MnBtnExit", "application-exit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ",
-         &TMnForm::MnBtnExitClick},
+        {"BtnNetConnect", Glyph::Connect, "Connect to Internet", &TMnForm::BtnNetConnectClick},
+        {"MnBtnSetup", Glyph::Setup, "Setup", &TMnForm::MnBtnSetupClick},
+        {"MnBtnHelp", Glyph::Help, "Help", &TMnForm::MnBtnHelpClick},
+        {"MnBtnAbout", Glyph::About, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
+        {"MnBtnExit", Glyph::Exit, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
     };
     for (const auto &entry : buttons) {
-        auto *button =
-            iconButton(QString::fromLatin1(entry.name),
-                       QIcon::fromTheme(QString::fromLatin1(entry.themeIcon), standardIcon(entry.icon)),
-                       QString::fromLatin1(entry.hint), bar);
+        auto *button = iconButton(QString::fromLatin1(entry.name), glyph(entry.icon),
+                                  QString::fromLatin1(entry.hint), bar);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
     }
     // Without a system tray the tray menu's commands stay reachable from here.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        auto *menuButton =
-            iconButton(QStringLiteral("MnBtnTrayMenu"),
-                       QIcon::fromTheme(QStringLiteral("open-menu"),
-                                        standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
-                       QStringLiteral("Quick commands"), bar);
+        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"), glyph(Glyph::QuickCommands),
+                                      QStringLiteral("Quick commands"), bar);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setMenu(m_trayMenu);
         layout->addWidget(menuButton);
     }
     layout->addStretch(1);
     centralWidget()->layout()->addWidget(bar);
+
+    // The desktop's usual keys for Help and for leaving, through the same handlers (so Exit runs
+    // the whole exit sequence, with its questions about unsaved documents).
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &TMnForm::MnBtnHelpClick);
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this); // every desktop scheme
+    connect(quit, &QShortcut::activated, this, &TMnForm::MnBtnExitClick);
 }
 
 void TMnForm::buildPages()
@@ -320,8 +319,13 @@ void TMnForm::closeEvent(QCloseEvent *event)
 
 void TMnForm::MnBtnSetupClick()
 {
-    if (m_setup)
-        m_setup->exec();
+    if (!m_setup || !m_context.data || !m_context.data->isOpen()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Error,
+                                QStringLiteral("Setup cannot open: the settings are kept in the data store, "
+                                               "which could not be opened."));
+        return;
+    }
+    m_setup->exec();
 }
 
 void TMnForm::MnBtnHelpClick()
