@@ -9,12 +9,15 @@
 #include "core/words/DocumentFile.h"
 #include "core/words/LetterLayout.h"
 #include "core/words/PageSetupDefaults.h"
+#include "core/words/StatusStrip.h"
 #include "ui/shell/Controls.h"
 #include "ui/words/TCharMapForm.h"
 #include "ui/words/TFontForm.h"
 #include "ui/words/TPreviewForm.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/words/TorvoRichEdit.h"
+#include "ui/words/WpStatusBar.h"
+#include "ui/words/X11KeyboardLocks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +34,8 @@
 #include <QVBoxLayout>
 
 namespace Orvo::Ui {
+
+using Words::StatusStrip;
 
 namespace {
 
@@ -63,6 +68,18 @@ TWordsPage::TWordsPage(AppContext &context, QWidget *parent)
     m_pageControl->setDocumentMode(true);
     layout->addWidget(m_pageControl, 1);
     layout->addWidget(buildStatusStrip());
+    m_statusBar = new WpStatusBar(this);
+    m_statusBar->setText(StatusStrip::Today, StatusStrip::dateText(m_context.clock.today()));
+    layout->addWidget(m_statusBar);
+    connect(m_statusBar, &WpStatusBar::sectionClicked, this, &TWordsPage::WpStatusBarSectionClick);
+    m_x11Locks = std::make_unique<X11KeyboardLocks>();
+    setKeyboardLocks(*m_x11Locks);
+    // The main window previews the keys released in it, for the lock indicators.
+    qApp->installEventFilter(this);
+    buildWpMenu();
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_wpMenu->popup(mapToGlobal(at)); });
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TWordsPage::PageControl1Change);
 
     connect(&m_session, &Words::DocumentSession::documentAdded, this, &TWordsPage::addDocumentTab);
@@ -149,7 +166,7 @@ QWidget *TWordsPage::buildStatusStrip()
     // Shown only while a file is read or written, so a large document's second of work
     // is visibly under way.
     auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("WpStatusBar"));
+    strip->setObjectName(QStringLiteral("WpBusyStrip"));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(2, 0, 2, 0);
     m_status = new QLabel(strip);
@@ -206,17 +223,14 @@ void TWordsPage::addDocumentTab(int index)
     applySettingsFont(*editor);
     editor->showDocument(m_session.document(index));
     fill->addWidget(editor);
-    // Until the editing tools bring the page's own pop-up menu, the editor's standard one
-    // carries "Insert" > "File".
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &at) {
-        std::unique_ptr<QMenu> menu(editor->createStandardContextMenu(at));
-        menu->addSeparator();
-        QAction *insertFile = menu->addMenu(QStringLiteral("Insert"))->addAction(QStringLiteral("File"));
-        insertFile->setObjectName(QStringLiteral("InsertFile1"));
-        connect(insertFile, &QAction::triggered, this, &TWordsPage::InsertFile1Click);
-        menu->exec(editor->viewport()->mapToGlobal(at));
+    connect(editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint &at) { m_wpMenu->popup(editor->viewport()->mapToGlobal(at)); });
+    connect(editor, &QTextEdit::textChanged, this, [this, editor] {
+        if (editor == m_richEdit)
+            RichEditChange();
     });
+    connect(editor, &TorvoRichEdit::mouseDown, this, &TWordsPage::RichEditMouseDown);
     m_following = true;
     m_pageControl->insertTab(index, sheet, escaped(m_session.caption(index)));
     m_following = false;
@@ -257,7 +271,10 @@ void TWordsPage::PageControl1Change(int index)
     m_tabSheet = sheet;
     m_richEdit = sheet->findChild<TorvoRichEdit *>();
     m_ckBoxText->setChecked(m_richEdit->isPlainTextMode());
-    // The status strip and the Format menu's checks follow the caret once they exist.
+    refreshPosition();
+    m_richEdit->setOverwriteMode(false);
+    m_statusBar->setText(StatusStrip::TypingMode, StatusStrip::typingModeText(false));
+    checkLook(Words::ParagraphLook::at(m_richEdit->textCursor()));
 }
 
 void TWordsPage::WpBtnFileNewClick() { m_session.newDocument(); }
@@ -349,15 +366,12 @@ void TWordsPage::DataModuleFormCharacter1Click()
     m_richEdit->insertPlainText(character);
 }
 
-// Not built yet: e-mail, search and replace, undo and spelling come with their own commands.
+// Not built yet: e-mail comes with its own command.
 void TWordsPage::WpBtnFileEmailClick() {}
 void TWordsPage::BtnFaxClick()
 {
     if (m_fax && m_richEdit)
         m_fax->BtnFaxClick(currentCaption(), *m_richEdit->document());
 }
-void TWordsPage::WpBtnReplaceClick() {}
-void TWordsPage::WpBtnUndoClick() {}
-void TWordsPage::WpBtnSpellCkClick() {}
 
 } // namespace Orvo::Ui

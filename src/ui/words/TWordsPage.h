@@ -3,19 +3,28 @@
 #include "core/AppContext.h"
 #include "core/words/DocumentSession.h"
 #include "core/words/TPreviewPrinter.h"
+#include "core/words/ParagraphLook.h"
 
 #include <QWidget>
+#include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QTabWidget;
+
+namespace Orvo::Platform {
+class KeyboardLocks;
+}
 
 namespace Orvo::Ui {
 
 class FaxCommands;
-
+class TFindReplaceForm;
 class TorvoRichEdit;
+class WpStatusBar;
 
 /// The word processor page: the toolbar, the document tabs `PageControl1` with one editor
 /// each showing a document of the session, and a status strip with progress while files are
@@ -53,6 +62,14 @@ public:
     /// The print preview's pages and page settings (read once from the saved page setup).
     Words::TPreviewPrinter &Preview() { return m_preview; }
 
+    /// The pop-up menu of the page and its editors.
+    QMenu *WpMenu() const { return m_wpMenu; }
+    WpStatusBar *statusBar() const { return m_statusBar; }
+    /// The find-and-replace dialog, once "Search / Replace" has made it.
+    TFindReplaceForm *findReplaceForm() const { return m_findForm; }
+    /// Where the keyboard's lock states are read and set: the X server's by default.
+    void setKeyboardLocks(Platform::KeyboardLocks &locks);
+
 public slots:
     void WpBtnFileNewClick();
     void WpBtnStartLtrClick();
@@ -73,7 +90,32 @@ public slots:
     /// "Insert" > "Character": the insert-character dialog on the current document.
     void DataModuleFormCharacter1Click();
 
+    // The pop-up menu WpMenu.
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void DataModuleFormSelectAll1Click();
+    void Left1Click();
+    void Center1Click();
+    void Right1Click();
+    void Bullet1Click();
+
+    // The status strip.
+    void WpStatusBarSectionClick(int section);
+    void RichEditChange();
+    void RichEditMouseDown();
+    /// A key released anywhere in the main window: the lock and typing-mode indicators.
+    void FormKeyUp(int key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildWpMenu();
+    void setLook(Words::ParagraphLook::Kind kind);
+    void checkLook(std::optional<Words::ParagraphLook::Kind> kind);
+    void refreshPosition();
+    void showLock(int section);
     QWidget *buildToolbar();
     QWidget *buildStatusStrip();
     TorvoRichEdit *editorAt(int index) const;
@@ -95,6 +137,12 @@ private:
     TorvoRichEdit *m_richEdit = nullptr;
     FaxCommands *m_fax = nullptr;
     Words::TPreviewPrinter m_preview;
+    QMenu *m_wpMenu = nullptr;
+    QAction *m_looks[4] = {};
+    WpStatusBar *m_statusBar = nullptr;
+    std::unique_ptr<Platform::KeyboardLocks> m_x11Locks;
+    Platform::KeyboardLocks *m_locks = nullptr;
+    TFindReplaceForm *m_findForm = nullptr;
 };
 
 } // namespace Orvo::Ui

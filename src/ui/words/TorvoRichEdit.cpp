@@ -57,6 +57,12 @@ void TorvoRichEdit::showDocument(QTextDocument *document)
 
 void TorvoRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        emit typingModeChanged(overwriteMode());
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     const bool typesText = !text.isEmpty()
         && (text.at(0).isPrint() || text == QLatin1String("\t") || event->key() == Qt::Key_Return
@@ -67,6 +73,12 @@ void TorvoRichEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TorvoRichEdit::mousePressEvent(QMouseEvent *event)
+{
+    QTextEdit::mousePressEvent(event);
+    emit mouseDown();
 }
 
 void TorvoRichEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -33,8 +33,15 @@ public:
     /// Shows a document the session owns, in the editor's font, caret at the start.
     void showDocument(QTextDocument *document);
 
+signals:
+    /// A mouse button went down in the text, after the control placed the caret.
+    void mouseDown();
+    /// The Insert key switched between inserting and typing over.
+    void typingModeChanged(bool overwrite);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
