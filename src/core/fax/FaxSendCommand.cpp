@@ -134,7 +134,7 @@ std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, con
         return std::nullopt;
     const TextFaxRenderer renderer;
     const QString faxPath = m_folder + QLatin1String(FaxFolder::SentFolder) + faxName;
-    if (!FaxImage::write(faxPath, renderer.render(textLines), error))
+    if (!renderer.write(textLines, faxPath, error))
         return std::nullopt;
 
     SendRequest request;
@@ -155,7 +155,7 @@ std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, con
             coverFax.setAutoRemove(false);
             if (TextFaxRenderer::readTextFile(cover, coverLines) && coverFax.open()) {
                 coverFax.close();
-                if (FaxImage::write(coverFax.fileName(), renderer.render(coverLines))) {
+                if (renderer.write(coverLines, coverFax.fileName())) {
                     request.files << coverFax.fileName();
                     temporaries << coverFax.fileName();
                 } else {
