@@ -83,6 +83,7 @@ private slots:
         QVERIFY(QDir().mkpath(inbox));
         Test::EfaxPeer receiver;
         receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+        QVERIFY2(receiver.waitUntilAnswering(), qPrintable(receiver.output()));
 
         FaxSendCommand command(m_fixture->folder(), m_fixture->prompter, m_fixture->clock);
         FaxSendCommand::Settings settings;
@@ -145,13 +146,21 @@ private slots:
         QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0001.APF"), {FaxImage::blankPage(50)}));
         QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0003.APF"), {FaxImage::blankPage(50)}));
         const QString outgoing = m_fixture->folder() + QStringLiteral("out.APF");
-        const QList<QImage> pages =
-            TextFaxRenderer().render({QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
+        const QList<QImage> pages = TextFaxRenderer().render(
+            {QString(), QString(), QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
         QVERIFY(FaxImage::write(outgoing, pages));
 
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
         QVERIFY(m_station->receive(m_line->modemA()));
         QVERIFY(m_station->isReceiving());
-        QTest::qWait(1500); // efax sets the modem up before it waits for the call
+        // efax sets the modem up before it waits for the call; a call before that meets a
+        // modem that is not ready to answer.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(progress.cbegin(), progress.cend(),
+                                             [](const QList<QVariant> &signal) {
+                                                 return signal.at(0).toString()
+                                                     == QLatin1String("Waiting for a call");
+                                             }),
+                                 20000);
         Test::EfaxPeer sender;
         sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
         const Ended ended = waitForEnd(*m_station);
@@ -162,13 +171,13 @@ private slots:
         QCOMPARE(ended.saved, folder + QStringLiteral("FAX0002.APF"));
         QCOMPARE(FaxImage::pageCount(folder + QStringLiteral("FAX0001.APF")), 1);
         QCOMPARE(FaxImage::readPage(folder + QStringLiteral("FAX0001.APF"), 0).height(), 50);
-        // efax sent its (empty) header strip above the page; the page itself arrived whole.
+        // efax sent its header strip above the page; the page itself arrived whole.
         const QList<QImage> received = FaxImage::readAll(ended.saved);
         QCOMPARE(received.size(), 1);
         const int added = received.first().height() - pages.first().height();
         QVERIFY2(added >= 0 && added < HeaderRows, qPrintable(QString::number(added)));
-        QVERIFY(!hasInk(received.first(), 0, added));
-        QCOMPARE(below(received.first(), added), pages.first());
+        QVERIFY(hasInk(pages.first(), HeaderRows, pages.first().height() - HeaderRows));
+        QCOMPARE(below(received.first(), added + HeaderRows), below(pages.first(), HeaderRows));
         // Nothing of the reception is left beside the faxes.
         QCOMPARE(
             QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
@@ -207,6 +216,7 @@ private slots:
         QVERIFY(QDir().mkpath(inbox));
         Test::EfaxPeer receiver;
         receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+        QVERIFY2(receiver.waitUntilAnswering(), qPrintable(receiver.output()));
         const QString fax = m_fixture->folder() + QStringLiteral("Fax-Sent/long.APF");
         QStringList text;
         for (int i = 0; i < 55; ++i)
