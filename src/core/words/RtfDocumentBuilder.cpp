@@ -113,6 +113,17 @@ void RtfDocumentBuilder::flushText()
         // Hidden text rides on one character of no size, so it is neither shown nor lost.
         QTextCharFormat hidden = m_runFormat;
         hidden.setObjectType(RtfFormats::HiddenTextObject);
+        // Hidden text right after hidden text of the same look is one run, as the writer puts
+        // it back: a change of state that changes nothing must not split it.
+        const QTextCharFormat previous = m_cursor.atBlockStart() ? QTextCharFormat() : m_cursor.charFormat();
+        if (previous.objectType() == RtfFormats::HiddenTextObject) {
+            const QString before = previous.stringProperty(RtfFormats::HiddenText);
+            hidden.setProperty(RtfFormats::HiddenText, before);
+            if (hidden == previous) {
+                m_text.prepend(before);
+                m_cursor.deletePreviousChar();
+            }
+        }
         hidden.setProperty(RtfFormats::HiddenText, m_text);
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
     } else {
