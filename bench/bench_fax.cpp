@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         if (!TextFaxRenderer::readTextFile(ourInput, lines))
             return 1;
         const QString out = dir.filePath(QStringLiteral("ours.APF"));
-        if (!FaxImage::write(out, TextFaxRenderer().render(lines)))
+        if (!TextFaxRenderer().write(lines, out))
             return 1;
         oursMs.push_back(timer.nsecsElapsed() / 1e6);
         ourPages = FaxImage::pageCount(out);

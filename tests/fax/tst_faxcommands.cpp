@@ -225,17 +225,19 @@ private slots:
         settings.coverPage = cover;
         QStringList temporaries;
         QString error;
-        const auto request =
-            command.prepare({QStringLiteral("x")}, QStringLiteral("x.APF"), QStringLiteral("555 1234"),
-                            settings, QStringLiteral("/dev/ttyS0"), temporaries, &error);
+        // Two pages of text behind a one-page cover: the header counts pages, not files.
+        const QStringList text(60, QStringLiteral("x"));
+        const auto request = command.prepare(text, QStringLiteral("x.APF"), QStringLiteral("555 1234"),
+                                             settings, QStringLiteral("/dev/ttyS0"), temporaries, &error);
         QVERIFY2(request, qPrintable(error));
         QCOMPARE(request->dial, QStringLiteral("P555 1234"));
         QCOMPARE(request->stationId, QStringLiteral("5551111"));
-        QCOMPARE(request->header, QStringLiteral("12/12/2026  09:30  Orvo 100%% Office  5551111  %d of %d"));
+        QCOMPARE(request->header, QStringLiteral("12/12/2026  09:30  Orvo 100%% Office  5551111  %d of 3"));
         QCOMPARE(request->files.size(), 2);
         QCOMPARE(temporaries, QStringList{request->files.first()});
         QCOMPARE(Fax::FaxImage::pageCount(request->files.first()), 1);
         QVERIFY(request->files.last().endsWith(QLatin1String("Fax-Sent/x.APF")));
+        QCOMPARE(Fax::FaxImage::pageCount(request->files.last()), 2);
         QVERIFY(QFile::remove(temporaries.first()));
 
         settings.pulse = false;

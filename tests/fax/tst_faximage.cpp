@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +94,50 @@ private slots:
             QCOMPARE(blackPixels(rendered.first(), rendered.first().rect()), 0);
     }
 
+    // The page is drawn from glyph bitmaps copied as bits; it must show exactly what painting
+    // the lines with the fax font gives, wherever a line sits and whatever it holds.
+    void pagesShowWhatThePainterDraws_data()
+    {
+        QTest::addColumn<QStringList>("text");
+        QString ascii;
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            ascii += QChar(c);
+        QStringList full;
+        for (int i = 0; i < TextFaxRenderer::LinesPerPage; ++i)
+            full << QStringLiteral("%1 gjpqy_|}{ WMW The quick brown fox jumps over the lazy dog").arg(i);
+        QTest::newRow("printable ASCII") << QStringList{ascii.left(80), ascii.mid(80)};
+        QTest::newRow("accents and symbols") << QStringList{QStringLiteral(
+            "\u00c9t\u00e9 \u00c5ngstr\u00f6m \u00d1and\u00fa \u00a7 \u00b6 \u00bd \u00a9 \u20ac")};
+        QTest::newRow("a combining mark") << QStringList{QStringLiteral("Cafe\u0301 au lait")};
+        QTest::newRow("another script")
+            << QStringList{QStringLiteral("Fax \u6771\u4eac \u0391\u0392\u0393 ok")};
+        QTest::newRow("tab and blanks") << QStringList{QStringLiteral("\tindented   and   spaced  ")};
+        QTest::newRow("top and bottom line of a full page") << full;
+    }
+    void pagesShowWhatThePainterDraws()
+    {
+        QFETCH(QStringList, text);
+        const TextFaxRenderer renderer;
+        const QStringList printed = renderer.wrap(text);
+        QVERIFY(printed.size() <= TextFaxRenderer::LinesPerPage);
+        QImage canvas(FaxImage::PageWidth, TextFaxRenderer::PageHeight, QImage::Format_Grayscale8);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setFont(renderer.font());
+            painter.setPen(Qt::black);
+            for (int line = 0; line < printed.size(); ++line)
+                painter.drawText(TextFaxRenderer::LeftMargin, renderer.baseline(line), printed.at(line));
+        }
+        const QImage expected = canvas.convertToFormat(
+            QImage::Format_Mono, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, Qt::ThresholdDither);
+        const QList<QImage> pages = renderer.render(text);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(blackPixels(expected, expected.rect()) > 0);
+        QCOMPARE(pages.first(), expected);
+    }
+
     void longLinesWrapWithoutLosingCharacters()
     {
         const TextFaxRenderer renderer;
@@ -146,9 +191,12 @@ private slots:
                        QStringLiteral("page.%d.pbm"), path});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
+        // Every page ends with the end-of-page mark: efax, sending, reads a page up to it.
+        const QString messages = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(!messages.contains(QLatin1String("before RTC")), qPrintable(messages));
         for (int i = 0; i < pages.size(); ++i) {
             const QImage decoded = readPbm(m_dir.filePath(QStringLiteral("page.%1.pbm").arg(i + 1)));
-            QVERIFY2(!decoded.isNull(), qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
+            QVERIFY2(!decoded.isNull(), qPrintable(messages));
             QCOMPARE(decoded.width(), FaxImage::PageWidth);
             QCOMPARE(decoded.height(), pages.at(i).height());
             QCOMPARE(decoded, pages.at(i));

@@ -15,16 +15,29 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Orvo;
 using namespace Orvo::Fax;
 
 namespace {
 
-// efax writes its header line over the top of every page it sends; the text below it must
-// arrive untouched.
+// efax puts a strip of rows above every page it sends and writes its header line there,
+// reaching a few rows into the page; everything below must arrive row for row.
 constexpr int HeaderRows = 64;
 
 QImage below(const QImage &page, int rows) { return page.copy(0, rows, page.width(), page.height() - rows); }
+
+bool hasInk(const QImage &page, int fromRow, int rows)
+{
+    const qsizetype bytes = (page.width() + 7) / 8;
+    for (int row = fromRow; row < fromRow + rows; ++row) {
+        const uchar *line = page.constScanLine(row);
+        if (std::any_of(line, line + bytes, [](uchar bits) { return bits != 0; }))
+            return true;
+    }
+    return false;
+}
 
 struct Ended {
     bool ok = false;
@@ -70,6 +83,7 @@ private slots:
         QVERIFY(QDir().mkpath(inbox));
         Test::EfaxPeer receiver;
         receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+        QVERIFY2(receiver.waitUntilAnswering(), qPrintable(receiver.output()));
 
         FaxSendCommand command(m_fixture->folder(), m_fixture->prompter, m_fixture->clock);
         FaxSendCommand::Settings settings;
@@ -108,9 +122,12 @@ private slots:
         const QList<QImage> arrived = FaxImage::readAll(inbox + QStringLiteral("/in.001"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(arrived.size(), 1);
-        // efax puts its header above the page: the page follows it row for row.
+        // The page follows efax's header strip row for row, to its last row: nothing is cut
+        // and nothing is sent after it.
         const int added = arrived.first().height() - sent.first().height();
-        QVERIFY(added >= 0 && added < HeaderRows);
+        QVERIFY2(added >= 0 && added < HeaderRows, qPrintable(QString::number(added)));
+        QVERIFY(hasInk(arrived.first(), 0, added + HeaderRows)); // the header line
+        QVERIFY(hasInk(sent.first(), HeaderRows, sent.first().height() - HeaderRows));
         QCOMPARE(below(arrived.first(), added + HeaderRows), below(sent.first(), HeaderRows));
         QVERIFY(receiver.output().contains(QStringLiteral("remote ID -> ")));
         QVERIFY(receiver.output().contains(QStringLiteral("5551111")));
@@ -129,13 +146,21 @@ private slots:
         QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0001.APF"), {FaxImage::blankPage(50)}));
         QVERIFY(FaxImage::write(folder + QStringLiteral("FAX0003.APF"), {FaxImage::blankPage(50)}));
         const QString outgoing = m_fixture->folder() + QStringLiteral("out.APF");
-        const QList<QImage> pages =
-            TextFaxRenderer().render({QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
+        const QList<QImage> pages = TextFaxRenderer().render(
+            {QString(), QString(), QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
         QVERIFY(FaxImage::write(outgoing, pages));
 
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
         QVERIFY(m_station->receive(m_line->modemA()));
         QVERIFY(m_station->isReceiving());
-        QTest::qWait(1500); // efax sets the modem up before it waits for the call
+        // efax sets the modem up before it waits for the call; a call before that meets a
+        // modem that is not ready to answer.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(progress.cbegin(), progress.cend(),
+                                             [](const QList<QVariant> &signal) {
+                                                 return signal.at(0).toString()
+                                                     == QLatin1String("Waiting for a call");
+                                             }),
+                                 20000);
         Test::EfaxPeer sender;
         sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
         const Ended ended = waitForEnd(*m_station);
@@ -146,9 +171,13 @@ private slots:
         QCOMPARE(ended.saved, folder + QStringLiteral("FAX0002.APF"));
         QCOMPARE(FaxImage::pageCount(folder + QStringLiteral("FAX0001.APF")), 1);
         QCOMPARE(FaxImage::readPage(folder + QStringLiteral("FAX0001.APF"), 0).height(), 50);
+        // efax sent its header strip above the page; the page itself arrived whole.
         const QList<QImage> received = FaxImage::readAll(ended.saved);
         QCOMPARE(received.size(), 1);
-        QCOMPARE(received.first(), pages.first());
+        const int added = received.first().height() - pages.first().height();
+        QVERIFY2(added >= 0 && added < HeaderRows, qPrintable(QString::number(added)));
+        QVERIFY(hasInk(pages.first(), HeaderRows, pages.first().height() - HeaderRows));
+        QCOMPARE(below(received.first(), added + HeaderRows), below(pages.first(), HeaderRows));
         // Nothing of the reception is left beside the faxes.
         QCOMPARE(
             QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
@@ -187,6 +216,7 @@ private slots:
         QVERIFY(QDir().mkpath(inbox));
         Test::EfaxPeer receiver;
         receiver.receive(m_line->modemB(), inbox + QStringLiteral("/in"));
+        QVERIFY2(receiver.waitUntilAnswering(), qPrintable(receiver.output()));
         const QString fax = m_fixture->folder() + QStringLiteral("Fax-Sent/long.APF");
         QStringList text;
         for (int i = 0; i < 55; ++i)

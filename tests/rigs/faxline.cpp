@@ -7,9 +7,13 @@
 // the far end miss the training confirmation. The line may run faster than real time: the
 // modems only see samples, and the fax programs' own timeouts merely get more generous.
 //
+// Like a modem set to hang up when DTR drops (AT&D2), a modem whose terminal is closed (by a
+// fax program that ends, or is killed, in the middle of a call) hangs up and starts afresh.
+//
 // Prints "A=<pty>" and "B=<pty>" on stdout once both terminals exist, then runs until SIGTERM,
 // SIGINT or the end of its standard input.
 #include <spandsp.h>
+#include <spandsp/expose.h> // the AT interpreter's mode, to end a page the far end dropped
 
 #include <fcntl.h>
 #include <poll.h>
@@ -63,11 +67,12 @@ struct Modem {
     int index = 0;
     char name = 'A';
     int master = -1;
-    int slave = -1; // held open so the master never reads EIO between fax programs
+    bool terminalOpen = false; // a fax program has the terminal open: DTR is up
     std::string slavePath;
     t31_state_t *t31 = nullptr;
     bool ctsOn = true;
     bool offHook = false;
+    long hangupTicks = -1; // blocks until the line tells this modem that the far end hung up
     std::deque<std::vector<int16_t>> delayLine; // audio on its way to the other modem
     Line *line = nullptr;
 };
@@ -157,6 +162,7 @@ int modemControl(t31_state_t *, void *user, int op, const char *num)
             return 0;
         logLine(line, "hangs up", nullptr, modem->name);
         modem->offHook = false;
+        modem->hangupTicks = -1;
         if (line.noAnswerCaller == modem->index) {
             line.noAnswerCaller = -1;
             line.noAnswerTicks = -1;
@@ -165,11 +171,11 @@ int modemControl(t31_state_t *, void *user, int op, const char *num)
         const bool involved = line.state != CallState::Idle;
         if (involved) {
             endCall(line);
+            // The far modem first hears the carrier stop, as on a real line, so a page in
+            // progress ends there with the modem's usual end-of-data; the call ends after.
             Modem &far = other(line, *modem);
-            if (wasConnected && far.offHook) {
-                far.offHook = false;
-                t31_call_event(far.t31, AT_CALL_EVENT_HANGUP);
-            }
+            if (wasConnected && far.offHook)
+                far.hangupTicks = kBlocksPerSecond / 2;
         }
         return 0;
     }
@@ -195,15 +201,61 @@ bool openTerminal(Modem &modem)
     if (!path)
         return false;
     modem.slavePath = path;
-    modem.slave = open(path, O_RDWR | O_NOCTTY);
-    if (modem.slave < 0)
+    // Raw from the start; the terminal keeps its settings while the line holds the master.
+    // The line does not keep the terminal open itself, so it sees when a program closes it.
+    const int slave = open(path, O_RDWR | O_NOCTTY);
+    if (slave < 0)
         return false;
     termios tio{};
-    tcgetattr(modem.slave, &tio);
+    tcgetattr(slave, &tio);
     cfmakeraw(&tio);
-    tcsetattr(modem.slave, TCSANOW, &tio);
+    tcsetattr(slave, TCSANOW, &tio);
+    close(slave);
     fcntl(modem.master, F_SETFL, fcntl(modem.master, F_GETFL) | O_NONBLOCK);
     return true;
+}
+
+t31_state_t *startModem(Modem &modem)
+{
+    t31_state_t *t31 = t31_init(nullptr, atTx, &modem, modemControl, &modem, nullptr, nullptr);
+    if (!t31)
+        return nullptr;
+    t31_set_transmit_on_idle(t31, 1);
+    if (modem.line->options.verbose) {
+        logging_state_t *logging = t31_get_logging_state(t31);
+        span_log_set_level(logging, static_cast<int>(SPAN_LOG_DEBUG) | static_cast<int>(SPAN_LOG_SHOW_TAG));
+        span_log_set_tag(logging, modem.name == 'A' ? "A" : "B");
+    }
+    return t31;
+}
+
+// The master reports a hang-up while no program has the terminal open.
+void watchTerminal(Modem &modem)
+{
+    pollfd pfd{modem.master, 0, 0};
+    poll(&pfd, 1, 0);
+    const bool open = (pfd.revents & POLLHUP) == 0;
+    if (open == modem.terminalOpen)
+        return;
+    modem.terminalOpen = open;
+    if (open)
+        return;
+    // DTR dropped: the call ends (the far end hears it) and the modem is reset.
+    logLine(*modem.line, "terminal closed", nullptr, modem.name);
+    modemControl(modem.t31, &modem, AT_MODEM_CONTROL_HANGUP, nullptr);
+    modem.offHook = false;
+    t31_free(modem.t31);
+    modem.t31 = startModem(modem);
+    if (!modem.t31) {
+        std::fprintf(stderr, "faxline: cannot restart the T.31 modem\n");
+        std::exit(1);
+    }
+    modem.ctsOn = true;
+    modem.hangupTicks = -1;
+    modem.delayLine.clear();
+    char stale[512];
+    while (read(modem.master, stale, sizeof stale) > 0) {
+    }
 }
 
 void feedCommands(Modem &modem)
@@ -250,6 +302,22 @@ void advanceCall(Line &line)
                 t31_call_event(caller.t31, AT_CALL_EVENT_NO_ANSWER);
             } else {
                 ring(line);
+            }
+        }
+    }
+    for (Modem *modem : line.modems) {
+        if (modem->hangupTicks > 0 && --modem->hangupTicks == 0) {
+            modem->hangupTicks = -1;
+            if (modem->offHook) {
+                modem->offHook = false;
+                // A modem that loses the carrier while it hands page data to its terminal
+                // ends the data (DLE ETX) before it says NO CARRIER.
+                const at_state_t &at = modem->t31->at_state;
+                if (at.at_rx_mode == AT_MODE_STUFFED && !at.transmit) {
+                    const uint8_t endOfData[] = {0x10, 0x03};
+                    atTx(nullptr, modem, endOfData, sizeof endOfData);
+                }
+                t31_call_event(modem->t31, AT_CALL_EVENT_HANGUP);
             }
         }
     }
@@ -325,17 +393,10 @@ int main(int argc, char **argv)
             std::perror("faxline: pseudo-terminal");
             return 1;
         }
-        modem.t31 = t31_init(nullptr, atTx, &modem, modemControl, &modem, nullptr, nullptr);
+        modem.t31 = startModem(modem);
         if (!modem.t31) {
             std::fprintf(stderr, "faxline: cannot start the T.31 modem\n");
             return 1;
-        }
-        t31_set_transmit_on_idle(modem.t31, 1);
-        if (line.options.verbose) {
-            logging_state_t *logging = t31_get_logging_state(modem.t31);
-            span_log_set_level(logging,
-                               static_cast<int>(SPAN_LOG_DEBUG) | static_cast<int>(SPAN_LOG_SHOW_TAG));
-            span_log_set_tag(logging, modem.name == 'A' ? "A" : "B");
         }
     }
     std::printf("A=%s\nB=%s\n", modems[0].slavePath.c_str(), modems[1].slavePath.c_str());
@@ -350,8 +411,10 @@ int main(int argc, char **argv)
         const ssize_t fromStdin = read(STDIN_FILENO, scratch, sizeof scratch);
         if (fromStdin == 0)
             break;
-        for (Modem &modem : modems)
+        for (Modem &modem : modems) {
+            watchTerminal(modem);
             feedCommands(modem);
+        }
         exchangeAudio(line);
         advanceCall(line);
         addNanoseconds(next, tickNanoseconds);
@@ -359,7 +422,6 @@ int main(int argc, char **argv)
     }
     for (Modem &modem : modems) {
         t31_free(modem.t31);
-        close(modem.slave);
         close(modem.master);
     }
     return 0;

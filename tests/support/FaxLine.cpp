@@ -77,6 +77,19 @@ void EfaxPeer::send(const QString &device, const QString &number, const QStringL
                         + files);
 }
 
+bool EfaxPeer::waitUntilAnswering(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_output.contains(QLatin1String("waiting for activity"))) {
+        if (m_process.state() == QProcess::NotRunning || timer.elapsed() > timeoutMs)
+            return false;
+        m_process.waitForReadyRead(100);
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+    }
+    return true;
+}
+
 int EfaxPeer::wait(int timeoutMs)
 {
     // waitForFinished() is false for a process that had already ended.

@@ -32,6 +32,9 @@ class EfaxPeer final {
 public:
     ~EfaxPeer();
     void receive(const QString &device, const QString &pagePrefix);
+    /// Waits until the receiving efax has set its modem up and waits for a call: a call that
+    /// comes earlier meets a modem still being set up. False when it did not get there.
+    bool waitUntilAnswering(int timeoutMs = 20000);
     void send(const QString &device, const QString &number, const QStringList &files);
     /// Waits for efax to end; its exit code, or -1 when it did not end in time.
     int wait(int timeoutMs = 60000);

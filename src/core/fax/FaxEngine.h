@@ -8,7 +8,7 @@ namespace Orvo::Fax {
 
 /// One fax to send: the image files in order (cover page first), the dial string with its
 /// tone or pulse prefix ("T5551234"), the station identifier and the header line, in which
-/// "%d of %d" stands for the page number and the page count.
+/// "%d" stands for the page number.
 struct SendRequest {
     QString device;
     QStringList files;

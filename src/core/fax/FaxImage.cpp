@@ -71,57 +71,100 @@ QImage FaxImage::blankPage(int height)
 
 bool FaxImage::write(const QString &path, const QList<QImage> &pages, QString *error)
 {
-    if (pages.isEmpty()) {
-        setError(error, QCoreApplication::translate("Fax", "A fax needs at least one page"));
-        return false;
+    FaxImageWriter writer(path, int(pages.size()));
+    for (const QImage &page : pages) {
+        if (!writer.add(page, error))
+            return false;
     }
-    TiffHandle tiff = openTiff(path, "w");
-    if (!tiff) {
-        setError(error, QCoreApplication::translate("Fax", "Cannot write %1").arg(path));
-        return false;
+    return writer.finish(error);
+}
+
+FaxImageWriter::FaxImageWriter(const QString &path, int pageCount)
+    : m_path(path), m_pageCount(pageCount), m_tiff(openTiff(path, "w").release())
+{
+}
+
+FaxImageWriter::~FaxImageWriter()
+{
+    if (m_tiff) {
+        TIFFClose(m_tiff);
+        QFile::remove(m_path);
     }
-    const auto fail = [&](const QString &text) {
-        tiff.reset();
-        QFile::remove(path);
-        setError(error, text);
-        return false;
-    };
-    const auto count = static_cast<uint16_t>(pages.size());
-    for (int index = 0; index < pages.size(); ++index) {
-        const QImage &source = pages.at(index);
-        if (source.isNull())
-            return fail(QCoreApplication::translate("Fax", "Page %1 is empty").arg(index + 1));
-        // Colour 0 white, one bit a pixel: the bits go to the file as they are.
-        QImage page = source.format() == QImage::Format_Mono && source.colorTable() == whiteIsZero()
-            ? source
-            : source.convertToFormat(QImage::Format_Mono, whiteIsZero(), Qt::ThresholdDither);
-        TIFF *t = tiff.get();
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.width()));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(page.height()));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX3));
-        TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, uint32_t(0)); // 1-D coding, no fill bits
-        TIFFSetField(t, TIFFTAG_FAXMODE, FAXMODE_CLASSF);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
-        TIFFSetField(t, TIFFTAG_FILLORDER, uint16_t(FILLORDER_LSB2MSB));
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-        TIFFSetField(t, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(DotsPerInchX));
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dotsPerInchY(source)));
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page.height()));
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(index), count);
-        TIFFSetField(t, TIFFTAG_SOFTWARE, "Orvo Office");
+}
+
+bool FaxImageWriter::fail(QString *error, const QString &text)
+{
+    m_failed = true;
+    if (m_tiff) {
+        TIFFClose(m_tiff);
+        m_tiff = nullptr;
+    }
+    QFile::remove(m_path);
+    setError(error, text);
+    return false;
+}
+
+bool FaxImageWriter::add(const QImage &source, QString *error)
+{
+    const QString cannotWrite = QCoreApplication::translate("Fax", "Cannot write %1").arg(m_path);
+    if (m_failed || !m_tiff)
+        return fail(error, cannotWrite);
+    if (source.isNull())
+        return fail(error, QCoreApplication::translate("Fax", "Page %1 is empty").arg(m_written + 1));
+    // Colour 0 white, one bit a pixel: the bits go to the file as they are.
+    const QImage page = source.format() == QImage::Format_Mono && source.colorTable() == whiteIsZero()
+        ? source
+        : source.convertToFormat(QImage::Format_Mono, whiteIsZero(), Qt::ThresholdDither);
+    TIFF *t = m_tiff;
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.width()));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(page.height()));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_CCITTFAX3));
+    TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, uint32_t(0)); // 1-D coding, no fill bits
+    // Each page's coding ends with RTC, the fax end-of-page mark. TIFF Class F leaves it
+    // out, but efax reads a page's codes up to RTC and not by the strip's length: without
+    // it efax sends the file's directory after the page as rows of noise.
+    TIFFSetField(t, TIFFTAG_FAXMODE, FAXMODE_CLASSIC);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISWHITE));
+    TIFFSetField(t, TIFFTAG_FILLORDER, uint16_t(FILLORDER_LSB2MSB));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(t, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+    TIFFSetField(t, TIFFTAG_XRESOLUTION, float(FaxImage::DotsPerInchX));
+    TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dotsPerInchY(source)));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page.height()));
+    TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(m_written), static_cast<uint16_t>(m_pageCount));
+    TIFFSetField(t, TIFFTAG_SOFTWARE, "Orvo Office");
+    // The whole page is one strip, coded in one call when the image's rows have no padding.
+    // The coder only reads the rows, so the image's own bits are handed over without a copy.
+    const tmsize_t rowBytes = TIFFScanlineSize(t);
+    if (rowBytes == page.bytesPerLine()) {
+        auto *bits = const_cast<uchar *>(page.constBits());
+        if (TIFFWriteEncodedStrip(t, 0, bits, rowBytes * page.height()) < 0)
+            return fail(error, cannotWrite);
+    } else {
         for (int row = 0; row < page.height(); ++row) {
-            if (TIFFWriteScanline(t, page.scanLine(row), static_cast<uint32_t>(row), 0) < 0)
-                return fail(QCoreApplication::translate("Fax", "Cannot write %1").arg(path));
+            auto *line = const_cast<uchar *>(page.constScanLine(row));
+            if (TIFFWriteScanline(t, line, static_cast<uint32_t>(row), 0) < 0)
+                return fail(error, cannotWrite);
         }
-        if (!TIFFWriteDirectory(t))
-            return fail(QCoreApplication::translate("Fax", "Cannot write %1").arg(path));
     }
-    tiff.reset();
+    if (!TIFFWriteDirectory(t))
+        return fail(error, cannotWrite);
+    ++m_written;
+    return true;
+}
+
+bool FaxImageWriter::finish(QString *error)
+{
+    if (m_failed || !m_tiff)
+        return fail(error, QCoreApplication::translate("Fax", "Cannot write %1").arg(m_path));
+    if (m_written == 0)
+        return fail(error, QCoreApplication::translate("Fax", "A fax needs at least one page"));
+    TIFFClose(m_tiff);
+    m_tiff = nullptr;
     return true;
 }
 

@@ -4,12 +4,15 @@
 #include <QList>
 #include <QString>
 
+struct tiff;
+
 namespace Orvo::Fax {
 
-/// Fax image files (".APF"): TIFF Class F, one page per directory, 1-D Group 3 coding (the
-/// only coding efax and efix read), 1728 pixels wide. Pages travel as one-bit images whose
-/// colour 0 is white; the vertical resolution rides on the image's dots per metre, so a page
-/// received at standard resolution keeps its shape when it is written again.
+/// Fax image files (".APF"): TIFF Class F with an end-of-page mark on each page (which efax
+/// needs), one page per directory, 1-D Group 3 coding (the only coding efax and efix read),
+/// 1728 pixels wide. Pages travel as one-bit images whose colour 0 is white; the vertical
+/// resolution rides on the image's dots per metre, so a page received at standard resolution
+/// keeps its shape when it is written again.
 class FaxImage final {
 public:
     static constexpr int PageWidth = 1728;
@@ -30,6 +33,31 @@ public:
     static QImage readPage(const QString &path, int index, QString *error = nullptr);
     /// Every page of the file; empty with `error` set when any page fails to decode.
     static QList<QImage> readAll(const QString &path, QString *error = nullptr);
+};
+
+/// Writes a fax image file a page at a time, so pages made one after another need not all be
+/// held at once. A file that was not finished is removed.
+class FaxImageWriter final {
+public:
+    /// Starts `path`, replacing it, for a fax of `pageCount` pages.
+    FaxImageWriter(const QString &path, int pageCount);
+    ~FaxImageWriter();
+    FaxImageWriter(const FaxImageWriter &) = delete;
+    FaxImageWriter &operator=(const FaxImageWriter &) = delete;
+
+    /// Adds the next page; false with `error` set when the page is empty or cannot be written.
+    bool add(const QImage &page, QString *error = nullptr);
+    /// Closes the file; false (and no file) when it held no page or a page failed.
+    bool finish(QString *error = nullptr);
+
+private:
+    bool fail(QString *error, const QString &text);
+
+    QString m_path;
+    int m_pageCount = 0;
+    int m_written = 0;
+    bool m_failed = false;
+    ::tiff *m_tiff = nullptr;
 };
 
 } // namespace Orvo::Fax

@@ -99,13 +99,14 @@ QStringList FaxSendCommand::displayLines(const QTextDocument &document, int widt
     return lines;
 }
 
-QString FaxSendCommand::header(const QString &sender, const QString &stationId) const
+QString FaxSendCommand::header(const QString &sender, const QString &stationId, int pageCount) const
 {
     const QDateTime now = m_clock.now();
     const QLocale c = QLocale::c();
     return c.toString(now, QStringLiteral("MM/dd/yyyy")) + QStringLiteral("  ")
         + c.toString(now, QStringLiteral("hh:mm")) + QStringLiteral("  ") + printfSafe(shortText(sender))
-        + QStringLiteral("  ") + printfSafe(shortText(stationId)) + QStringLiteral("  %d of %d");
+        + QStringLiteral("  ") + printfSafe(shortText(stationId)) + QStringLiteral("  %d of ")
+        + QString::number(pageCount);
 }
 
 std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, const QString &faxName,
@@ -134,14 +135,13 @@ std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, con
         return std::nullopt;
     const TextFaxRenderer renderer;
     const QString faxPath = m_folder + QLatin1String(FaxFolder::SentFolder) + faxName;
-    if (!FaxImage::write(faxPath, renderer.render(textLines), error))
+    if (!renderer.write(textLines, faxPath, error))
         return std::nullopt;
 
     SendRequest request;
     request.device = device;
     request.dial = (settings.pulse ? QStringLiteral("P") : QStringLiteral("T")) + shortText(number);
     request.stationId = shortText(settings.stationId);
-    request.header = header(settings.sender, settings.stationId);
 
     // The cover page goes first: a fax image as it is, any other file as text.
     const QString cover = shortText(settings.coverPage);
@@ -155,7 +155,7 @@ std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, con
             coverFax.setAutoRemove(false);
             if (TextFaxRenderer::readTextFile(cover, coverLines) && coverFax.open()) {
                 coverFax.close();
-                if (FaxImage::write(coverFax.fileName(), renderer.render(coverLines))) {
+                if (renderer.write(coverLines, coverFax.fileName())) {
                     request.files << coverFax.fileName();
                     temporaries << coverFax.fileName();
                 } else {
@@ -165,6 +165,10 @@ std::optional<SendRequest> FaxSendCommand::prepare(const QStringList &lines, con
         }
     }
     request.files << faxPath;
+    int pageCount = 0;
+    for (const QString &file : std::as_const(request.files))
+        pageCount += qMax(0, FaxImage::pageCount(file));
+    request.header = header(settings.sender, settings.stationId, pageCount);
     return request;
 }
 

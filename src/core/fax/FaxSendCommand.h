@@ -49,8 +49,10 @@ public:
                                        const QString &number, const Settings &settings, const QString &device,
                                        QStringList &temporaries, QString *error) const;
 
-    /// The page header "$D  $T  $F  $I  $P of $N" in the form efax fills in.
-    QString header(const QString &sender, const QString &stationId) const;
+    /// The page header "$D  $T  $F  $I  $P of $N" in the form efax fills in: efax puts the
+    /// page number in place of "%d"; the page count is written here, since efax would count
+    /// the files it sends, not their pages.
+    QString header(const QString &sender, const QString &stationId, int pageCount) const;
 
 private:
     QString m_folder;

@@ -53,7 +53,10 @@ TViewFaxForm::TViewFaxForm(AppContext &context, const QString &caption, QWidget 
     m_files->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_files->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Date")});
     m_files->header()->setSectionsClickable(false);
+    // "Size" keeps a list view's usual narrow default, not the tree's wide one, so that the
+    // date beside it stays in view in the 310-pixel list.
     m_files->setColumnWidth(0, 120);
+    m_files->setColumnWidth(1, 60);
     m_files->setColumnWidth(2, 120);
     m_files->headerItem()->setTextAlignment(1, Qt::AlignHCenter);
     m_files->installEventFilter(this);
