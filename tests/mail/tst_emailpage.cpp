@@ -9,12 +9,15 @@
 #include "ui/mail/TEmailPage.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/DbGrid.h"
+#include "ui/shell/QtPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -95,6 +98,79 @@ private slots:
         QCOMPARE(list->model().rowCount(), 1);
         QCOMPARE(list->model().index(0, 2).data().toString(), "Lunch");
         QCOMPARE(fixture.prompter.shown, QStringList{"There are no (more) messages waiting"});
+    }
+
+    // The real message boxes, as the program shows them: every fetch ends with exactly one
+    // box, its end box or its error, however often it runs and however it ends.
+    void everyFetchEndsWithOneBox_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("normal") << "normal"
+                                << "There are no (more) messages waiting";
+        QTest::newRow("cancel") << "cancel"
+                                << "Mail transfer canceled";
+        QTest::newRow("error") << "error"
+                               << "POP3 server";
+    }
+    void everyFetchEndsWithOneBox()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, box);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Test::PopRig pop;
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        Store::Table &accounts = fixture.data().MlAcctTbl();
+        QVERIFY(accounts.append());
+        QVERIFY(accounts.setValue("PopServer", pop.server()));
+        QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
+        QVERIFY(accounts.setValue("PopPassword", path == "error" ? "wrong" : Test::PopRig::password()));
+        QVERIFY(accounts.post());
+        if (path == "cancel") { // the spam pause is a moment the fetch surely waits in
+            fixture.data().settings().setLine(Store::Setting::SpamSubjects, "Lunch");
+            QVERIFY(fixture.data().settings().save(error));
+        }
+        Ui::QtPrompter boxes;
+        const AppContext &given = fixture.context();
+        AppContext context{given.programFolder, given.registry,    given.data,     boxes,      given.clock,
+                           given.opener,        given.printTarget, given.language, given.setup};
+        Ui::TEmailPage page(context);
+        page.show();
+        page.execDialog = [](QWidget *) { return true; };
+        auto *get = page.findChild<QAbstractButton *>("MlBtnGetNewMail");
+        QStringList seen;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&seen] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                shown && shown->isVisible()) {
+                seen << shown->text();
+                shown->accept();
+            }
+        });
+        closer.start();
+        connect(&page.fetch(), &Mail::MailFetch::statusChanged, this, [&](const QString &text) {
+            if (text.startsWith("Deleting message with Subject containing:"))
+                page.findChild<QAbstractButton *>("MlBtnCancel")->click();
+        });
+        for (int run = 1; run <= 3; ++run) {
+            QVERIFY(pop.addMessage(QStringLiteral("From: Ann <ann@example.org>\r\nSubject: Lunch %1\r\n\r\n"
+                                                  "At noon?\r\n")
+                                       .arg(run)
+                                       .toUtf8()));
+            seen.clear();
+            QSignalSpy ended(&page.fetch(), &Mail::MailFetch::ended);
+            get->click();
+            QVERIFY(!ended.isEmpty() || ended.wait(30000));
+            QTest::qWait(300); // a box coming late would be counted too
+            QCOMPARE(seen.size(), 1);
+            QVERIFY2(seen.at(0).startsWith(box), qPrintable(seen.at(0)));
+            QVERIFY(get->isEnabled());
+            QVERIFY(!page.fetch().isBusy());
+        }
+        QCOMPARE(fixture.data().EmailTbl().recordCount(), path == "normal" ? 3 : 0);
     }
 
     void connectToInternet_data()
