@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <cstdio>
 #include <QTextList>
 
 #include <QTextBlock>
@@ -62,10 +63,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QTextDocument again;
         if (!Orvo::Words::RtfReader::read(Orvo::Words::RtfWriter::write(document), again, error))
             std::abort();
-        if (again.toPlainText() != document.toPlainText() || again.blockCount() != document.blockCount())
+        if (again.toPlainText() != document.toPlainText() || again.blockCount() != document.blockCount()) {
+            if (qEnvironmentVariableIsSet("ORVO_FUZZ_EXPLAIN"))
+                fprintf(stderr, "blocks %d -> %d\n read:    %s\n re-read: %s\n", document.blockCount(),
+                        again.blockCount(),
+                        document.toPlainText().toUtf8().toPercentEncoding(" ").constData(),
+                        again.toPlainText().toUtf8().toPercentEncoding(" ").constData());
             std::abort();
-        if (looks(again) != looks(document))
+        }
+        const QStringList before = looks(document);
+        const QStringList after = looks(again);
+        if (after != before) {
+            // Running the target on one saved input with ORVO_FUZZ_EXPLAIN=1 names the first
+            // character whose look changed, which is where the search for the fault starts.
+            if (qEnvironmentVariableIsSet("ORVO_FUZZ_EXPLAIN")) {
+                for (qsizetype i = 0; i < qMin(before.size(), after.size()); ++i) {
+                    if (before[i] != after[i]) {
+                        fprintf(stderr, "look %lld:\n read:    %s\n re-read: %s\n", static_cast<long long>(i),
+                                qPrintable(before[i]), qPrintable(after[i]));
+                        break;
+                    }
+                }
+            }
             std::abort();
+        }
     } else if (error.isEmpty()) {
         std::abort();
     }

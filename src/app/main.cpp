@@ -10,6 +10,7 @@
 #include "core/setup/SetupEditor.h"
 #include "ui/shell/A11yIds.h"
 #include "ui/shell/FirstPaintProbe.h"
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/QtPrintTarget.h"
 #include "ui/shell/QtPrompter.h"
 #include "ui/shell/TMnForm.h"
@@ -32,8 +33,10 @@ int main(int argc, char **argv)
     sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvo Office 1.2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvo Office 1.2"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window shows the program's icon; the desktop matches windows to orvo-office.desktop.
+    QApplication::setWindowIcon(Ui::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvo-office"));
 
     Store::AliasRegistry registry;
     Platform::SingleInstance instance(Platform::SingleInstance::keyFor(registry.configDir()));

@@ -213,7 +213,7 @@ private slots:
         QVERIFY(!text->isEnabled());
         page.findChild<QComboBox *>("WmComboBoxSort")->setCurrentIndex(2); // by category
 
-        mode->click();
+        mode->setChecked(true); // as assistive technology does it: no click
         QVERIFY(text->isEnabled());
         QVERIFY(!page.findChild<QToolButton *>("WmBtnDelete")->isEnabled());
         QVERIFY(!page.findChild<QComboBox *>("WmComboBoxSort")->isEnabled());

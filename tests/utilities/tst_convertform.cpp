@@ -162,7 +162,8 @@ void TestConvertForm::conversions()
     QFETCH(QString, quantity);
     QFETCH(QString, shown);
     ConvertWindow w;
-    QTest::mouseClick(w.get<QRadioButton>(category.toLatin1().constData()), Qt::LeftButton);
+    // Set as assistive technology or the arrow keys do, without a click.
+    w.get<QRadioButton>(category.toLatin1().constData())->setChecked(true);
     w.from()->setCurrentIndex(w.from()->findText(from));
     w.to()->setCurrentIndex(w.to()->findText(to));
     w.type(quantity);

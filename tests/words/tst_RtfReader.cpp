@@ -367,6 +367,7 @@ void TestRtfReader::fuzzFindings()
         }
         QTextDocument again;
         QVERIFY2(RtfReader::read(RtfWriter::write(document), again, error), qPrintable(name + error));
+        QCOMPARE(again.toPlainText(), document.toPlainText());
         QCOMPARE(RtfTest::looks(again), RtfTest::looks(document));
     }
 }

@@ -320,6 +320,9 @@ void TestRtfWriter::keptThroughOurRoundTrip_data()
     QTest::newRow("metafile written back unchanged")
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1440\\pichgoal720 0102ff}b}")
         << QByteArray("{\\pict\\wmetafile8\\picw2000\\pich1000\\picwgoal1440\\pichgoal720 0102ff}");
+    QTest::newRow("metafile after text in its group")
+        << QByteArray("{\\rtf1 {\\b once\\pict\\wmetafile8\\picw20\\pich10 0102ff}}")
+        << QByteArray("{\\pict\\wmetafile8\\picw20\\pich10 0102ff}");
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v secret}b}") << QByteArray("\\v secret}");
     QTest::newRow("raised text") << QByteArray("{\\rtf1 a{\\up6 up}{\\dn4 down}}") << QByteArray("\\up6 up}");
     QTest::newRow("lowered text") << QByteArray("{\\rtf1 a{\\dn4 down}}") << QByteArray("\\dn4 down}");

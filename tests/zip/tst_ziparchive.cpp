@@ -364,6 +364,14 @@ void TestZipArchive::weReadWhatPeersWrite()
     QCOMPARE(readFile(path("out/a.txt")), readFile(src("a.txt")));
     QCOMPARE(readFile(path("out/sub/deep/c.dat")), readFile(src("sub/deep/c.dat")));
     QVERIFY(m_prompter.shown.isEmpty());
+    // Files come out with the archive's time (two-second DOS precision), the usual permissions
+    // rather than a temporary file's owner-only ones, and no temporary file is left beside them.
+    const QFileInfo extracted(path("out/a.txt"));
+    QVERIFY(qAbs(extracted.lastModified().secsTo(QFileInfo(src("a.txt")).lastModified())) <= 2);
+    QVERIFY(extracted.permissions().testFlag(QFileDevice::ReadGroup));
+    const QStringList hidden =
+        QDir(path("out")).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(hidden, QStringList{"a.txt"});
 }
 
 void TestZipArchive::wrongPasswordIsAskedAgain()

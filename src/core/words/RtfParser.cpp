@@ -351,6 +351,7 @@ bool RtfParser::run(QString &error)
     }
     m_stack.append(RtfGroupState{});
     for (;;) {
+        m_tokenStart = m_tokens.position();
         token = m_tokens.next();
         switch (token.kind) {
         case Kind::GroupOpen:
@@ -360,7 +361,6 @@ bool RtfParser::run(QString &error)
                 return false;
             }
             m_stack.append(m_stack.last());
-            m_stack.last().start = m_tokens.position() - 1;
             m_skip = 0;
             m_starred = false;
             break;
@@ -436,10 +436,14 @@ void RtfParser::endGroup()
         commitFont();
     if (closing.destination == RtfDestination::Picture
         && (m_stack.isEmpty() || state().destination != RtfDestination::Picture)) {
+        // The picture's own words, from \pict to the closing brace, in a group of their own:
+        // text or formatting the group held before \pict is already in the document and must
+        // not come back a second time when an unshown picture is written out again.
         const qsizetype end = std::min(m_tokens.position(), m_rtf.size());
+        const QByteArray group =
+            '{' + m_rtf.sliced(closing.pictureStart, end - closing.pictureStart).toByteArray();
         m_builder.syncTable(closing.paragraph.inTable, m_row);
-        m_builder.appendPicture(m_picture, m_rtf.sliced(closing.start, end - closing.start),
-                                closing.character);
+        m_builder.appendPicture(m_picture, group, closing.character);
         m_picture = RtfPicture{};
     }
     if (m_stack.isEmpty())
@@ -492,6 +496,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             current.destination = RtfDestination::Skip;
         else {
             current.destination = RtfDestination::Picture;
+            current.pictureStart = m_tokenStart;
             m_picture = RtfPicture{};
         }
         return;

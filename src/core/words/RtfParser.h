@@ -45,6 +45,7 @@ private:
 
     QByteArrayView m_rtf;
     RtfTokenizer m_tokens;
+    qsizetype m_tokenStart = 0; // where the token in hand begins (or the line ends before it)
     RtfDocumentBuilder &m_builder;
     QList<RtfGroupState> m_stack;
     bool m_starred = false; // "\*" seen: an unknown destination follows

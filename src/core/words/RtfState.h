@@ -96,8 +96,8 @@ struct RtfGroupState {
     RtfCharState character;
     RtfParState paragraph;
     RtfDestination destination = RtfDestination::Text;
-    int unicodeSkip = 1; // \uc
-    qsizetype start = 0; // offset of the group's opening brace
+    int unicodeSkip = 1;        // \uc
+    qsizetype pictureStart = 0; // offset of the \pict word that made the group a picture
 };
 
 } // namespace Orvo::Words

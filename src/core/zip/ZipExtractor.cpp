@@ -4,11 +4,15 @@
 #include "core/zip/ZipArchive.h"
 #include "core/zip/ZipFormat.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -24,6 +28,64 @@ QString lastPart(const QString &entryName)
     const QString name = entryName.endsWith(u'/') ? entryName.chopped(1) : entryName;
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
+
+// The process's umask, read without changing it (umask() would race with other threads).
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:"))
+                    return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+            }
+        }
+        return mode_t(022);
+    }();
+    return mask;
+}
+
+// An extracted file is written under a temporary name beside its target and renamed into place
+// once it is whole, so a failed or cancelled entry never leaves a half-written file under the
+// real name. Unlike QSaveFile it does not flush every file to disk before the rename: extracting
+// thousands of files would wait on the disk thousands of times, several times longer than the
+// work itself, for a guarantee no other unzip tool gives.
+class PartFile final {
+public:
+    explicit PartFile(const QString &target)
+        : m_target(target), m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.")
+                                        + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"))
+    {
+    }
+
+    bool open() { return m_temporary.open(); }
+    QIODevice &device() { return m_temporary; }
+    QString errorString() const { return m_temporary.errorString(); }
+    void cancel() { m_temporary.close(); } // auto-remove deletes it
+
+    bool commit(const QDateTime &modified)
+    {
+        // A temporary file is created owner-only; an extracted one gets the usual permissions.
+        ::fchmod(m_temporary.handle(), 0666 & ~processUmask());
+        m_temporary.setFileTime(modified, QFileDevice::FileModificationTime);
+        if (!m_temporary.flush())
+            return false;
+        const QByteArray from = QFile::encodeName(m_temporary.fileName());
+        m_temporary.close();
+        if (std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_temporary.setAutoRemove(false);
+        return true;
+    }
+    QString commitError() const { return m_error.isEmpty() ? m_temporary.errorString() : m_error; }
+
+private:
+    QString m_target;
+    QTemporaryFile m_temporary;
+    QString m_error;
+};
 
 bool isLink(zip_t *archive, zip_uint64_t index)
 {
@@ -257,11 +319,11 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         zip_file_t *file = zip_fopen_index_encrypted(archive, zip_uint64_t(index), 0,
                                                      encrypted ? passwordBytes.constData() : nullptr);
         int failure = file ? 0 : zip_error_code_zip(zip_get_error(archive));
-        QSaveFile out(target);
+        PartFile out(target);
         quint32 crc = quint32(crc32(0, nullptr, 0));
         qint64 done = 0;
         int lastPercent = -1;
-        if (file && !out.open(QIODevice::WriteOnly)) {
+        if (file && !out.open()) {
             zip_fclose(file);
             error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
             return Result::Failed;
@@ -270,7 +332,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         while (file) {
             if (m_cancel) {
                 zip_fclose(file);
-                out.cancelWriting();
+                out.cancel();
                 return Result::Cancelled;
             }
             const zip_int64_t read = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
@@ -281,7 +343,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
             if (read == 0)
                 break;
             crc = quint32(crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(read)));
-            if (out.write(buffer.constData(), read) != read) {
+            if (out.device().write(buffer.constData(), read) != read) {
                 zip_fclose(file);
                 error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
                 return Result::Failed;
@@ -308,7 +370,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         const bool badPassword = failure == ZIP_ER_WRONGPASSWD || failure == ZIP_ER_NOPASSWD
             || (encrypted && (failure == ZIP_ER_ZLIB || failure == ZIP_ER_CRC));
         if (badPassword) {
-            out.cancelWriting();
+            out.cancel();
             const auto next = m_questions.newPassword(fileName, password);
             if (!next) {
                 m_progress.log(QStringLiteral("...Invalid password for file ") + fileName);
@@ -321,7 +383,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         }
         if (failure == ZIP_ER_CRC || failure == ZIP_ER_ZLIB) {
             // The damaged file is not put in place: a half-right copy would pass for the real one.
-            out.cancelWriting();
+            out.cancel();
             m_questions.badCrc(fileName);
             m_progress.log(QStringLiteral("...Bad CRC for file ") + fileName);
             m_progress.log(QStringLiteral("......Stored CRC is     ") + QString::number(qint32(stat.crc)));
@@ -329,21 +391,17 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
             return Result::Skipped;
         }
         if (failure != 0) {
-            out.cancelWriting();
+            out.cancel();
             error = QStringLiteral("Cannot read %1: %2").arg(entryName, zipErrorText(failure));
             return Result::Failed;
         }
-        if (!out.commit()) {
-            error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+        if (!out.commit(QDateTime::fromSecsSinceEpoch(stat.mtime))) {
+            error = QStringLiteral("Cannot write %1: %2").arg(target, out.commitError());
             return Result::Failed;
         }
         break;
     }
 
-    QFile written(target);
-    if (written.open(QIODevice::ReadWrite))
-        written.setFileTime(QDateTime::fromSecsSinceEpoch(stat.mtime), QFileDevice::FileModificationTime);
-    written.close();
     if (request.retainAttributes) {
         bool known = false;
         const QFileDevice::Permissions permissions = permissionsOf(archive, zip_uint64_t(index), known);

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/fax/TViewFaxForm.h"
 
 #include "core/platform/PrintTarget.h"
@@ -88,10 +89,8 @@ TViewFaxForm::TViewFaxForm(AppContext &context, const QString &caption, QWidget 
     controls->addWidget(zoomBox);
     controls->addWidget(rotationBox);
     topLayout->addLayout(controls, 1);
-    auto *exit = iconButton(QStringLiteral("BtnExit"), standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("Exit"), top);
-    auto *print = iconButton(QStringLiteral("BtnPrint"), standardIcon(QStyle::SP_FileIcon),
-                             QStringLiteral("Print"), top);
+    auto *exit = iconButton(QStringLiteral("BtnExit"), glyph(Glyph::Exit), QStringLiteral("Exit"), top);
+    auto *print = iconButton(QStringLiteral("BtnPrint"), glyph(Glyph::Print), QStringLiteral("Print"), top);
     exit->setAutoRaise(true);
     print->setAutoRaise(true);
     auto *buttons = new QVBoxLayout;

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/organizer/TCalendarPage.h"
 
 #include "core/organizer/CalendarBook.h"
@@ -50,7 +51,7 @@ private:
     Organizer::CalendarBook &m_book;
 };
 
-QIcon icon(QStyle::StandardPixmap pixmap) { return standardIcon(pixmap); }
+QIcon icon(const char *name) { return glyph(name); }
 
 } // namespace
 
@@ -143,8 +144,7 @@ QWidget *TCalendarPage::buildToolbar()
     bar->setFixedHeight(30);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 0);
-    auto add = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint,
-                   void (TCalendarPage::*slot)()) {
+    auto add = [&](const char *name, const char *pixmap, const char *hint, void (TCalendarPage::*slot)()) {
         QToolButton *button =
             iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
         connect(button, &QToolButton::clicked, this, slot);
@@ -154,19 +154,16 @@ QWidget *TCalendarPage::buildToolbar()
     auto *tasksLabel = new QLabel(QStringLiteral("Tasks:"), bar);
     tasksLabel->setObjectName(QStringLiteral("ClLabelTasks"));
     row->addWidget(tasksLabel);
-    add("ClBtnTaskAdd", QStyle::SP_FileIcon, "Add a Task", &TCalendarPage::ClBtnTaskAddClick);
-    add("ClBtnTaskDelete", QStyle::SP_TrashIcon, "Delete a Task", &TCalendarPage::ClBtnTaskDeleteClick);
-    add("BtnYearCal", QStyle::SP_FileDialogDetailedView, "View Yearly Calendar",
-        &TCalendarPage::BtnYearCalClick);
-    add("ClBtnPrint", QStyle::SP_DialogSaveButton, "Print tasks and appointments",
-        &TCalendarPage::ClBtnPrintClick);
+    add("ClBtnTaskAdd", Glyph::Add, "Add a Task", &TCalendarPage::ClBtnTaskAddClick);
+    add("ClBtnTaskDelete", Glyph::Delete, "Delete a Task", &TCalendarPage::ClBtnTaskDeleteClick);
+    add("BtnYearCal", Glyph::YearCalendar, "View Yearly Calendar", &TCalendarPage::BtnYearCalClick);
+    add("ClBtnPrint", Glyph::Print, "Print tasks and appointments", &TCalendarPage::ClBtnPrintClick);
     row->addSpacing(24);
     auto *apptsLabel = new QLabel(QStringLiteral("Appointments:"), bar);
     apptsLabel->setObjectName(QStringLiteral("ClLabelAppts"));
     row->addWidget(apptsLabel);
-    m_apptAdd = add("ClBtnApptAdd", QStyle::SP_FileDialogNewFolder, "Add an Appointment",
-                    &TCalendarPage::ClBtnApptAddClick);
-    m_apptDelete = add("ClBtnApptDelete", QStyle::SP_DialogDiscardButton, "Delete this Appointment",
+    m_apptAdd = add("ClBtnApptAdd", Glyph::Add, "Add an Appointment", &TCalendarPage::ClBtnApptAddClick);
+    m_apptDelete = add("ClBtnApptDelete", Glyph::Delete, "Delete this Appointment",
                        &TCalendarPage::ClBtnApptDeleteClick);
     row->addStretch();
 
@@ -179,8 +176,7 @@ QWidget *TCalendarPage::buildToolbar()
     m_searchEdit->setEnabled(false);
     row->addWidget(m_searchBox);
     row->addWidget(m_searchEdit);
-    m_searchButton = add("ClBtnSearch", QStyle::SP_FileDialogContentsView, "Begin search",
-                         &TCalendarPage::ClBtnSearchClick);
+    m_searchButton = add("ClBtnSearch", Glyph::Search, "Begin search", &TCalendarPage::ClBtnSearchClick);
     m_searchButton->setEnabled(false);
     connect(m_searchBox, &QCheckBox::toggled, this, &TCalendarPage::ClCheckBoxSearchClick);
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &TCalendarPage::ClBtnSearchClick);
@@ -193,20 +189,18 @@ QWidget *TCalendarPage::buildNavigation()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    auto arrow = [&](const char *name, QStyle::StandardPixmap pixmap, const char *hint,
-                     void (TCalendarPage::*slot)()) {
+    auto arrow = [&](const char *name, const char *pixmap, const char *hint, void (TCalendarPage::*slot)()) {
         QToolButton *button =
             iconButton(QString::fromLatin1(name), icon(pixmap), QString::fromLatin1(hint), bar);
         connect(button, &QToolButton::clicked, this, slot);
         return button;
     };
-    m_yearDown = arrow("ClBtnYearDown", QStyle::SP_MediaSeekBackward, "Previous year",
-                       &TCalendarPage::ClBtnYearDownClick);
+    m_yearDown =
+        arrow("ClBtnYearDown", Glyph::PreviousYear, "Previous year", &TCalendarPage::ClBtnYearDownClick);
     m_monthDown =
-        arrow("ClBtnMonthDown", QStyle::SP_ArrowLeft, "Previous month", &TCalendarPage::ClBtnMonthDownClick);
-    m_monthUp = arrow("ClBtnMonthUp", QStyle::SP_ArrowRight, "Next month", &TCalendarPage::ClBtnMonthUpClick);
-    m_yearUp =
-        arrow("ClBtnYearUp", QStyle::SP_MediaSeekForward, "Next year", &TCalendarPage::ClBtnYearUpClick);
+        arrow("ClBtnMonthDown", Glyph::Previous, "Previous month", &TCalendarPage::ClBtnMonthDownClick);
+    m_monthUp = arrow("ClBtnMonthUp", Glyph::Next, "Next month", &TCalendarPage::ClBtnMonthUpClick);
+    m_yearUp = arrow("ClBtnYearUp", Glyph::NextYear, "Next year", &TCalendarPage::ClBtnYearUpClick);
 
     m_month = new QComboBox(bar);
     m_month->setObjectName(QStringLiteral("ClComboBoxMonth"));

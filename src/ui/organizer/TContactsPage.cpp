@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/organizer/TContactsPage.h"
 
 #include "core/platform/Clock.h"
@@ -44,10 +45,8 @@ void TContactsPage::buildControls()
     bar->setFixedHeight(30);
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint,
-                      void (TContactsPage::*slot)()) {
-        QToolButton *b =
-            iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+    auto button = [&](const char *name, const char *icon, const char *hint, void (TContactsPage::*slot)()) {
+        QToolButton *b = iconButton(QString::fromLatin1(name), glyph(icon), QString::fromLatin1(hint), bar);
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };
@@ -57,19 +56,15 @@ void TContactsPage::buildControls()
         tools->addWidget(caption);
     };
     label("CbLabelContacts", QStringLiteral("Contacts:"));
-    button("CbBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new Contact", &TContactsPage::CbBtnAddClick);
-    button("CbBtnDelete", QStyle::SP_TrashIcon, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
-    button("CbBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit a Contact entry",
-           &TContactsPage::CbBtnEditClick);
-    button("CbBtnPhone", QStyle::SP_DriveNetIcon, "Dial this phone number", &TContactsPage::CbBtnPhoneClick);
-    button("CbBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of Contacts",
-           &TContactsPage::CbBtnPrintClick);
+    button("CbBtnAdd", Glyph::Add, "Add a new Contact", &TContactsPage::CbBtnAddClick);
+    button("CbBtnDelete", Glyph::Delete, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
+    button("CbBtnEdit", Glyph::Edit, "Edit a Contact entry", &TContactsPage::CbBtnEditClick);
+    button("CbBtnPhone", Glyph::Dial, "Dial this phone number", &TContactsPage::CbBtnPhoneClick);
+    button("CbBtnPrint", Glyph::Print, "Print a list of Contacts", &TContactsPage::CbBtnPrintClick);
     tools->addSpacing(24);
     label("CbLabelNotes", QStringLiteral("Notes:"));
-    button("CbBtnAddNote", QStyle::SP_FileIcon, "Add a new Note for this Contact",
-           &TContactsPage::CbBtnAddNoteClick);
-    button("CbBtnNoteDelete", QStyle::SP_DialogDiscardButton, "Delete this Note",
-           &TContactsPage::CbBtnNoteDeleteClick);
+    button("CbBtnAddNote", Glyph::Add, "Add a new Note for this Contact", &TContactsPage::CbBtnAddNoteClick);
+    button("CbBtnNoteDelete", Glyph::Delete, "Delete this Note", &TContactsPage::CbBtnNoteDeleteClick);
     tools->addStretch();
     layout->addWidget(bar);
 

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/organizer/TRefDocFileForm.h"
 
 #include "core/organizer/ReferenceDocuments.h"
@@ -68,13 +69,12 @@ TRefDocFileForm::TRefDocFileForm(ReferenceDocumentFile &file, QWidget *parent) :
                           QStringLiteral("Cancel changes"));
     QPushButton *exit =
         textButton(QStringLiteral("BtnExit"), QStringLiteral("E&xit"), this, QStringLiteral("Exit"));
-    m_add->setIcon(standardIcon(QStyle::SP_FileIcon));
-    m_delete->setIcon(standardIcon(QStyle::SP_TrashIcon));
-    m_edit->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
-    m_ok->setIcon(standardIcon(QStyle::SP_DialogApplyButton));
-    m_cancel->setIcon(standardIcon(QStyle::SP_DialogCancelButton));
-    exit->setIcon(
-        QIcon::fromTheme(QStringLiteral("application-exit"), standardIcon(QStyle::SP_DialogCloseButton)));
+    m_add->setIcon(glyph(Glyph::Add));
+    m_delete->setIcon(glyph(Glyph::Delete));
+    m_edit->setIcon(glyph(Glyph::Edit));
+    m_ok->setIcon(glyph(Glyph::Accept));
+    m_cancel->setIcon(glyph(Glyph::Cancel));
+    exit->setIcon(glyph(Glyph::Exit));
     for (QPushButton *button : {m_add, m_delete, m_edit, m_ok, m_cancel, exit})
         button->setAutoDefault(false);
     connect(m_add, &QPushButton::clicked, this, &TRefDocFileForm::BtnAddClick);
@@ -117,14 +117,14 @@ QWidget *TRefDocFileForm::buildNavigator()
     const struct {
         const char *name;
         const char *hint;
-        QStyle::StandardPixmap icon;
+        const char *icon;
         bool (Store::Table::*move)();
-    } moves[] = {{"NavFirst", "First record", QStyle::SP_MediaSkipBackward, &Store::Table::first},
-                 {"NavPrior", "Prior record", QStyle::SP_MediaSeekBackward, &Store::Table::prior},
-                 {"NavNext", "Next record", QStyle::SP_MediaSeekForward, &Store::Table::next},
-                 {"NavLast", "Last record", QStyle::SP_MediaSkipForward, &Store::Table::last}};
+    } moves[] = {{"NavFirst", "First record", Glyph::First, &Store::Table::first},
+                 {"NavPrior", "Prior record", Glyph::Previous, &Store::Table::prior},
+                 {"NavNext", "Next record", Glyph::Next, &Store::Table::next},
+                 {"NavLast", "Last record", Glyph::Last, &Store::Table::last}};
     for (const auto &move : moves) {
-        QToolButton *button = iconButton(QString::fromLatin1(move.name), standardIcon(move.icon),
+        QToolButton *button = iconButton(QString::fromLatin1(move.name), glyph(move.icon),
                                          QString::fromLatin1(move.hint), m_navigator);
         connect(button, &QToolButton::clicked, this, [&table, step = move.move] { (table.*step)(); });
         row->addWidget(button);

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/organizer/TRefDocForm.h"
 
 #include "core/organizer/ReferenceDocuments.h"
@@ -52,10 +53,9 @@ TRefDocForm::TRefDocForm(Organizer::ReferenceDocuments &documents, QWidget *pare
 
     QPushButton *copy = textButton(QStringLiteral("BtnCopy"), QStringLiteral("&Copy"), this,
                                    QStringLiteral("Copy this document into a new document"));
-    copy->setIcon(standardIcon(QStyle::SP_FileDialogNewFolder));
+    copy->setIcon(glyph(Glyph::Copy));
     QPushButton *exit = textButton(QStringLiteral("BtnExit"), QStringLiteral("&Exit"), this);
-    exit->setIcon(
-        QIcon::fromTheme(QStringLiteral("application-exit"), standardIcon(QStyle::SP_DialogCloseButton)));
+    exit->setIcon(glyph(Glyph::Exit));
     copy->setEnabled(!table.isEmpty());
     connect(copy, &QPushButton::clicked, this, &TRefDocForm::BtnCopyClick);
     connect(exit, &QPushButton::clicked, this, &TRefDocForm::BtnExitClick);

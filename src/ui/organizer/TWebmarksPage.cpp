@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/organizer/TWebmarksPage.h"
 
 #include "core/store/TDataMod.h"
@@ -36,22 +37,16 @@ void TWebmarksPage::buildControls()
     bar->setFixedHeight(30);
     auto *tools = new QHBoxLayout(bar);
     tools->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char *name, QStyle::StandardPixmap icon, const char *hint,
-                      void (TWebmarksPage::*slot)()) {
-        QToolButton *b =
-            iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), bar);
+    auto button = [&](const char *name, const char *icon, const char *hint, void (TWebmarksPage::*slot)()) {
+        QToolButton *b = iconButton(QString::fromLatin1(name), glyph(icon), QString::fromLatin1(hint), bar);
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
         return b;
     };
-    m_add = button("WmBtnAdd", QStyle::SP_FileDialogNewFolder, "Add a new webmark",
-                   &TWebmarksPage::WmBtnAddClick);
-    m_delete =
-        button("WmBtnDelete", QStyle::SP_TrashIcon, "Delete this webmark", &TWebmarksPage::WmBtnDeleteClick);
-    m_edit = button("WmBtnEdit", QStyle::SP_FileDialogDetailedView, "Edit this webmark",
-                    &TWebmarksPage::WmBtnEditClick);
-    m_print = button("WmBtnPrint", QStyle::SP_DialogSaveButton, "Print a list of webmarks",
-                     &TWebmarksPage::WmBtnPrintClick);
+    m_add = button("WmBtnAdd", Glyph::Add, "Add a new webmark", &TWebmarksPage::WmBtnAddClick);
+    m_delete = button("WmBtnDelete", Glyph::Delete, "Delete this webmark", &TWebmarksPage::WmBtnDeleteClick);
+    m_edit = button("WmBtnEdit", Glyph::Edit, "Edit this webmark", &TWebmarksPage::WmBtnEditClick);
+    m_print = button("WmBtnPrint", Glyph::Print, "Print a list of webmarks", &TWebmarksPage::WmBtnPrintClick);
     tools->addSpacing(16);
 
     m_sort = new QComboBox(bar);
@@ -67,7 +62,7 @@ void TWebmarksPage::buildControls()
 
     m_searchMode = new QCheckBox(QStringLiteral("Search For:"), bar);
     m_searchMode->setObjectName(QStringLiteral("WmCheckBoxSearch"));
-    connect(m_searchMode, &QCheckBox::clicked, this, &TWebmarksPage::WmCheckBoxSearchClick);
+    connect(m_searchMode, &QCheckBox::toggled, this, &TWebmarksPage::WmCheckBoxSearchClick);
     m_searchText = new QLineEdit(bar);
     m_searchText->setObjectName(QStringLiteral("WmEditSearch"));
     m_searchText->setAccessibleName(QStringLiteral("Search For:"));
@@ -124,10 +119,8 @@ void TWebmarksPage::WmBtnAddClick()
 {
     // The tray's add entry may arrive in search mode: leave it first, so the new webmark is
     // added to the list itself and shown there.
-    if (m_list.isSearching()) {
+    if (m_list.isSearching())
         m_searchMode->setChecked(false);
-        WmCheckBoxSearchClick();
-    }
     if (m_list.beginNew())
         runEntryDialog();
 }

@@ -37,9 +37,4 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-QIcon standardIcon(int standardPixmap)
-{
-    return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardPixmap));
-}
-
 } // namespace Orvo::Ui

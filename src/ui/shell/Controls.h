@@ -23,7 +23,5 @@ QPushButton *textButton(const QString &objectName, const QString &caption, QWidg
                         const QString &hint = {});
 /// A label tied to the edit it describes, so the edit has a name for assistive tools.
 QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent);
-/// A standard icon of the current style, by its QStyle::StandardPixmap number.
-QIcon standardIcon(int standardPixmap);
 
 } // namespace Orvo::Ui

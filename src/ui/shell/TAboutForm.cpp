@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TAboutForm.h"
 
 #include "core/platform/Opener.h"
@@ -19,7 +20,7 @@ TAboutForm::TAboutForm(Platform::Opener &opener, QWidget *parent) : QDialog(pare
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
-    icon->setPixmap(standardIcon(QStyle::SP_DesktopIcon).pixmap(48, 48));
+    icon->setPixmap(programIcon().pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     auto *product = new QLabel(QString::fromLatin1(Platform::ApplicationTitle), this);
     product->setObjectName(QStringLiteral("ProductName"));

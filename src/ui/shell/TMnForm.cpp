@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TMnForm.h"
 
 #include "ui/mail/TEmailPage.h"
@@ -67,7 +68,7 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
 {
     setObjectName(QStringLiteral("TMnForm"));
     setWindowTitle(QString::fromLatin1(Platform::ApplicationTitle));
-    setWindowIcon(standardIcon(QStyle::SP_DesktopIcon));
+    setWindowIcon(programIcon());
     resize(800, 560);
 
     auto *central = new QWidget(this);
@@ -122,36 +123,26 @@ void TMnForm::buildTopBar()
 
     const struct {
         const char *name;
-        const char *themeIcon;
-        QStyle::StandardPixmap icon;
+        const char *icon;
         const char *hint;
         void (TMnForm::*slot)();
     } buttons[] = {
-        {"BtnNetConnect", "network-wired", QStyle::SP_DriveNetIcon, "Connect to Internet",
-         &TMnForm::BtnNetConnectClick},
-        {"MnBtnSetup", "preferences-system", QStyle::SP_FileDialogDetailedView, "Setup",
-         &TMnForm::MnBtnSetupClick},
-        {"MnBtnHelp", "help-contents", QStyle::SP_DialogHelpButton, "Help", &TMnForm::MnBtnHelpClick},
-        {"MnBtnAbout", "help-about", QStyle::SP_MessageBoxInformation, "About Orvo Office...",
-         &TMnForm::MnBtnAboutClick},
-        {"MnBtnExit", "application-exit", QStyle::SP_DialogCloseButton, "Exit Orvo Office ",
-         &TMnForm::MnBtnExitClick},
+        {"BtnNetConnect", Glyph::Connect, "Connect to Internet", &TMnForm::BtnNetConnectClick},
+        {"MnBtnSetup", Glyph::Setup, "Setup", &TMnForm::MnBtnSetupClick},
+        {"MnBtnHelp", Glyph::Help, "Help", &TMnForm::MnBtnHelpClick},
+        {"MnBtnAbout", Glyph::About, "About Orvo Office...", &TMnForm::MnBtnAboutClick},
+        {"MnBtnExit", Glyph::Exit, "Exit Orvo Office ", &TMnForm::MnBtnExitClick},
     };
     for (const auto &entry : buttons) {
-        auto *button =
-            iconButton(QString::fromLatin1(entry.name),
-                       QIcon::fromTheme(QString::fromLatin1(entry.themeIcon), standardIcon(entry.icon)),
-                       QString::fromLatin1(entry.hint), bar);
+        auto *button = iconButton(QString::fromLatin1(entry.name), glyph(entry.icon),
+                                  QString::fromLatin1(entry.hint), bar);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
     }
     // Without a system tray the tray menu's commands stay reachable from here.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        auto *menuButton =
-            iconButton(QStringLiteral("MnBtnTrayMenu"),
-                       QIcon::fromTheme(QStringLiteral("open-menu"),
-                                        standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)),
-                       QStringLiteral("Quick commands"), bar);
+        auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"), glyph(Glyph::QuickCommands),
+                                      QStringLiteral("Quick commands"), bar);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setMenu(m_trayMenu);
         layout->addWidget(menuButton);

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TReferencePage.h"
 
 #include "core/organizer/ReferenceDocuments.h"
@@ -60,8 +61,8 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
         auto *layout = new QVBoxLayout(group);
         auto *logButton = textButton(logName, QStringLiteral("View Log"), group);
         auto *viewButton = textButton(viewName, QStringLiteral("View Faxes"), group);
-        logButton->setIcon(standardIcon(QStyle::SP_FileDialogDetailedView));
-        viewButton->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
+        logButton->setIcon(glyph(Glyph::Log));
+        viewButton->setIcon(glyph(Glyph::View));
         layout->addWidget(logButton);
         layout->addWidget(viewButton);
         connect(logButton, &QPushButton::clicked, this, log);

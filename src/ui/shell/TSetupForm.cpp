@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TSetupForm.h"
 
 #include "core/store/TDataMod.h"
@@ -34,21 +35,6 @@ void paintLightYellow(QLabel *label)
     label->setPalette(palette);
     label->setFrameShape(QFrame::StyledPanel);
     label->setMargin(2);
-}
-
-/// The font button's glyph: a serif "A" like the word processor's font command.
-QIcon fontGlyph()
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(18);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 128));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("A"));
-    return QIcon(pixmap);
 }
 
 void setTextIfChanged(QLineEdit *edit, const QString &text)
@@ -183,7 +169,8 @@ QWidget *TSetupForm::buildUserPage()
     auto *words = new QGroupBox(QStringLiteral("Orvo Words"), page);
     words->setObjectName(QStringLiteral("GpBxOrvoWords"));
     auto *wordsGrid = new QGridLayout(words);
-    auto *font = iconButton(QStringLiteral("BtnFont"), fontGlyph(), QStringLiteral("Default font"), words);
+    auto *font =
+        iconButton(QStringLiteral("BtnFont"), glyph(Glyph::Font), QStringLiteral("Default font"), words);
     connect(font, &QToolButton::clicked, m_editor, &SetupEditor::chooseFont);
     m_fontName = new QLabel(words);
     m_fontName->setObjectName(QStringLiteral("LblFontName"));
@@ -216,18 +203,18 @@ QWidget *TSetupForm::buildEmailPage()
     auto *bar = new QHBoxLayout;
     const struct {
         const char *name;
-        QStyle::StandardPixmap icon;
+        const char *icon;
         const char *hint;
     } tools[] = {
-        {"BtnAdd", QStyle::SP_FileDialogNewFolder, "Add an account"},
-        {"BtnDelete", QStyle::SP_TrashIcon, "Delete the account"},
-        {"BtnEdit", QStyle::SP_FileDialogContentsView, "Edit the account"},
-        {"BtnOK", QStyle::SP_DialogApplyButton, "Save the account"},
-        {"BtnCancel", QStyle::SP_DialogCancelButton, "Cancel the account changes"},
+        {"BtnAdd", Glyph::Add, "Add an account"},
+        {"BtnDelete", Glyph::Delete, "Delete the account"},
+        {"BtnEdit", Glyph::Edit, "Edit the account"},
+        {"BtnOK", Glyph::Accept, "Save the account"},
+        {"BtnCancel", Glyph::Cancel, "Cancel the account changes"},
     };
     QToolButton **targets[] = {&m_btnAdd, &m_btnDelete, &m_btnEdit, &m_btnOk, &m_btnCancel};
     for (int i = 0; i < 5; ++i) {
-        *targets[i] = iconButton(QString::fromLatin1(tools[i].name), standardIcon(tools[i].icon),
+        *targets[i] = iconButton(QString::fromLatin1(tools[i].name), glyph(tools[i].icon),
                                  QString::fromLatin1(tools[i].hint), page);
         bar->addWidget(*targets[i]);
     }

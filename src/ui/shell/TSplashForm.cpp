@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/shell/TSplashForm.h"
 
 #include "core/platform/Prompter.h"
@@ -22,7 +23,7 @@ TSplashForm::TSplashForm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 24, 30, 24);
     auto *icon = new QLabel(this);
-    icon->setPixmap(standardIcon(QStyle::SP_DesktopIcon).pixmap(48, 48));
+    icon->setPixmap(programIcon().pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     auto *product = new QLabel(QString::fromLatin1(Platform::ApplicationTitle), this);
     QFont big = product->font();

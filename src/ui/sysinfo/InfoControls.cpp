@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/sysinfo/InfoControls.h"
 
 #include "ui/shell/Controls.h"
@@ -28,8 +29,7 @@ QLabel *infoValue(const QString &objectName, QWidget *parent, int minimumWidth)
 QPushButton *infoExitButton(QWidget *parent)
 {
     QPushButton *exit = textButton(QStringLiteral("BtnExit"), QStringLiteral("&Exit"), parent);
-    exit->setIcon(
-        QIcon::fromTheme(QStringLiteral("application-exit"), standardIcon(QStyle::SP_DialogCloseButton)));
+    exit->setIcon(glyph(Glyph::Exit));
     return exit;
 }
 

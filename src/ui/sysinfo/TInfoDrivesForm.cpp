@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/sysinfo/TInfoDrivesForm.h"
 
 #include "core/sysinfo/InfoTexts.h"
@@ -107,7 +108,7 @@ TInfoDrivesForm::TInfoDrivesForm(const QList<SysInfo::DriveFacts> &volumes, Read
     details->addLayout(pieColumn);
 
     QPushButton *ok = textButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"), this);
-    ok->setIcon(standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIcon(glyph(Glyph::Accept));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/sysinfo/TInfoMemForm.h"
 
 #include "core/sysinfo/InfoTexts.h"
@@ -61,7 +62,7 @@ TInfoMemForm::TInfoMemForm(Reader read, QWidget *parent) : QDialog(parent), m_re
                          "PieVirtual", nullptr);
 
     QPushButton *refresh = textButton(QStringLiteral("BtnRefresh"), QStringLiteral("&Refresh"), this);
-    refresh->setIcon(standardIcon(QStyle::SP_BrowserReload));
+    refresh->setIcon(glyph(Glyph::Refresh));
     QPushButton *exit = infoExitButton(this);
     connect(refresh, &QPushButton::clicked, this, &TInfoMemForm::BtnRefreshClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/sysinfo/TInfoVidForm.h"
 
 #include "core/sysinfo/InfoTexts.h"
@@ -37,7 +38,7 @@ TInfoVidForm::TInfoVidForm(const SysInfo::VideoFacts &facts, QWidget *parent)
         form->addRow(new QLabel(QString::fromLatin1(field[1]), this), label);
     }
     QPushButton *ok = textButton(QStringLiteral("BitBtn1"), QStringLiteral("OK"), this);
-    ok->setIcon(standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIcon(glyph(Glyph::Accept));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/utilities/TConvertForm.h"
 
 #include "core/platform/Prompter.h"
@@ -48,9 +49,13 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
         *kind.button = new QRadioButton(QString::fromLatin1(kind.caption), m_measure);
         (*kind.button)->setObjectName(QString::fromLatin1(kind.name));
         categories->addWidget(*kind.button);
-        connect(*kind.button, &QRadioButton::clicked, this, kind.slot);
+        // toggled, not clicked: a category chosen by the arrow keys or by assistive technology
+        // switches the unit lists too. Only the button turned on acts.
+        connect(*kind.button, &QRadioButton::toggled, this, [this, slot = kind.slot](bool on) {
+            if (on)
+                (this->*slot)();
+        });
     }
-    m_area->setChecked(true);
 
     m_fromUnits = new QComboBox(this);
     m_fromUnits->setObjectName(QStringLiteral("CmBxFromUnits"));
@@ -64,7 +69,7 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     m_result = new QLineEdit(this);
     m_result->setObjectName(QStringLiteral("EditResult"));
     m_result->setReadOnly(true);
-    m_exit = new QPushButton(standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    m_exit = new QPushButton(glyph(Glyph::Exit), QString(), this);
     m_exit->setObjectName(QStringLiteral("BtnExit"));
     m_exit->setToolTip(QStringLiteral("Exit"));
     m_exit->setAccessibleName(QStringLiteral("Exit"));
@@ -96,7 +101,7 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     FormCreate();
 }
 
-void TConvertForm::FormCreate() { RBtnAreaClick(); }
+void TConvertForm::FormCreate() { m_area->setChecked(true); }
 
 void TConvertForm::showEvent(QShowEvent *event)
 {

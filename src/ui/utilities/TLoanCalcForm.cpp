@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/utilities/TLoanCalcForm.h"
 
 #include "core/platform/PrintTarget.h"
@@ -89,14 +90,13 @@ TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, Platform::PrintTarget
         ++column;
     }
 
-    m_calc = iconButton(QStringLiteral("BtnCalc"), standardIcon(QStyle::SP_DialogApplyButton),
+    m_calc = iconButton(QStringLiteral("BtnCalc"), glyph(Glyph::Calculate),
                         QStringLiteral("Calculate the payment"), this);
-    m_tableCalc = iconButton(QStringLiteral("BtnTableCalc"), standardIcon(QStyle::SP_FileDialogDetailedView),
+    m_tableCalc = iconButton(QStringLiteral("BtnTableCalc"), glyph(Glyph::Table),
                              QStringLiteral("Display amortization table"), this);
-    m_tablePrint = iconButton(QStringLiteral("BtnTablePrint"), standardIcon(QStyle::SP_DialogSaveButton),
+    m_tablePrint = iconButton(QStringLiteral("BtnTablePrint"), glyph(Glyph::Print),
                               QStringLiteral("Print amortization table"), this);
-    m_exit = iconButton(QStringLiteral("BtnExit"), standardIcon(QStyle::SP_DialogCloseButton),
-                        QStringLiteral("Exit"), this);
+    m_exit = iconButton(QStringLiteral("BtnExit"), glyph(Glyph::Exit), QStringLiteral("Exit"), this);
     auto *buttons = new QHBoxLayout;
     for (QToolButton *button : {m_calc, m_tableCalc, m_tablePrint, m_exit}) {
         button->setFixedSize(40, 40);

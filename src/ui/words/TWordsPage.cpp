@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/words/TWordsPage.h"
 
 #include "ui/fax/FaxCommands.h"
@@ -114,7 +115,7 @@ QWidget *TWordsPage::buildToolbar()
          &TWordsPage::WpBtnFontClick},
     };
     for (const auto &entry : buttons) {
-        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(entry.theme), standardIcon(entry.fallback));
+        const QIcon icon = glyph(entry.theme);
         QToolButton *button =
             iconButton(QString::fromLatin1(entry.name), icon, QString::fromLatin1(entry.hint), bar);
         row->addWidget(button);

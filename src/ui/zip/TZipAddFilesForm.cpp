@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/zip/TZipAddFilesForm.h"
 
 #include "core/platform/Prompter.h"
@@ -33,7 +34,7 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
     m_rootDir->setObjectName(QStringLiteral("RootDir"));
     m_rootDir->setReadOnly(true);
     m_rootDir->setAccessibleName(rootGroup->title());
-    auto *rootButton = iconButton(QStringLiteral("RootDirBtn"), standardIcon(QStyle::SP_DirOpenIcon),
+    auto *rootButton = iconButton(QStringLiteral("RootDirBtn"), glyph(Glyph::Folder),
                                   QStringLiteral("Specify path for wildcards without paths"), rootGroup);
     m_relativeDir = new QCheckBox(QStringLiteral("Save Relative Dir Info"), rootGroup);
     m_relativeDir->setObjectName(QStringLiteral("RelativeDir"));
@@ -44,7 +45,7 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
 
     auto *filesGroup = new QGroupBox(QStringLiteral("Select files and add wildcards"), this);
     auto *selectButton =
-        iconButton(QStringLiteral("SelectFilesBtn"), standardIcon(QStyle::SP_FileIcon),
+        iconButton(QStringLiteral("SelectFilesBtn"), glyph(Glyph::Files),
                    QStringLiteral("Add files and/or wildcards to list.  You may repeat this."), filesGroup);
     m_wildcards = new QLineEdit(filesGroup);
     m_wildcards->setObjectName(QStringLiteral("Wildcards"));

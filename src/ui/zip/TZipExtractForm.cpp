@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/zip/TZipExtractForm.h"
 
 #include "core/platform/Prompter.h"
@@ -28,7 +29,7 @@ TZipExtractForm::TZipExtractForm(Platform::Prompter &prompter, QWidget *parent)
     m_destDir = new QLineEdit(destGroup);
     m_destDir->setObjectName(QStringLiteral("DestDir"));
     m_destDir->setAccessibleName(destGroup->title());
-    auto *dirButton = iconButton(QStringLiteral("DirBtn"), standardIcon(QStyle::SP_DirOpenIcon),
+    auto *dirButton = iconButton(QStringLiteral("DirBtn"), glyph(Glyph::Folder),
                                  QStringLiteral("Choose the folder"), destGroup);
     auto *destLayout = new QHBoxLayout(destGroup);
     destLayout->addWidget(m_destDir, 1);

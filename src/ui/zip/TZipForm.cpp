@@ -1,3 +1,4 @@
+#include "ui/shell/Glyphs.h"
 #include "ui/zip/TZipForm.h"
 
 #include "core/platform/Opener.h"
@@ -100,30 +101,25 @@ void TZipForm::buildControls()
     auto *tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(2, 0, 2, 0);
     tools->setSpacing(1);
-    const auto tool = [&](const char *name, QStyle::StandardPixmap icon, const char *hint,
-                          void (TZipForm::*slot)()) {
-        auto *button =
-            iconButton(QString::fromLatin1(name), standardIcon(icon), QString::fromLatin1(hint), toolBar);
+    const auto tool = [&](const char *name, const char *icon, const char *hint, void (TZipForm::*slot)()) {
+        auto *button = iconButton(QString::fromLatin1(name), glyph(icon), QString::fromLatin1(hint), toolBar);
         connect(button, &QToolButton::clicked, this, slot);
         tools->addWidget(button);
         return button;
     };
-    m_newZip = tool("NewZipBtn", QStyle::SP_FileIcon, "Create new zip file", &TZipForm::NewZipBtnClick);
-    m_openZip =
-        tool("OpenZipBtn", QStyle::SP_DialogOpenButton, "Open a zip file", &TZipForm::OpenZipBtnClick);
-    m_extract =
-        tool("BtnExtractFiles", QStyle::SP_ArrowDown, "Extract file(s)", &TZipForm::BtnExtractFilesClick);
-    m_cancel = tool("BtnCancel", QStyle::SP_BrowserStop, "Cancel", &TZipForm::BtnCancelClick);
-    m_addFiles = tool("BtnAddFileToZip", QStyle::SP_ArrowUp, "Add file(s) to zip file",
-                      &TZipForm::BtnAddFileToZipClick);
-    m_delete = tool("BtnDelete", QStyle::SP_TrashIcon, "Delete selected file(s) from zip file",
-                    &TZipForm::BtnDeleteClick);
-    m_zipComment = tool("ZipCommentBtn", QStyle::SP_FileDialogDetailedView, "Edit Zip Comment",
-                        &TZipForm::ZipCommentBtnClick);
-    m_fileComment = tool("FileCommentBtn", QStyle::SP_FileDialogInfoView, "Edit File Comment",
-                         &TZipForm::FileCommentBtnClick);
+    m_newZip = tool("NewZipBtn", Glyph::New, "Create new zip file", &TZipForm::NewZipBtnClick);
+    m_openZip = tool("OpenZipBtn", Glyph::Open, "Open a zip file", &TZipForm::OpenZipBtnClick);
+    m_extract = tool("BtnExtractFiles", Glyph::Extract, "Extract file(s)", &TZipForm::BtnExtractFilesClick);
+    m_cancel = tool("BtnCancel", Glyph::Cancel, "Cancel", &TZipForm::BtnCancelClick);
+    m_addFiles =
+        tool("BtnAddFileToZip", Glyph::Add, "Add file(s) to zip file", &TZipForm::BtnAddFileToZipClick);
+    m_delete =
+        tool("BtnDelete", Glyph::Delete, "Delete selected file(s) from zip file", &TZipForm::BtnDeleteClick);
+    m_zipComment = tool("ZipCommentBtn", Glyph::Comment, "Edit Zip Comment", &TZipForm::ZipCommentBtnClick);
+    m_fileComment =
+        tool("FileCommentBtn", Glyph::Comment, "Edit File Comment", &TZipForm::FileCommentBtnClick);
     tools->addStretch();
-    m_exit = tool("BtnExit", QStyle::SP_DialogCloseButton, "Exit", &TZipForm::OnExitBtn);
+    m_exit = tool("BtnExit", Glyph::Exit, "Exit", &TZipForm::OnExitBtn);
     for (QToolButton *button : {m_extract, m_cancel, m_addFiles, m_delete, m_zipComment, m_fileComment})
         button->setEnabled(false);
 
