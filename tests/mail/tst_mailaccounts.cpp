@@ -60,9 +60,18 @@ private slots:
         QVERIFY(!accounts.isEditing());
         QCOMPARE(fx.data().MlAcctTbl().text("SmtpServer"), QString("smtp.example.org"));
 
+        // Untouched boxes are stored unticked, never empty.
+        QVERIFY(accounts.addAccount());
+        QVERIFY(accounts.setField("SmtpServer", "smtp.two.org"));
+        QVERIFY(accounts.saveAccount());
+        for (const char *box : {"DialUp", "ReturnAddress"}) {
+            const QVariant stored = fx.data().MlAcctTbl().value(box);
+            QVERIFY2(!stored.isNull() && !stored.toBool(), box);
+        }
+
         QVERIFY(accounts.addAccount());
         accounts.cancelAccountEdit();
-        QCOMPARE(accounts.count(), 1);
+        QCOMPARE(accounts.count(), 2);
     }
 
     void deleteAsksAndCounts_data()

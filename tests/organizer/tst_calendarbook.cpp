@@ -121,8 +121,9 @@ private slots:
         for (const QString &line : text.split('\n'))
             if (!line.trimmed().isEmpty())
                 lines << line.simplified();
-        QVERIFY2(lines.size() == 11, qPrintable(lines.join(" | ")));
+        QVERIFY2(lines.size() == 12, qPrintable(lines.join(" | ")));
         QVERIFY(lines[0].contains("Calendar Tasks & Appointments") && lines[0].contains("Page 1"));
+        QVERIFY(lines.takeAt(1).startsWith(QString(40, '_'))); // the rule under the page header
         const QString date = QLocale::system().toString(QDate(2025, 1, 3), QLocale::ShortFormat);
         QCOMPARE(lines.mid(1),
                  QStringList(

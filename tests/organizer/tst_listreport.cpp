@@ -109,6 +109,48 @@ private slots:
         }
     }
 
+    void longValuesArePrintedWhole()
+    {
+        // Values wider than their column wrap and grow the band: a long address, a long task
+        // and an address without spaces, all in full on paper.
+        const QString address =
+            QStringLiteral("Flat 12, The Old Grain Store, 145 Riverside Industrial Estate Road, "
+                           "Little Hampton upon Avon");
+        const QString task =
+            QStringLiteral("Collect the signed lease renewal documents from the agent before "
+                           "the office closes for the winter holidays");
+        const QString link = QStringLiteral("https://example.org/a/very/long/path/without/any/spaces/"
+                                            "that/is/wider/than/its/column/index.html");
+        ListReport report(QStringLiteral("Long values"));
+        report.setColumns(
+            {{QStringLiteral("Name"), 1}, {QStringLiteral("Address"), 2}, {QStringLiteral("URL"), 1}});
+        // One value a row: pdftotext would interleave the lines of cells side by side.
+        report.addRow({task});
+        report.addRow({QString(), address});
+        report.addRow({QString(), QString(), link});
+        report.addRow({QStringLiteral("After")});
+        QTemporaryDir dir;
+        QString text = printed(report, dir).join(QString());
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (QString value : {address, task, link})
+            QVERIFY2(text.contains(value.remove(QLatin1Char(' '))), qPrintable(value));
+        QVERIFY(text.indexOf(QStringLiteral("After")) > text.indexOf(QStringLiteral("winterholidays")));
+    }
+
+    void headerRuleUnderUntitledColumns()
+    {
+        ListReport report(QStringLiteral("Calendar Tasks & Appointments"));
+        report.setHeaderRule(true);
+        report.addHeading(QStringLiteral("Tasks"));
+        QTemporaryDir dir;
+        const QStringList pages = printed(report, dir);
+        QCOMPARE(pages.size(), 1);
+        const QStringList lines = pages.first().trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY2(lines[1].trimmed().startsWith(QString(40, QLatin1Char('_'))), qPrintable(lines[1]));
+        QCOMPARE(lines[2].trimmed(), QStringLiteral("Tasks"));
+    }
+
     void failureIsReportedAndLeavesNoFile()
     {
         ListReport report(QStringLiteral("Webmarks List"));

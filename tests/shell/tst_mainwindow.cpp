@@ -106,6 +106,29 @@ private slots:
         Ui::TMnForm window(fixture.context());
         QCOMPARE(window.pages()->count(), 7);
         QCOMPARE(window.pages()->widget(1)->objectName(), QStringLiteral("CbTabSheet"));
+
+        // Setup has nothing to show, and says why.
+        fixture.prompter.clear();
+        window.findChild<QToolButton *>(QStringLiteral("MnBtnSetup"))->click();
+        QCOMPARE(fixture.prompter.log.size(), 1);
+        QCOMPARE(fixture.prompter.log.first().kind, Platform::Prompter::Kind::Error);
+        QVERIFY(fixture.prompter.shown.first().contains(QStringLiteral("data store")));
+    }
+
+    void desktopKeysForHelpAndExit()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY(Ui::TMnForm::prepareProgramFolder(fixture.context()));
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F1);
+        auto *help = window.findChild<Ui::THelpForm *>();
+        QVERIFY(help && help->isVisible());
+        help->close();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!window.isVisible());
     }
 
     void folderThatCannotBeMadeIsAnError()

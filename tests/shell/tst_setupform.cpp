@@ -213,6 +213,15 @@ private slots:
         named<QToolButton>(form, "BtnFont")->click();
         QCOMPARE(named<QLabel>(form, "LblFontName")->text(), QString("Liberation Sans"));
         QCOMPARE(named<QLabel>(form, "RtnAddFontSize")->text(), QString("16"));
+
+        // However long the name, Setup stays within the screen.
+        const QString longName(3000, 'W');
+        fx.prompter.fonts << Prompter::FontChoice{longName, 12};
+        named<QToolButton>(form, "BtnFont")->click();
+        QCOMPARE(named<QLabel>(form, "LblFontName")->toolTip(), longName);
+        QVERIFY2(form.sizeHint().width() <= form.screen()->availableGeometry().width(),
+                 qPrintable(QString::number(form.sizeHint().width())));
+        QVERIFY(form.width() <= form.screen()->availableGeometry().width());
     }
 
     void accountToolbarThroughButtons()

@@ -96,6 +96,10 @@ bool MailAccounts::addAccount()
         setEditing(false);
         return false;
     }
+    // Boxes the user leaves alone are stored as unticked, not as nothing: the fetch and the
+    // composer read them as true or false.
+    (void)m_table.setValue(QStringLiteral("DialUp"), false);
+    (void)m_table.setValue(QStringLiteral("ReturnAddress"), false);
     return true;
 }
 

@@ -105,6 +105,7 @@ void CalendarBook::setFilterOn(bool on)
 ListReport CalendarBook::report()
 {
     ListReport report(QStringLiteral("Calendar Tasks & Appointments"));
+    report.setHeaderRule(true);
     report.setColumns(
         {{QString(), 1.1, Qt::AlignRight}, {QString(), 1.1, Qt::AlignCenter}, {QString(), 5.8}});
 

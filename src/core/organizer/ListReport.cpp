@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace Orvo::Organizer {
 
@@ -26,6 +27,29 @@ QFont reportFont(double size, bool bold, bool underline = false)
     font.setUnderline(underline);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+// The lines a cell takes in a column of that width: its own line breaks, then word wrap, then
+// breaks inside a word (an address) wider than the column.
+QStringList wrapped(const QString &text, const QFont &font, double width)
+{
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    return lines;
 }
 
 // Page layout state while the bands are laid out.
@@ -102,23 +126,20 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
         x += width;
     }
 
+    auto cellWidth = [&](int column) { return std::max(0.0, widths[column] - CellGap); };
     auto drawCells = [&](const QStringList &cells, const QFont &font, double top) {
         painter.setFont(font);
-        const QFontMetricsF metrics(font);
         for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
-            const double width = std::max(0.0, widths[c] - CellGap);
-            const QStringList lines = cells[c].split(QLatin1Char('\n'));
-            for (int l = 0; l < lines.size(); ++l) {
-                const QString text = metrics.elidedText(lines[l], Qt::ElideRight, width);
-                painter.drawText(QRectF(lefts[c], top + l * line, width, line),
-                                 int(columns[c].alignment | Qt::AlignVCenter), text);
-            }
+            const QStringList lines = wrapped(cells[c], font, cellWidth(c));
+            for (int l = 0; l < lines.size(); ++l)
+                painter.drawText(QRectF(lefts[c], top + l * line, cellWidth(c), line),
+                                 int(columns[c].alignment | Qt::AlignVCenter), lines[l]);
         }
     };
-    auto cellLines = [](const QStringList &cells) {
+    auto cellLines = [&](const QStringList &cells, const QFont &font) {
         qsizetype lines = 1;
-        for (const QString &cell : cells)
-            lines = std::max(lines, cell.count(QLatin1Char('\n')) + 1);
+        for (int c = 0; c < columns.size() && c < cells.size(); ++c)
+            lines = std::max(lines, wrapped(cells[c], font, cellWidth(c)).size());
         return int(lines);
     };
     auto startPage = [&] {
@@ -145,6 +166,13 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
             sheet.y += line;
             painter.drawLine(QPointF(0, sheet.y + 1), QPointF(sheet.area.width(), sheet.y + 1));
             sheet.y += BandGap + 2;
+        } else if (m_headerRule) {
+            painter.setFont(bodyFont);
+            const double underscore = QFontMetricsF(bodyFont).horizontalAdvance(QLatin1Char('_'));
+            const int count = underscore > 0 ? int(sheet.area.width() / underscore) : 0;
+            painter.drawText(QRectF(0, sheet.y - line, sheet.area.width(), line),
+                             Qt::AlignLeft | Qt::AlignVCenter, QString(count, QLatin1Char('_')));
+            sheet.y += BandGap;
         }
         return true;
     };
@@ -153,7 +181,7 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
         case BandKind::Heading:
             return QFontMetricsF(headingFont).lineSpacing() + line / 2;
         case BandKind::Row:
-            return cellLines(band.cells) * line + BandGap;
+            return cellLines(band.cells, band.bold ? boldFont : bodyFont) * line + BandGap;
         case BandKind::Detail: {
             const double left = band.indent < lefts.size() ? lefts[band.indent] : 0;
             const QRectF room(0, 0, sheet.area.width() - left, 1e6);

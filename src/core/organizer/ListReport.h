@@ -25,7 +25,11 @@ public:
     QString title() const { return m_title; }
     void setColumns(QList<Column> columns); // column titles repeat under each page header
     void addHeading(const QString &text);   // a bold section heading ("Tasks", "Appointments")
-    /// One band; a cell holding line breaks takes several lines and the band grows with it.
+    /// A line of underscores under every page header (for lists without column titles).
+    void setHeaderRule(bool on) { m_headerRule = on; }
+    /// One band; a cell wraps inside its column at word boundaries (or anywhere in a word wider
+    /// than the column) and at its own line breaks, and the band grows with it: nothing a user
+    /// stored is cut off on paper.
     void addRow(const QStringList &cells, bool bold = false);
     /// A full-width line under the last row (a note under its contact), starting
     /// `indentColumns` columns in.
@@ -50,6 +54,7 @@ private:
     QList<Column> m_columns;
     QList<Band> m_bands;
     int m_rowCount = 0;
+    bool m_headerRule = false;
 };
 
 } // namespace Orvo::Organizer

@@ -109,7 +109,16 @@ QString DocumentFile::causeOf(const QFileDevice &file, int systemError)
 
 bool DocumentFile::write(const QString &path, const QTextDocument &document, bool plainText, QString &error)
 {
-    const QByteArray bytes = plainText ? document.toPlainText().toUtf8() : RtfWriter::write(document);
+    return writeBytes(path, encode(document, plainText), error);
+}
+
+QByteArray DocumentFile::encode(const QTextDocument &document, bool plainText)
+{
+    return plainText ? document.toPlainText().toUtf8() : RtfWriter::write(document);
+}
+
+bool DocumentFile::writeBytes(const QString &path, const QByteArray &bytes, QString &error)
+{
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {

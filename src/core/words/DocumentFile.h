@@ -30,6 +30,10 @@ public:
     /// file renamed over the target only when everything was written.
     [[nodiscard]] static bool write(const QString &path, const QTextDocument &document, bool plainText,
                                     QString &error);
+    /// The bytes write() puts in the file: RTF, or UTF-8 text in plain-text mode.
+    static QByteArray encode(const QTextDocument &document, bool plainText);
+    /// Writes bytes already encoded, as write() does.
+    [[nodiscard]] static bool writeBytes(const QString &path, const QByteArray &bytes, QString &error);
 
     /// The cause of a failed file operation in words the user knows ("No space left on device",
     /// "Permission denied", "Read-only file system"): the system's own text for the error

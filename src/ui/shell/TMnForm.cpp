@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -149,6 +150,13 @@ void TMnForm::buildTopBar()
     }
     layout->addStretch(1);
     centralWidget()->layout()->addWidget(bar);
+
+    // The desktop's usual keys for Help and for leaving, through the same handlers (so Exit runs
+    // the whole exit sequence, with its questions about unsaved documents).
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &TMnForm::MnBtnHelpClick);
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this); // every desktop scheme
+    connect(quit, &QShortcut::activated, this, &TMnForm::MnBtnExitClick);
 }
 
 void TMnForm::buildPages()
@@ -311,8 +319,13 @@ void TMnForm::closeEvent(QCloseEvent *event)
 
 void TMnForm::MnBtnSetupClick()
 {
-    if (m_setup)
-        m_setup->exec();
+    if (!m_setup || !m_context.data || !m_context.data->isOpen()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Error,
+                                QStringLiteral("Setup cannot open: the settings are kept in the data store, "
+                                               "which could not be opened."));
+        return;
+    }
+    m_setup->exec();
 }
 
 void TMnForm::MnBtnHelpClick()

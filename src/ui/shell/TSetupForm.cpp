@@ -175,6 +175,10 @@ QWidget *TSetupForm::buildUserPage()
     m_fontName = new QLabel(words);
     m_fontName->setObjectName(QStringLiteral("LblFontName"));
     m_fontName->setAccessibleName(QStringLiteral("Font name"));
+    // A settings line may hold a name thousands of characters long: the label shows what fits
+    // (the whole name in its tip) rather than widening Setup past the screen.
+    m_fontName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fontName->setMinimumWidth(60);
     paintLightYellow(m_fontName);
     m_fontSize = new QLabel(words);
     m_fontSize->setObjectName(QStringLiteral("RtnAddFontSize"));
@@ -337,6 +341,7 @@ void TSetupForm::showValues()
     setTextIfChanged(m_emailAddress, v.emailAddress);
     setTextIfChanged(m_sigFile, v.signatureFile);
     m_fontName->setText(v.fontName);
+    m_fontName->setToolTip(v.fontName);
     m_fontSize->setText(v.fontSize);
     const std::pair<QComboBox *, int> combos[] = {
         {m_port, v.portIndex}, {m_tone, v.dialTypeIndex}, {m_language, v.languageIndex}};
