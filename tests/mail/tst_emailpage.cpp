@@ -9,12 +9,19 @@
 #include "ui/mail/TEmailPage.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/DbGrid.h"
+#include "ui/shell/QtPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -69,20 +76,20 @@ private slots:
             offered = dialog->findChild<Ui::DbGrid *>("DBGrid1")->model().rowCount();
             return dialog->windowTitle() == "Select POP Server";
         };
-        auto *get = page.findChild<QPushButton *>("MlBtnGetNewMail");
-        auto *cancel = page.findChild<QPushButton *>("MlBtnCancel");
+        auto *get = page.findChild<QAbstractButton *>("MlBtnGetNewMail");
+        auto *cancel = page.findChild<QAbstractButton *>("MlBtnCancel");
         auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
         auto *tree = page.findChild<QTreeWidget *>("MlTreeView");
         auto *status = page.findChild<QLabel *>("MlStatusPanel0");
         QVERIFY(get && cancel && list && tree && status);
-        QCOMPARE(get->text(), "Get email");
+        QCOMPARE(get->toolTip(), "Get email");
         QVERIFY(cancel->isHidden());
 
         bool sawBusy = false;
         connect(&page.fetch(), &Mail::MailFetch::statusChanged, this, [&](const QString &text) {
             if (text == "Checking for Messages ...") {
                 sawBusy = !get->isEnabled() && cancel->isVisible() && !list->isEnabled() && !tree->isEnabled()
-                    && cancel->text() == "Cancel mail transfer" && page.fetch().isMailBusy();
+                    && cancel->toolTip() == "Cancel mail transfer" && page.fetch().isMailBusy();
             }
         });
         QSignalSpy ended(&page.fetch(), &Mail::MailFetch::ended);
@@ -93,8 +100,192 @@ private slots:
         QVERIFY(get->isEnabled() && cancel->isHidden() && list->isEnabled() && tree->isEnabled());
         QCOMPARE(status->text(), "");
         QCOMPARE(list->model().rowCount(), 1);
-        QCOMPARE(list->model().index(0, 2).data().toString(), "Lunch");
+        QCOMPARE(list->model().index(0, 1).data().toString(), "Lunch");
         QCOMPARE(fixture.prompter.shown, QStringList{"There are no (more) messages waiting"});
+    }
+
+    // The page between fetches: the folder tree from the folders table, the shown folder's
+    // messages and count, the reading pane and the attachment strip, the Delete keys, a new
+    // folder and the Trash emptied.
+    void foldersAndReading()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        const QString mail = fixture.context().path("Mail/");
+        QDir().mkpath(mail);
+        const auto add = [&](qint64 number, const QString &folder, const QString &address,
+                             const QByteArray &raw) {
+            QSqlQuery insert(fixture.data().db().connection());
+            insert.prepare(
+                "INSERT INTO email (RecordNum, MailCategory, SenderAddress, Subject) VALUES (?, ?, ?, ?)");
+            insert.addBindValue(number);
+            insert.addBindValue(folder);
+            insert.addBindValue(address);
+            insert.addBindValue(QStringLiteral("Message %1").arg(number));
+            QVERIFY(insert.exec());
+            if (raw.isEmpty())
+                return;
+            QFile file(mail + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(raw);
+        };
+        add(1, "InBox", "ann@example.org",
+            "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: Files\r\nDate: Thu, 3 Dec 2026 "
+            "12:30:45 "
+            "+0200\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: "
+            "text/plain\r\n\r\n"
+            "Two files.\r\n--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; "
+            "filename=\"../notes.txt\"\r\n\r\nnotes\r\n--b\r\nContent-Type: application/zip\r\n"
+            "Content-Disposition: attachment; filename=\"all.zip\"\r\n\r\nPK\r\n--b--\r\n");
+        add(2, "InBox", "bob@example.org", {}); // its file is missing
+        add(3, "Trash", "carl@example.org", "From: carl@example.org\r\n\r\nOld.\r\n");
+
+        Ui::TEmailPage page(fixture.context());
+        page.resize(800, 600);
+        page.show();
+        auto *tree = page.findChild<QTreeWidget *>("MlTreeView");
+        auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
+        auto *count = page.findChild<QLabel *>("MlLblEmailsNum");
+        auto *pane = page.findChild<QTextEdit *>("MlRichEdit");
+        auto *strip = page.findChild<QListWidget *>("MlListView2");
+        auto *print = page.findChild<QAbstractButton *>("MlBtnPrint");
+        auto *emptyTrash = page.findChild<QAbstractButton *>("BtnEmptyTrash");
+        QVERIFY(tree && list && count && pane && strip && print && emptyTrash);
+        QStringList nodes;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            nodes << tree->topLevelItem(i)->text(0);
+            QVERIFY(!tree->topLevelItem(i)->icon(0).isNull());
+        }
+        QCOMPARE(nodes, (QStringList{"InBox", "OutBox", "Sent", "Trash"}));
+        QCOMPARE(tree->currentItem()->text(0), "InBox");
+        QCOMPARE(count->text(), "2");
+        QVERIFY(print->isEnabled() && !emptyTrash->isEnabled());
+        QVERIFY(page.findChild<QProgressBar *>("MlProgressBar")->isHidden());
+        QCOMPARE(list->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Address");
+        QCOMPARE(list->model().columnCount(), 4);
+
+        list->selectRow(0); // ann, by address
+        QVERIFY(pane->toPlainText().startsWith("From:  \t\tann@example.org\nTo:  \t\tme@example.org\n"));
+        QVERIFY(pane->toPlainText().endsWith("\nTwo files."));
+        QVERIFY(strip->isVisible());
+        QCOMPARE(strip->count(), 2);
+        QCOMPARE(strip->item(0)->text(), "../notes.txt");
+        QCOMPARE(strip->item(1)->text(), "all.zip");
+
+        // Saved under its own last name in the folder chosen, whatever name was typed.
+        QTemporaryDir saveDir;
+        fixture.prompter.files.enqueue(saveDir.filePath("typed.txt"));
+        emit strip->itemActivated(strip->item(0));
+        QCOMPARE(fixture.prompter.log.last().caption, "Save EMail Attachment");
+        QCOMPARE(QDir(saveDir.path()).entryList(QDir::Files), QStringList{"notes.txt"});
+
+        list->selectRow(1); // bob: no file
+        QCOMPARE(pane->toPlainText(), "Can not find mail file \n" + mail + "jm000002");
+        QVERIFY(strip->isHidden());
+
+        QTest::keyClick(list, Qt::Key_Delete); // to the Trash, unasked
+        QCOMPARE(count->text(), "1");
+        QVERIFY(pane->toPlainText().isEmpty());
+
+        tree->setCurrentItem(tree->topLevelItem(3));
+        QCOMPARE(count->text(), "2");
+        QVERIFY(emptyTrash->isEnabled());
+        fixture.prompter.answers.enqueue(Platform::Prompter::Button::Ok);
+        emptyTrash->click();
+        QCOMPARE(count->text(), "0");
+        QVERIFY(!emptyTrash->isEnabled() && !print->isEnabled());
+        QVERIFY(!QFile::exists(mail + "jm000003"));
+
+        tree->setCurrentItem(tree->topLevelItem(1)); // OutBox, empty
+        QCOMPARE(count->text(), "0");
+        QVERIFY(!print->isEnabled());
+
+        fixture.prompter.inputs.enqueue(QString("Bob's"));
+        page.findChild<QAbstractButton *>("MlBtnNewFolder")->click();
+        QCOMPARE(tree->topLevelItemCount(), 5);
+        QCOMPARE(tree->topLevelItem(4)->text(0), "Bob's");
+        QCOMPARE(tree->currentItem()->text(0), "OutBox");
+        tree->setCurrentItem(tree->topLevelItem(4));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(fixture.prompter.shown.last(),
+                 "The folder InBox is required by Orvo Mail.\r\n  Can not delete ...");
+        QCOMPARE(tree->topLevelItemCount(), 4);
+    }
+
+    // The real message boxes, as the program shows them: every fetch ends with exactly one
+    // box, its end box or its error, however often it runs and however it ends.
+    void everyFetchEndsWithOneBox_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("normal") << "normal"
+                                << "There are no (more) messages waiting";
+        QTest::newRow("cancel") << "cancel"
+                                << "Mail transfer canceled";
+        QTest::newRow("error") << "error"
+                               << "POP3 server";
+    }
+    void everyFetchEndsWithOneBox()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, box);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Test::PopRig pop;
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        Store::Table &accounts = fixture.data().MlAcctTbl();
+        QVERIFY(accounts.append());
+        QVERIFY(accounts.setValue("PopServer", pop.server()));
+        QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
+        QVERIFY(accounts.setValue("PopPassword", path == "error" ? "wrong" : Test::PopRig::password()));
+        QVERIFY(accounts.post());
+        if (path == "cancel") { // the spam pause is a moment the fetch surely waits in
+            fixture.data().settings().setLine(Store::Setting::SpamSubjects, "Lunch");
+            QVERIFY(fixture.data().settings().save(error));
+        }
+        Ui::QtPrompter boxes;
+        const AppContext &given = fixture.context();
+        AppContext context{given.programFolder, given.registry,    given.data,     boxes,      given.clock,
+                           given.opener,        given.printTarget, given.language, given.setup};
+        Ui::TEmailPage page(context);
+        page.show();
+        page.execDialog = [](QWidget *) { return true; };
+        auto *get = page.findChild<QAbstractButton *>("MlBtnGetNewMail");
+        QStringList seen;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&seen] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                shown && shown->isVisible()) {
+                seen << shown->text();
+                shown->accept();
+            }
+        });
+        closer.start();
+        connect(&page.fetch(), &Mail::MailFetch::statusChanged, this, [&](const QString &text) {
+            if (text.startsWith("Deleting message with Subject containing:"))
+                page.findChild<QAbstractButton *>("MlBtnCancel")->click();
+        });
+        for (int run = 1; run <= 3; ++run) {
+            QVERIFY(pop.addMessage(QStringLiteral("From: Ann <ann@example.org>\r\nSubject: Lunch %1\r\n\r\n"
+                                                  "At noon?\r\n")
+                                       .arg(run)
+                                       .toUtf8()));
+            seen.clear();
+            QSignalSpy ended(&page.fetch(), &Mail::MailFetch::ended);
+            get->click();
+            QVERIFY(!ended.isEmpty() || ended.wait(30000));
+            QTest::qWait(300); // a box coming late would be counted too
+            QCOMPARE(seen.size(), 1);
+            QVERIFY2(seen.at(0).startsWith(box), qPrintable(seen.at(0)));
+            QVERIFY(get->isEnabled());
+            QVERIFY(!page.fetch().isBusy());
+        }
+        QCOMPARE(fixture.data().EmailTbl().recordCount(), path == "normal" ? 3 : 0);
     }
 
     void connectToInternet_data()

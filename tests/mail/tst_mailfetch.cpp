@@ -451,6 +451,75 @@ private slots:
         QVERIFY(!m_fetch->isBusy());
     }
 
+    void outBoxOverStartTlsAsksToTrustTheCertificate()
+    {
+        Test::PopRig pop;
+        Test::SmtpRig smtp(true);
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        addAccount(pop.server(), Test::PopRig::password(), false, smtp.server());
+        addOutBoxMessage(3, "From: orvo@example.org\r\nTo: to@example.org\r\nSubject: Queued\r\n\r\nHi.\r\n");
+        const auto outBox = [this] {
+            QSqlQuery query(data().db().connection());
+            query.exec("SELECT RecordNum FROM email WHERE MailCategory = 'OutBox' ORDER BY RecordNum");
+            QList<qint64> numbers;
+            while (query.next())
+                numbers << query.value(0).toLongLong();
+            return numbers;
+        };
+        const QString waiting = "There are no (more) messages waiting";
+        const QString sent = "  E-Mail from OutBox has been sent!  ";
+
+        // Unknown: refused until trusted; nothing goes out in plain text meanwhile.
+        prompter().answers << Prompter::Button::Yes << Prompter::Button::No;
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().log.size(), 4);
+        QCOMPARE(prompter().log.at(1).text, waiting);
+        QCOMPARE(prompter().log.at(2).kind, Prompter::Kind::Warning);
+        QVERIFY2(prompter().log.at(2).text.startsWith("The certificate of the SMTP server " + smtp.server()),
+                 qPrintable(prompter().log.at(2).text));
+        QVERIFY(prompter().log.at(2).text.contains("Issued to: 127.0.0.1"));
+        QCOMPARE(prompter().log.at(3).kind, Prompter::Kind::Error);
+        QVERIFY(smtp.received().isEmpty());
+        QCOMPARE(outBox(), QList<qint64>{3});
+
+        // Trusted: the same fetch sends at once, and the trust is kept with the account.
+        prompter().clear();
+        prompter().answers << Prompter::Button::Yes << Prompter::Button::Yes;
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().shown.size(), 4);
+        QCOMPARE(prompter().shown.at(3), sent);
+        QCOMPARE(smtp.received().size(), 1);
+        QVERIFY(smtp.received().at(0).contains("Subject: Queued"));
+        QVERIFY(outBox().isEmpty());
+
+        // Known: no question.
+        addOutBoxMessage(4, "From: orvo@example.org\r\nTo: to@example.org\r\nSubject: Later\r\n\r\nHi.\r\n");
+        prompter().clear();
+        prompter().answers << Prompter::Button::Yes;
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().shown, (QStringList{"Send email in OutBox?", waiting, sent}));
+        QCOMPARE(smtp.received().size(), 2);
+
+        // Another certificate for the account's SMTP server: asked again; refused, nothing is sent.
+        Test::SmtpRig other(true);
+        QVERIFY2(other.start(error), qPrintable(error));
+        Store::Table &accounts = data().MlAcctTbl();
+        QVERIFY(accounts.first() && accounts.edit() && accounts.setValue("SmtpServer", other.server())
+                && accounts.post());
+        addOutBoxMessage(5, "From: orvo@example.org\r\nTo: to@example.org\r\nSubject: Third\r\n\r\nHi.\r\n");
+        prompter().clear();
+        prompter().answers << Prompter::Button::Yes << Prompter::Button::No;
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().log.size(), 4);
+        QVERIFY2(prompter().log.at(2).text.contains("has changed since you trusted it"),
+                 qPrintable(prompter().log.at(2).text));
+        QCOMPARE(prompter().log.at(3).kind, Prompter::Kind::Error);
+        QVERIFY(other.received().isEmpty());
+        QCOMPARE(outBox(), QList<qint64>{5});
+    }
+
     void cancelLosesNothingAndDuplicatesNothing_data()
     {
         QTest::addColumn<int>("graceMs");

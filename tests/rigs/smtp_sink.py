@@ -1,6 +1,7 @@
 """An SMTP sink for the mail tests: keeps every message it receives, with its envelope, as
-one file per message in the folder given, then answers 250. Prints READY when listening."""
-import asyncio, os, sys
+one file per message in the folder given, then answers 250. Prints READY when listening.
+With a certificate and key file it offers STARTTLS and takes mail only after it."""
+import asyncio, os, ssl, sys
 from aiosmtpd.controller import Controller
 
 
@@ -21,7 +22,12 @@ class Keep:
 
 def main():
     port, folder = int(sys.argv[1]), sys.argv[2]
-    controller = Controller(Keep(folder), hostname="127.0.0.1", port=port)
+    options = {}
+    if len(sys.argv) > 4:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        options = {"tls_context": context, "require_starttls": True}
+    controller = Controller(Keep(folder), hostname="127.0.0.1", port=port, **options)
     controller.start()
     print("READY", flush=True)
     try:

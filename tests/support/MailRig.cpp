@@ -70,6 +70,24 @@ bool waitForReady(QProcess &process, int timeoutMs)
     return false;
 }
 
+/// A self-signed certificate for 127.0.0.1 as cert.pem and key.pem in `dir`.
+bool makeCertificate(const QString &dir, QString &error)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                   dir + QStringLiteral("/cert.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        error = QStringLiteral("openssl could not make a certificate");
+        return false;
+    }
+    return true;
+}
+
 void endProcess(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -144,18 +162,8 @@ bool PopRig::start(QString &error)
                   .toUtf8());
     QString ssl = QStringLiteral("ssl = no");
     if (m_tls) {
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                       QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"), QStringLiteral("-out"),
-                       dir + QStringLiteral("/cert.pem")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-            error = QStringLiteral("openssl could not make a certificate");
+        if (!makeCertificate(dir, error))
             return false;
-        }
         ssl = QStringLiteral("ssl = yes\nssl_cert = <%1/cert.pem\nssl_key = <%1/key.pem").arg(dir);
     }
     QFile tmpl(rigsFolder() + QStringLiteral("dovecot.conf.in"));
@@ -200,6 +208,15 @@ bool PopRig::addMessage(const QByteArray &raw)
     return QFile::rename(tmp, maildir() + QStringLiteral("new/") + name);
 }
 
+void PopRig::removeAll()
+{
+    for (const char *sub : {"cur", "new"}) {
+        QDir dir(maildir() + QLatin1String(sub));
+        for (const QString &name : dir.entryList(QDir::Files))
+            dir.remove(name);
+    }
+}
+
 QList<QByteArray> PopRig::messages() const
 {
     QStringList paths;
@@ -218,7 +235,9 @@ QList<QByteArray> PopRig::messages() const
     return result;
 }
 
-SmtpRig::SmtpRig() = default;
+SmtpRig::SmtpRig(bool tls) : m_tls(tls) {}
+
+QString SmtpRig::caFile() const { return m_tls ? m_dir.path() + QStringLiteral("/cert.pem") : QString(); }
 
 SmtpRig::~SmtpRig() { stop(); }
 
@@ -227,8 +246,14 @@ QString SmtpRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_po
 bool SmtpRig::start(QString &error)
 {
     m_port = freeLocalPort();
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {rigsFolder() + QStringLiteral("smtp_sink.py"), QString::number(m_port), m_dir.path()});
+    QStringList arguments{rigsFolder() + QStringLiteral("smtp_sink.py"), QString::number(m_port),
+                          m_dir.path()};
+    if (m_tls) {
+        if (!makeCertificate(m_dir.path(), error))
+            return false;
+        arguments << caFile() << m_dir.path() + QStringLiteral("/key.pem");
+    }
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220")) {
         error =
             QStringLiteral("SMTP sink did not start: ") + QString::fromUtf8(m_process.readAllStandardError());

@@ -34,6 +34,8 @@ public:
     /// Puts a message into the user's maildir as a new message; it waits there in the
     /// order added.
     bool addMessage(const QByteArray &raw);
+    /// Takes every message out of the maildir, as if all had been deleted.
+    void removeAll();
     /// The messages on the server now, as their raw texts in server order.
     QList<QByteArray> messages() const;
 
@@ -46,10 +48,12 @@ private:
     int m_added = 0;
 };
 
-/// An SMTP sink on 127.0.0.1 and a random port that keeps every message it receives.
+/// An SMTP sink on 127.0.0.1 and a random port that keeps every message it receives. With
+/// `tls` it takes mail only after STARTTLS, with a self-signed certificate of its own whose
+/// file the client must trust explicitly (caFile()).
 class SmtpRig final {
 public:
-    SmtpRig();
+    explicit SmtpRig(bool tls = false);
     ~SmtpRig();
 
     [[nodiscard]] bool start(QString &error);
@@ -57,10 +61,12 @@ public:
 
     quint16 port() const { return m_port; }
     QString server() const;
+    QString caFile() const;
     /// What arrived, in order: "MAIL FROM:...\nRCPT TO:a,b\n\n" followed by the message.
     QList<QByteArray> received() const;
 
 private:
+    bool m_tls;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -1,29 +1,74 @@
 #include "ui/mail/TEmailPage.h"
 
 #include "core/mail/MailFetch.h"
+#include "core/mail/MailFolders.h"
+#include "core/mail/MailStore.h"
+#include "core/mail/MessageView.h"
 #include "core/mail/PppDialUp.h"
 #include "core/platform/Prompter.h"
+#include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
 #include "ui/mail/TSelectPopServerForm.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/DbGrid.h"
+#include "ui/shell/Glyphs.h"
+#include "ui/words/TorvoRichEdit.h"
 
-#include <QEventLoop>
+#include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace Orvo::Ui {
 
 using Platform::Prompter;
+
+namespace {
+const QString Trash = QStringLiteral("Trash");
+
+QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
+
+/// The tree's pictures: the four required folders have their own, any other folder the
+/// closed folder, and the open one while it is selected.
+QIcon folderIcon(const QString &name, bool selected)
+{
+    if (name == QLatin1String("InBox"))
+        return standardIcon(QStyle::SP_ArrowDown);
+    if (name == QLatin1String("OutBox"))
+        return standardIcon(QStyle::SP_ArrowUp);
+    if (name == QLatin1String("Sent"))
+        return standardIcon(QStyle::SP_DialogApplyButton);
+    if (name == Trash)
+        return standardIcon(QStyle::SP_TrashIcon);
+    return standardIcon(selected ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+}
+
+/// The strip's pictures by MessageView::iconFor: any file, a document, an archive.
+QIcon attachmentIcon(int index)
+{
+    switch (index) {
+    case 1:
+        return standardIcon(QStyle::SP_FileDialogContentsView);
+    case 2:
+        return standardIcon(QStyle::SP_DriveFDIcon);
+    default:
+        return standardIcon(QStyle::SP_FileIcon);
+    }
+}
+} // namespace
 
 TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialUp)
     : QWidget(parent), m_context(context)
@@ -39,32 +84,54 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
         TSelectPopServerForm dialog(accounts, this);
         return runDialog(&dialog) && accounts.position() >= 0;
     };
+    m_folders = std::make_unique<Mail::MailFolders>(*context.data, context.prompter,
+                                                    context.path(QStringLiteral("Mail/")));
 
-    m_getMail = textButton(QStringLiteral("MlBtnGetNewMail"), QStringLiteral("Get email"), this);
-    m_cancel = textButton(QStringLiteral("MlBtnCancel"), QStringLiteral("Cancel mail transfer"), this);
-    m_cancel->hide();
-    connect(m_getMail, &QPushButton::clicked, this, &TEmailPage::MlBtnGetNewMailClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TEmailPage::MlBtnCancelClick);
+    auto *toolbar = new QWidget(this);
+    toolbar->setObjectName(QStringLiteral("MlPanel1"));
+    toolbar->setFixedHeight(30);
+    buildToolbar(toolbar);
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("MlTreeView"));
     m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
     m_tree->setAccessibleName(QStringLiteral("Mail folders"));
-    auto *inbox = new QTreeWidgetItem(m_tree, {QStringLiteral("InBox")});
-    m_tree->setCurrentItem(inbox);
-    m_tree->setMaximumWidth(180);
+    m_tree->installEventFilter(this);
 
     Store::Table &mail = context.data->EmailTbl();
+    const auto centred = Qt::AlignCenter;
     m_list = new DbGrid(mail,
-                        {{QStringLiteral("SenderName"), QStringLiteral("From")},
-                         {QStringLiteral("SenderAddress"), QStringLiteral("Address")},
+                        {{QStringLiteral("SenderAddress"), QStringLiteral("Address")},
                          {QStringLiteral("Subject"), QStringLiteral("Subject")},
-                         {QStringLiteral("MailDate"), QStringLiteral("Date")},
-                         {QStringLiteral("MailTime"), QStringLiteral("Time")}},
+                         {QStringLiteral("MailDate"), QStringLiteral("Date"), centred},
+                         {QStringLiteral("MailTime"), QStringLiteral("Time"), centred}},
                         this);
     m_list->setObjectName(QStringLiteral("MlDBListView"));
     m_list->setAccessibleName(QStringLiteral("Messages"));
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setShowGrid(false);
+    m_list->horizontalHeader()->setSectionsClickable(false);
+    m_list->horizontalHeader()->setStretchLastSection(false);
+    const int widths[] = {150, 200, 60, 75};
+    for (int column = 0; column < 4; ++column)
+        m_list->setColumnWidth(column, widths[column]);
+
+    m_pane = new TorvoRichEdit(this);
+    m_pane->setObjectName(QStringLiteral("MlRichEdit"));
+    m_pane->setReadOnly(true);
+    m_pane->setAccessibleName(QStringLiteral("Message"));
+
+    m_attachments = new QListWidget(this);
+    m_attachments->setObjectName(QStringLiteral("MlListView2"));
+    m_attachments->setViewMode(QListView::IconMode);
+    m_attachments->setResizeMode(QListView::Adjust);
+    m_attachments->setFlow(QListView::LeftToRight);
+    m_attachments->setMovement(QListView::Static);
+    m_attachments->setFixedHeight(60);
+    m_attachments->setStyleSheet(QStringLiteral("QListWidget { color: blue; }"));
+    m_attachments->setAccessibleName(QStringLiteral("Attachments"));
+    m_attachments->setMouseTracking(true);
+    m_attachments->hide();
 
     auto *statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("MlStatusBar"));
@@ -76,26 +143,47 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     m_progress->setObjectName(QStringLiteral("MlProgressBar"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    m_progress->setTextVisible(false);
     m_progress->setFixedWidth(158);
     m_progress->setAccessibleName(QStringLiteral("Mail transfer progress"));
+    m_progress->hide(); // a transfer's gauge: nothing to show while idle
     statusBar->addWidget(m_status);
     statusBar->addWidget(m_progress);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_getMail);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-    auto *body = new QHBoxLayout;
-    body->addWidget(m_tree);
-    body->addWidget(m_list, 1);
+    auto *band = new QSplitter(Qt::Horizontal, this);
+    band->setObjectName(QStringLiteral("MlPanel2"));
+    band->addWidget(m_tree);
+    band->addWidget(m_list);
+    band->setStretchFactor(1, 1);
+    band->setSizes({120, 600});
+    auto *reading = new QSplitter(Qt::Vertical, this);
+    reading->addWidget(band);
+    reading->addWidget(m_pane);
+    reading->setStretchFactor(1, 1);
+    reading->setSizes({123, 300});
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addLayout(body, 1);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(toolbar);
+    layout->addWidget(reading, 1);
+    layout->addWidget(m_attachments);
     layout->addWidget(statusBar);
 
     connect(m_fetch.get(), &Mail::MailFetch::busyChanged, this, &TEmailPage::setBusy);
     connect(m_fetch.get(), &Mail::MailFetch::statusChanged, m_status, &QLabel::setText);
     connect(m_fetch.get(), &Mail::MailFetch::progressChanged, m_progress, &QProgressBar::setValue);
+    connect(m_fetch.get(), &Mail::MailFetch::messagesStored, this, &TEmailPage::showCount);
+    connect(m_fetch.get(), &Mail::MailFetch::ended, this, [this] {
+        showCount();
+        setMessageButtons(m_folders->shownCount() > 0);
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TEmailPage::MlDBListViewClick);
+    connect(m_list, &DbGrid::deletePressed, this, &TEmailPage::MlDBListViewKeyDown);
+    connect(m_attachments, &QListWidget::itemActivated, this, &TEmailPage::MlListView2Click);
+    connect(m_attachments, &QListWidget::itemEntered, this,
+            [this] { m_attachments->viewport()->setCursor(Qt::PointingHandCursor); });
+    connect(m_attachments, &QListWidget::viewportEntered, this,
+            [this] { m_attachments->viewport()->setCursor(Qt::ArrowCursor); });
     connect(m_dialUp, &Mail::DialUp::statusChange, this, &TEmailPage::MlagRas1StatusChange);
     connect(m_dialUp, &Mail::DialUp::disconnected, this, &TEmailPage::MlagRas1Disconnected);
     connect(m_dialUp, &Mail::DialUp::dialFailed, this, [this] {
@@ -103,9 +191,70 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
         window()->setWindowTitle(normalCaption());
         m_context.prompter.show(Prompter::Kind::Plain, QStringLiteral("Unable to Connect"));
     });
+
+    buildFolderTree();
 }
 
 TEmailPage::~TEmailPage() = default;
+
+void TEmailPage::buildToolbar(QWidget *bar)
+{
+    auto *tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(4, 0, 4, 0);
+    auto *caption = new QLabel(QStringLiteral("# Emails"), bar);
+    caption->setObjectName(QStringLiteral("MlLabel1"));
+    m_count = new QLabel(QStringLiteral("0"), bar);
+    m_count->setObjectName(QStringLiteral("MlLblEmailsNum"));
+    m_count->setMinimumWidth(40);
+    m_count->setAccessibleName(QStringLiteral("Number of e-mails"));
+    tools->addWidget(caption);
+    tools->addWidget(m_count);
+    auto button = [&](const char *name, const char *icon, const char *hint) {
+        QToolButton *b = iconButton(QString::fromLatin1(name), glyph(icon), QString::fromLatin1(hint), bar);
+        tools->addWidget(b);
+        return b;
+    };
+    m_getMail = button("MlBtnGetNewMail", Glyph::GetMail, "Get email");
+    m_cancel = button("MlBtnCancel", Glyph::Cancel, "Cancel mail transfer");
+    m_cancel->hide();
+    m_print = button("MlBtnPrint", Glyph::Print, "Print this mail message");
+    m_reply = button("MlBtnReply", Glyph::Letter, "Reply to this mail message");
+    m_addContact = button("MlBtnContBkAdd", Glyph::Add, "Add this Email address to the Contact Book");
+    m_newFolder = button("MlBtnNewFolder", Glyph::Folder, "Create a new mail folder");
+    tools->addStretch();
+    m_emptyTrash = textButton(QStringLiteral("BtnEmptyTrash"), QStringLiteral("Empty Trash"), bar);
+    tools->addWidget(m_emptyTrash);
+    setMessageButtons(false);
+    m_emptyTrash->setEnabled(false);
+    connect(m_getMail, &QAbstractButton::clicked, this, &TEmailPage::MlBtnGetNewMailClick);
+    connect(m_cancel, &QAbstractButton::clicked, this, &TEmailPage::MlBtnCancelClick);
+    connect(m_newFolder, &QAbstractButton::clicked, this, &TEmailPage::MlBtnNewFolderClick);
+    connect(m_emptyTrash, &QAbstractButton::clicked, this, &TEmailPage::BtnEmptyTrashClick);
+}
+
+QTreeWidgetItem *TEmailPage::addFolderNode(const QString &name)
+{
+    auto *node = new QTreeWidgetItem(m_tree, {name});
+    node->setIcon(0, folderIcon(name, false));
+    return node;
+}
+
+void TEmailPage::buildFolderTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    QTreeWidgetItem *inbox = nullptr;
+    for (const QString &name : m_folders->names()) {
+        QTreeWidgetItem *node = addFolderNode(name);
+        if (name == QLatin1String("InBox"))
+            inbox = node;
+    }
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TEmailPage::MlTreeViewChange,
+            Qt::UniqueConnection);
+    QTreeWidgetItem *first = inbox ? inbox : m_tree->topLevelItem(0);
+    m_tree->setCurrentItem(first);
+    MlTreeViewChange(first);
+}
 
 bool TEmailPage::runDialog(QWidget *dialog)
 {
@@ -121,6 +270,134 @@ void TEmailPage::setBusy(bool busy)
     m_list->viewport()->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
     m_getMail->setEnabled(!busy);
     m_cancel->setVisible(busy);
+    m_progress->setVisible(busy);
+}
+
+void TEmailPage::setMessageButtons(bool enabled)
+{
+    m_print->setEnabled(enabled);
+    m_reply->setEnabled(enabled);
+    m_addContact->setEnabled(enabled);
+}
+
+void TEmailPage::showCount() { m_count->setText(QString::number(m_folders->shownCount())); }
+
+void TEmailPage::clearReading()
+{
+    m_pane->clear();
+    m_attachments->clear();
+    m_attachments->hide();
+    m_shownMessage.reset();
+    m_shownRow = -1;
+}
+
+void TEmailPage::MlTreeViewChange(QTreeWidgetItem *current)
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = m_tree->topLevelItem(i);
+        node->setIcon(0, folderIcon(node->text(0), node == current));
+    }
+    clearReading();
+    if (!current)
+        return;
+    const int count = m_folders->show(current->text(0));
+    m_count->setText(QString::number(count));
+    m_emptyTrash->setEnabled(count > 0 && current->text(0) == Trash);
+    setMessageButtons(count > 0);
+}
+
+void TEmailPage::MlDBListViewClick()
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    if (m_fetch->isBusy() || mail.position() < 0 || mail.rowId() == m_shownRow)
+        return; // the rows re-read during a fetch keep the message shown
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    clearReading();
+    m_shownRow = mail.rowId();
+    const QString file = m_context.path(QStringLiteral("Mail/"))
+        + Mail::MailStore::fileName(mail.value(QStringLiteral("RecordNum")).toLongLong());
+    QString error;
+    std::optional<Mail::MessageView> view;
+    if (QFile::exists(file))
+        view = Mail::MessageView::load(file, error);
+    if (!view) {
+        m_pane->setPlainText(QStringLiteral("Can not find mail file \r\n") + file);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    setMessageButtons(true);
+    const bool fullHeaders = m_context.setup && m_context.setup->values().fullHeaders;
+    m_pane->setPlainText(view->paneText(fullHeaders));
+    for (const Mail::MessageView::Attachment &attachment : view->attachments())
+        new QListWidgetItem(attachmentIcon(Mail::MessageView::iconFor(attachment.name)), attachment.name,
+                            m_attachments);
+    m_attachments->setVisible(!view->attachments().isEmpty());
+    m_shownMessage = std::make_unique<Mail::MessageView>(std::move(*view));
+    QApplication::restoreOverrideCursor();
+}
+
+void TEmailPage::MlDBListViewKeyDown()
+{
+    if (m_fetch->isBusy() || !m_folders->moveCurrentToTrash())
+        return;
+    showCount();
+    clearReading();
+}
+
+void TEmailPage::MlListView2Click(QListWidgetItem *item)
+{
+    if (!item || !m_shownMessage)
+        return;
+    const int index = m_attachments->row(item);
+    const std::optional<QString> chosen = m_context.prompter.saveFile(
+        QStringLiteral("Save EMail Attachment"), m_context.path(QStringLiteral("Docs/")) + item->text());
+    if (!chosen)
+        return;
+    // Only the chosen folder is used; a file of another name there is not replaced unasked.
+    const QString target = m_shownMessage->savePath(index, *chosen);
+    if (target != *chosen && QFile::exists(target)
+        && m_context.prompter.ask(Prompter::Kind::Confirmation,
+                                  target + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                                  Prompter::Button::Yes | Prompter::Button::No)
+            != Prompter::Button::Yes)
+        return;
+    QString error;
+    if (!m_shownMessage->saveAttachment(index, *chosen, error))
+        m_context.prompter.show(Prompter::Kind::Error, error);
+}
+
+void TEmailPage::MlBtnNewFolderClick()
+{
+    if (const std::optional<QString> name = m_folders->create())
+        addFolderNode(*name); // not selected: the shown folder stays
+}
+
+void TEmailPage::MlTreeViewKeyDown()
+{
+    QTreeWidgetItem *node = m_tree->currentItem();
+    if (!node || m_fetch->isBusy() || !m_folders->remove(node->text(0)))
+        return;
+    delete node; // the tree selects a neighbour and shows it
+}
+
+bool TEmailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        MlTreeViewKeyDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TEmailPage::BtnEmptyTrashClick()
+{
+    if (!m_folders->emptyTrash())
+        return;
+    clearReading();
+    m_emptyTrash->setEnabled(false);
+    m_count->setText(QStringLiteral("0"));
+    setMessageButtons(false);
 }
 
 void TEmailPage::MlBtnGetNewMailClick() { m_fetch->start(); }

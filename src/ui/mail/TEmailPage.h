@@ -5,24 +5,33 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QAbstractButton;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
-class QPushButton;
+class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace Orvo::Mail {
 class DialUp;
 class MailFetch;
+class MailFolders;
+class MessageView;
 } // namespace Orvo::Mail
 
 namespace Orvo::Ui {
 
 class DbGrid;
 
-/// The main window's e-mail page: fetching mail with its busy state, status and progress,
-/// the InBox list, and the dial-up command of the top bar. The rules live in
-/// Mail::MailFetch and Mail::DialUp; this page wires controls and dialogs to them.
+/// The main window's e-mail page: the folder tree, the message list of the shown folder,
+/// the reading pane and the attachment strip; fetching mail with its busy state, status and
+/// progress; the folder commands; and the dial-up command of the top bar. The rules live in
+/// Mail::MailFetch, Mail::MailFolders, Mail::MessageView and Mail::DialUp; this page wires
+/// controls and dialogs to them.
 class TEmailPage final : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +40,7 @@ public:
     ~TEmailPage() override;
 
     Mail::MailFetch &fetch() { return *m_fetch; }
+    Mail::MailFolders &folders() { return *m_folders; }
     /// Whether the modem's port is taken; when unset, no check is made.
     std::function<bool()> comPortBusy;
     /// Dialogs the tests answer: by default the real modal dialogs.
@@ -41,11 +51,27 @@ public slots:
     void MlBtnGetNewMailClick();
     void MlBtnCancelClick();
     void BtnNetConnectClick();
+    void MlBtnNewFolderClick();
+    void BtnEmptyTrashClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildToolbar(QWidget *bar);
+    void buildFolderTree();
     void setBusy(bool busy);
+    void MlTreeViewChange(QTreeWidgetItem *current);
+    void MlTreeViewKeyDown();
+    void MlDBListViewClick();
+    void MlDBListViewKeyDown();
+    void MlListView2Click(QListWidgetItem *item);
     void MlagRas1StatusChange(const QString &text);
     void MlagRas1Disconnected();
+    void clearReading();
+    void showCount();
+    void setMessageButtons(bool enabled);
+    QTreeWidgetItem *addFolderNode(const QString &name);
     bool runDialog(QWidget *dialog);
     QString normalCaption() const;
 
@@ -53,10 +79,21 @@ private:
     std::unique_ptr<Mail::DialUp> m_ownDialUp;
     Mail::DialUp *m_dialUp;
     std::unique_ptr<Mail::MailFetch> m_fetch;
-    QPushButton *m_getMail;
-    QPushButton *m_cancel;
+    std::unique_ptr<Mail::MailFolders> m_folders;
+    std::unique_ptr<Mail::MessageView> m_shownMessage;
+    qint64 m_shownRow = -1; // the row whose message the pane shows
+    QAbstractButton *m_getMail;
+    QAbstractButton *m_cancel;
+    QAbstractButton *m_print;
+    QAbstractButton *m_reply;
+    QAbstractButton *m_addContact;
+    QAbstractButton *m_newFolder;
+    QAbstractButton *m_emptyTrash;
+    QLabel *m_count;
     QTreeWidget *m_tree;
     DbGrid *m_list;
+    QTextEdit *m_pane;
+    QListWidget *m_attachments;
     QLabel *m_status;
     QProgressBar *m_progress;
     bool m_dialUpFlag = false;

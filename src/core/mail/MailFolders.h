@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Orvo::Store {
+class TDataMod;
+class Table;
+} // namespace Orvo::Store
+namespace Orvo::Platform {
+class Prompter;
+}
+
+namespace Orvo::Mail {
+
+/// The mail folders (`mailcats`) and the moves between them: the shown folder filters the
+/// e-mail table, folders are created and deleted by the rules of the e-mail page, messages
+/// move by their `MailCategory`, and emptying the Trash deletes rows and files together.
+/// Folder names only ever reach SQL as bound values.
+class MailFolders final {
+public:
+    /// The folders the mail code writes into, which cannot be deleted.
+    static const QStringList &required();
+    /// `MailCategory` and `CategoryName` hold this many characters: a longer folder name
+    /// could never hold a message, so it is refused when the folder is created.
+    static constexpr int NameWidth = 12;
+
+    MailFolders(Store::TDataMod &data, Platform::Prompter &prompter, QString mailFolder);
+
+    /// Every folder, in the table's order.
+    QStringList names() const;
+    /// Filters the e-mail table to `name`; the messages it holds.
+    int show(const QString &name);
+    QString shown() const { return m_shown; }
+    int shownCount() const;
+
+    /// Asks for a name and adds the folder; the new name, or nothing when cancelled or refused.
+    std::optional<QString> create();
+    /// Deletes an empty folder that is not required; false after telling why not.
+    bool remove(const QString &name);
+
+    /// Moves the e-mail table's current message to `folder` (it leaves the shown folder).
+    bool moveCurrentTo(const QString &folder);
+    /// The Delete key on the list: to the Trash without asking; nothing when the Trash is shown.
+    bool moveCurrentToTrash();
+    /// Asks, then deletes every message of the Trash with its file (missing files are passed
+    /// over); true when the Trash was emptied.
+    bool emptyTrash();
+
+private:
+    bool failed(const QString &error) const;
+
+    Store::TDataMod &m_data;
+    Platform::Prompter &m_prompter;
+    QString m_mailFolder;
+    QString m_shown;
+};
+
+} // namespace Orvo::Mail

@@ -1,0 +1,272 @@
+// Mail folders and reading: creating and deleting folders by their rules (names with quotes
+// are only names), the Delete key's move to the Trash, emptying the Trash with its files, the
+// reading pane's text, and saving attachments only inside the folder the user chose.
+#include "core/mail/MailFolders.h"
+#include "core/mail/MessageView.h"
+#include "core/store/TDataMod.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Orvo;
+using Platform::Prompter;
+
+namespace {
+
+const QByteArray WithAttachments =
+    "From: Ann Lee <ann@example.org>\r\nTo: Bob <bob@example.org>, carl@example.org\r\n"
+    "Subject: =?UTF-8?Q?Fotos_f=C3=BCr_dich?=\r\nDate: Thu, 3 Dec 2026 12:30:45 +0200\r\nMIME-Version: "
+    "1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: text/plain\r\n\r\n"
+    "Two attached.\r\nSecond line.\r\n--b1\r\nContent-Type: application/octet-stream; name=\"x\"\r\n"
+    "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+    "filename=\"../../evil.txt\"\r\n\r\n"
+    "AAECAwQFBgcICQ==\r\n--b1\r\nContent-Type: application/zip\r\n"
+    "Content-Disposition: attachment; filename=\"/etc/notes.zip\"\r\n\r\nPK\r\n--b1--\r\n";
+
+} // namespace
+
+class TestMailFolders final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Test::ProgramFixture> m_fixture;
+    std::unique_ptr<Mail::MailFolders> m_folders;
+
+    Store::TDataMod &data() { return m_fixture->data(); }
+    Test::ScriptedPrompter &prompter() { return m_fixture->prompter; }
+    QString mailFile(qint64 number) const
+    {
+        return m_fixture->context().path(QStringLiteral("Mail/jm%1").arg(number, 6, 10, QLatin1Char('0')));
+    }
+
+    void addMessage(qint64 number, const QString &folder, bool withFile = true)
+    {
+        QSqlQuery insert(data().db().connection());
+        insert.prepare(
+            "INSERT INTO email (RecordNum, MailCategory, SenderAddress, Subject) VALUES (?, ?, ?, ?)");
+        insert.addBindValue(number);
+        insert.addBindValue(folder);
+        insert.addBindValue(QStringLiteral("a%1@example.org").arg(number));
+        insert.addBindValue(QStringLiteral("Message %1").arg(number));
+        QVERIFY(insert.exec());
+        if (withFile) {
+            QDir().mkpath(m_fixture->context().path("Mail"));
+            QFile file(mailFile(number));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Subject: x\r\n\r\nbody\r\n");
+        }
+    }
+
+    QMap<QString, int> countsByFolder()
+    {
+        QMap<QString, int> counts;
+        QSqlQuery query(data().db().connection());
+        query.exec("SELECT MailCategory, COUNT(*) FROM email GROUP BY MailCategory");
+        while (query.next())
+            counts.insert(query.value(0).toString(), query.value(1).toInt());
+        return counts;
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<Test::ProgramFixture>();
+        QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+        m_folders =
+            std::make_unique<Mail::MailFolders>(data(), prompter(), m_fixture->context().path("Mail/"));
+    }
+    void cleanup()
+    {
+        m_folders.reset();
+        m_fixture.reset();
+    }
+
+    void createFolder_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("new") << std::optional<QString>("Bob's \"mail\"") << "";
+        QTest::newRow("cancelled") << std::optional<QString>() << "";
+        QTest::newRow("empty") << std::optional<QString>("") << "";
+        QTest::newRow("InBox in another case")
+            << std::optional<QString>("inbox") << "Category \"inbox\" already exists!";
+        QTest::newRow("longer than a message's folder field")
+            << std::optional<QString>("Thirteen char")
+            << "A mail folder name can have at most 12 characters.";
+    }
+    void createFolder()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(QString, refusal);
+        const QStringList before = m_folders->names();
+        QCOMPARE(before.size(), 4);
+        prompter().inputs.enqueue(answer);
+        const std::optional<QString> created = m_folders->create();
+        QCOMPARE(prompter().log.at(0).caption, "Mail Category");
+        QCOMPARE(prompter().log.at(0).text, "Enter new mail category");
+        const bool made = answer && !answer->isEmpty() && refusal.isEmpty();
+        QCOMPARE(created.has_value(), made);
+        QCOMPARE(m_folders->names().size(), before.size() + (made ? 1 : 0));
+        if (made)
+            QVERIFY(m_folders->names().contains(*answer));
+        QCOMPARE(prompter().shown.mid(1), refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+    }
+
+    void deleteFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("holdsMail");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty, with quotes") << "O'Neil \"x\"" << false << "";
+        QTest::newRow("required") << "Sent" << false
+                                  << "The folder Sent is required by Orvo Mail.\r\n  Can not delete ...";
+        QTest::newRow("not empty") << "Work's" << true << "Work's\r\nis not empty!";
+    }
+    void deleteFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, holdsMail);
+        QFETCH(QString, refusal);
+        if (!Mail::MailFolders::required().contains(name)) {
+            prompter().inputs.enqueue(name);
+            QVERIFY(m_folders->create());
+            prompter().clear();
+        }
+        if (holdsMail)
+            addMessage(1, name);
+        QCOMPARE(m_folders->remove(name), refusal.isEmpty());
+        QCOMPARE(prompter().shown, refusal.isEmpty() ? QStringList{} : QStringList{refusal});
+        QCOMPARE(m_folders->names().contains(name), !refusal.isEmpty());
+        QCOMPARE(m_folders->names().size(), refusal.isEmpty() ? 4 : (holdsMail ? 5 : 4));
+    }
+
+    void deleteKeyMovesToTrashWithoutAsking()
+    {
+        addMessage(1, "InBox");
+        addMessage(2, "InBox");
+        addMessage(3, "Trash");
+        QCOMPARE(m_folders->show("InBox"), 2);
+        QVERIFY(data().EmailTbl().first());
+        QVERIFY(m_folders->moveCurrentToTrash());
+        QCOMPARE(m_folders->shownCount(), 1);
+        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 2}}));
+        // In the Trash the key does nothing.
+        QCOMPARE(m_folders->show("Trash"), 2);
+        QVERIFY(data().EmailTbl().first());
+        QVERIFY(!m_folders->moveCurrentToTrash());
+        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 2}}));
+        QVERIFY(prompter().shown.isEmpty());
+    }
+
+    void emptyTrash_data()
+    {
+        QTest::addColumn<Prompter::Button>("answer");
+        QTest::newRow("OK") << Prompter::Button::Ok;
+        QTest::newRow("Cancel") << Prompter::Button::Cancel;
+    }
+    void emptyTrash()
+    {
+        QFETCH(Prompter::Button, answer);
+        addMessage(1, "Trash");
+        addMessage(2, "Trash", false); // its file is already gone
+        addMessage(3, "InBox");
+        addMessage(4, "Trash");
+        m_folders->show("Trash");
+        prompter().answers.enqueue(answer);
+        const bool ok = answer == Prompter::Button::Ok;
+        QCOMPARE(m_folders->emptyTrash(), ok);
+        QCOMPARE(prompter().shown,
+                 QStringList{"Are you SURE you want to delete email\r\n   in the Trash folder?"});
+        QCOMPARE(countsByFolder(),
+                 ok ? (QMap<QString, int>{{"InBox", 1}}) : (QMap<QString, int>{{"InBox", 1}, {"Trash", 3}}));
+        QCOMPARE(QFile::exists(mailFile(1)), !ok);
+        QCOMPARE(QFile::exists(mailFile(4)), !ok);
+        QVERIFY(QFile::exists(mailFile(3)));
+        QCOMPARE(m_folders->shownCount(), ok ? 0 : 3);
+    }
+
+    void readingPaneText()
+    {
+        const Mail::MessageView view = Mail::MessageView::parse(WithAttachments);
+        QCOMPARE(view.paneText(false),
+                 QString::fromUtf8("From:  \t\tann@example.org\nTo:  \t\tbob@example.org\n"
+                                   "Date:  \t\tThu, 3 Dec 2026 12:30:45 +0200\nSubject:\t\tFotos für dich\n\n"
+                                   "Two attached.\nSecond line."));
+        QVERIFY(view.paneText(true).startsWith("From: Ann Lee <ann@example.org>\nTo: Bob"));
+        QVERIFY(view.paneText(true).contains("boundary=\"b1\"\n\nTwo attached."));
+        const Mail::MessageView bare = Mail::MessageView::parse("From: x@example.org\r\n\r\nHi\r\n");
+        QVERIFY(bare.paneText(false).contains("To:  \t\tNo Recipient Listed\n"));
+        QVERIFY(bare.attachments().isEmpty());
+    }
+
+    void attachmentIcons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("txt") << "notes.txt" << 1;
+        QTest::newRow("docx: three characters count") << "notes.docx" << 1;
+        QTest::newRow("TXT: case counts") << "Report.TXT" << 0;
+        QTest::newRow("zip") << "all.zip" << 2;
+        QTest::newRow("no extension") << "README" << 0;
+        QTest::newRow("pdf") << "a.pdf" << 0;
+    }
+    void attachmentIcons()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, icon);
+        QCOMPARE(Mail::MessageView::iconFor(name), icon);
+    }
+
+    void attachmentsStayInTheChosenFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("plain") << "report.pdf"
+                               << "report.pdf";
+        QTest::newRow("parent folders") << "../../x"
+                                        << "x";
+        QTest::newRow("absolute") << "/etc/x"
+                                  << "x";
+        QTest::newRow("backslashes") << "..\\..\\win.ini"
+                                     << "win.ini";
+        QTest::newRow("only dots") << ".."
+                                   << "attachment";
+        QTest::newRow("trailing slash") << "a/b/"
+                                        << "attachment";
+    }
+    void attachmentsStayInTheChosenFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, saved);
+        QCOMPARE(Mail::MessageView::safeFileName(name), saved);
+    }
+
+    void savingWritesUnderTheAttachmentsOwnName()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("inner/chosen"));
+        const Mail::MessageView view = Mail::MessageView::parse(WithAttachments);
+        QCOMPARE(view.attachments().size(), 2);
+        QCOMPARE(view.attachments().at(0).name, "../../evil.txt");
+        QCOMPARE(view.attachments().at(1).name, "/etc/notes.zip");
+        QString error;
+        // Whatever name was typed, only its folder is used.
+        QVERIFY2(view.saveAttachment(0, dir.filePath("inner/chosen/typed.bin"), error), qPrintable(error));
+        QVERIFY2(view.saveAttachment(1, dir.filePath("inner/chosen/other"), error), qPrintable(error));
+        QDir chosen(dir.filePath("inner/chosen"));
+        QCOMPARE(chosen.entryList(QDir::Files, QDir::Name), (QStringList{"evil.txt", "notes.zip"}));
+        QFile file(chosen.filePath("evil.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromHex("00010203040506070809"));
+        QVERIFY(!QFile::exists(dir.filePath("evil.txt")));
+        QVERIFY(!QFile::exists(dir.filePath("inner/evil.txt")));
+        QVERIFY(!view.saveAttachment(2, dir.filePath("inner/chosen/x"), error));
+    }
+};
+
+QTEST_MAIN(TestMailFolders)
+#include "tst_mailfolders.moc"
