@@ -4,6 +4,7 @@
 #include "support/ProgramFixture.h"
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/TMnForm.h"
+#include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/words/TorvoRichEdit.h"
@@ -29,6 +30,7 @@ private slots:
     void init();
     void cleanup();
     void newReusesOnlyAnEmptyUnchangedDocument();
+    void desktopKeys();
     void open_data();
     void open();
     void openCancelledDropsThePreparedTab();
@@ -66,6 +68,30 @@ void TestWordsPage::init()
     QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
     QVERIFY(QDir().mkpath(docs()));
     m_page = std::make_unique<Ui::TWordsPage>(m_fixture->context());
+}
+
+void TestWordsPage::desktopKeys()
+{
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    m_page->RichEdit()->setFocus();
+    QTest::keyClicks(m_page->RichEdit(), QStringLiteral("first"));
+    QTest::keyClick(m_page->RichEdit(), Qt::Key_N, Qt::ControlModifier);
+    QTabWidget *tabs = m_page->PageControl1();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTest::keyClick(m_page->RichEdit(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QTest::keyClick(m_page->RichEdit(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(m_page->RichEdit()->toPlainText(), QString()); // Ctrl+Tab typed nothing
+
+    m_fixture->prompter.files.enqueue(std::nullopt); // Ctrl+O asks for a file: cancelled
+    QTest::keyClick(m_page->RichEdit(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(m_fixture->prompter.files.isEmpty());
+    QTest::keyClick(m_page->RichEdit(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m_page->findReplaceForm() && m_page->findReplaceForm()->isVisible());
+    m_page->findReplaceForm()->close();
 }
 
 void TestWordsPage::cleanup()

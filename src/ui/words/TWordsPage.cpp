@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -115,41 +116,54 @@ QWidget *TWordsPage::buildToolbar()
     row->setSpacing(1);
     const struct {
         const char *name;
-        const char *theme;
-        QStyle::StandardPixmap fallback;
+        const char *glyph;
         const char *hint;
         void (TWordsPage::*slot)();
     } buttons[] = {
-        {"WpBtnFileNew", "document-new", QStyle::SP_FileIcon, "New document", &TWordsPage::WpBtnFileNewClick},
-        {"WpBtnStartLtr", "mail-message-new", QStyle::SP_FileDialogDetailedView, "Start a new letter",
-         &TWordsPage::WpBtnStartLtrClick},
-        {"WpBtnFileOpen", "document-open", QStyle::SP_DialogOpenButton, "Open an existing document",
-         &TWordsPage::WpBtnFileOpenClick},
-        {"WpBtnFileSave", "document-save", QStyle::SP_DialogSaveButton, "Save this document",
-         &TWordsPage::WpBtnFileSaveClick},
-        {"WpBtnFileClose", "window-close", QStyle::SP_DialogDiscardButton, "Close this document",
-         &TWordsPage::WpBtnFileCloseClick},
-        {"BtnPrtPrev", "document-print-preview", QStyle::SP_FileDialogContentsView, "Print Preview",
-         &TWordsPage::BtnPrtPrevClick},
-        {"WpBtnFilePrint", "document-print", QStyle::SP_ComputerIcon, "Print this document",
-         &TWordsPage::WpBtnFilePrintClick},
-        {"WpBtnFileEmail", "mail-send", QStyle::SP_ArrowForward, "Email this document",
-         &TWordsPage::WpBtnFileEmailClick},
-        {"BtnFax", "printer", QStyle::SP_DriveNetIcon, "Fax this document", &TWordsPage::BtnFaxClick},
-        {"WpBtnReplace", "edit-find-replace", QStyle::SP_FileDialogContentsView, "Search / Replace",
-         &TWordsPage::WpBtnReplaceClick},
-        {"WpBtnUndo", "edit-undo", QStyle::SP_ArrowBack, "Undo", &TWordsPage::WpBtnUndoClick},
-        {"WpBtnSpellCk", "tools-check-spelling", QStyle::SP_DialogApplyButton, "Spell Check",
-         &TWordsPage::WpBtnSpellCkClick},
-        {"WpBtnFont", "preferences-desktop-font", QStyle::SP_FileDialogInfoView, "Fonts & Attributes",
-         &TWordsPage::WpBtnFontClick},
+        {"WpBtnFileNew", Glyph::New, "New document", &TWordsPage::WpBtnFileNewClick},
+        {"WpBtnStartLtr", Glyph::Letter, "Start a new letter", &TWordsPage::WpBtnStartLtrClick},
+        {"WpBtnFileOpen", Glyph::Open, "Open an existing document", &TWordsPage::WpBtnFileOpenClick},
+        {"WpBtnFileSave", Glyph::Save, "Save this document", &TWordsPage::WpBtnFileSaveClick},
+        {"WpBtnFileClose", Glyph::Close, "Close this document", &TWordsPage::WpBtnFileCloseClick},
+        {"BtnPrtPrev", Glyph::PrintPreview, "Print Preview", &TWordsPage::BtnPrtPrevClick},
+        {"WpBtnFilePrint", Glyph::Print, "Print this document", &TWordsPage::WpBtnFilePrintClick},
+        {"WpBtnFileEmail", Glyph::Email, "Email this document", &TWordsPage::WpBtnFileEmailClick},
+        {"BtnFax", Glyph::Fax, "Fax this document", &TWordsPage::BtnFaxClick},
+        {"WpBtnReplace", Glyph::FindReplace, "Search / Replace", &TWordsPage::WpBtnReplaceClick},
+        {"WpBtnUndo", Glyph::Undo, "Undo", &TWordsPage::WpBtnUndoClick},
+        {"WpBtnSpellCk", Glyph::Spelling, "Spell Check", &TWordsPage::WpBtnSpellCkClick},
+        {"WpBtnFont", Glyph::Font, "Fonts & Attributes", &TWordsPage::WpBtnFontClick},
     };
     for (const auto &entry : buttons) {
-        const QIcon icon = glyph(entry.theme);
-        QToolButton *button =
-            iconButton(QString::fromLatin1(entry.name), icon, QString::fromLatin1(entry.hint), bar);
+        QToolButton *button = iconButton(QString::fromLatin1(entry.name), glyph(entry.glyph),
+                                         QString::fromLatin1(entry.hint), bar);
         row->addWidget(button);
         connect(button, &QToolButton::clicked, this, entry.slot);
+    }
+    // The keys a desktop word processor answers to, while the keyboard is on this page (the
+    // editor keeps its own Ctrl+Z).
+    const std::pair<QKeySequence, void (TWordsPage::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), &TWordsPage::WpBtnFileNewClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), &TWordsPage::WpBtnFileOpenClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), &TWordsPage::WpBtnFileSaveClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), &TWordsPage::WpBtnFilePrintClick},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), &TWordsPage::WpBtnReplaceClick},
+    };
+    for (const auto &[key, slot] : keys) {
+        auto *shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the document tabs.
+    for (const bool forward : {true, false}) {
+        auto *step = new QShortcut(forward ? QKeySequence(Qt::CTRL | Qt::Key_Tab)
+                                           : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                   this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(step, &QShortcut::activated, this, [this, forward] {
+            const int count = m_pageControl->count();
+            if (count > 1)
+                m_pageControl->setCurrentIndex((m_pageControl->currentIndex() + (forward ? 1 : count - 1))
+                                               % count);
+        });
     }
     m_ckBoxText = new QCheckBox(QStringLiteral("text"), bar);
     m_ckBoxText->setObjectName(QStringLiteral("CkBoxText"));
