@@ -35,20 +35,23 @@ void ensureGMime()
     std::call_once(once, [] { g_mime_init(); });
 }
 
+GMimeMessage *parseMessage(const QByteArray &raw)
+{
+    ensureGMime();
+    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
+    g_object_unref(parser);
+    g_object_unref(stream);
+    return message;
+}
+
 namespace {
 
 /// A parsed message that frees itself.
 class Parsed final {
 public:
-    explicit Parsed(const QByteArray &raw)
-    {
-        ensureGMime();
-        GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
-        GMimeParser *parser = g_mime_parser_new_with_stream(stream);
-        m_message = g_mime_parser_construct_message(parser, nullptr);
-        g_object_unref(parser);
-        g_object_unref(stream);
-    }
+    explicit Parsed(const QByteArray &raw) { m_message = parseMessage(raw); }
     ~Parsed()
     {
         if (m_message)

@@ -12,6 +12,8 @@ class Database;
 class SettingsRecord;
 } // namespace Orvo::Store
 
+struct _GMimeMessage; // GMimeMessage, without GMime's headers
+
 namespace Orvo::Mail {
 
 /// What a stored message's row says about it, read from its header.
@@ -66,5 +68,7 @@ private:
 
 /// Sets GMime up once per process; every user of GMime calls it first.
 void ensureGMime();
+/// The message GMime reads from raw bytes, or null; the caller releases it (g_object_unref).
+_GMimeMessage *parseMessage(const QByteArray &raw);
 
 } // namespace Orvo::Mail

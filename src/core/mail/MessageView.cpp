@@ -107,12 +107,7 @@ MessageView MessageView::parse(const QByteArray &raw)
     view.m_date = MailStore::headerValue(raw, "Date");
     view.m_subject = MailStore::headerValue(raw, "Subject");
 
-    ensureGMime();
-    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
-    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
-    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
-    g_object_unref(parser);
-    g_object_unref(stream);
+    GMimeMessage *message = parseMessage(raw);
     if (!message) {
         view.m_body = end < 0 ? QString() : QString::fromUtf8(raw.mid(end + separator));
         return view;

@@ -49,23 +49,12 @@ void addAddresses(InternetAddressList *list, QStringList &into)
     }
 }
 
-GMimeMessage *parse(const QByteArray &raw)
-{
-    ensureGMime();
-    GMimeStream *stream = g_mime_stream_mem_new_with_buffer(raw.constData(), size_t(raw.size()));
-    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
-    GMimeMessage *message = g_mime_parser_construct_message(parser, nullptr);
-    g_object_unref(parser);
-    g_object_unref(stream);
-    return message;
-}
-
 } // namespace
 
 SmtpSender::Envelope SmtpSender::envelopeOf(const QByteArray &raw)
 {
     Envelope envelope;
-    GMimeMessage *message = parse(raw);
+    GMimeMessage *message = parseMessage(raw);
     if (!message)
         return envelope;
     QStringList from;
