@@ -1,6 +1,7 @@
 // Converting 20 pages of text into a fax image: our renderer and writer against efix on the
 // same text file, alternating, in the same run. Medians of five rounds.
 
+#include "LoadAverage.h"
 #include "core/fax/FaxImage.h"
 #include "core/fax/TextFaxRenderer.h"
 
@@ -17,20 +18,14 @@
 
 using namespace Orvo::Fax;
 
+using Orvo::Bench::loadAverage;
+
 namespace {
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly)
-        ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-        : QStringLiteral("?");
 }
 
 } // namespace

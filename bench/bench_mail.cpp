@@ -4,6 +4,7 @@
 // over one connection, each into a file. Alternating, median of the rounds, with the longest
 // stall of the window's event loop during the fetch.
 // Usage: bench_mail [rounds]   (run under QT_QPA_PLATFORM=offscreen or Xvfb)
+#include "LoadAverage.h"
 #include "core/mail/MailFetch.h"
 #include "core/store/TDataMod.h"
 #include "support/MailRig.h"
@@ -26,6 +27,8 @@
 #include <cstdio>
 
 using namespace Orvo;
+
+using Orvo::Bench::loadAverage;
 
 namespace {
 
@@ -100,14 +103,6 @@ double median(QList<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly)
-        ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-        : QStringLiteral("?");
 }
 
 /// curl over one connection: every message into a file, then (when deleting) DELE for all and

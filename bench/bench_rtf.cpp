@@ -3,6 +3,7 @@
 // and from Save to the file closed, against LibreOffice converting the same file headless,
 // alternating in the same run. The reader and writer alone are measured on their own line.
 
+#include "LoadAverage.h"
 #include "core/words/RtfReader.h"
 #include "core/words/RtfWriter.h"
 #include "support/ProgramFixture.h"
@@ -30,6 +31,8 @@
 #include <cstdio>
 
 using namespace Orvo::Words;
+
+using Orvo::Bench::loadAverage;
 
 namespace {
 
@@ -139,14 +142,6 @@ bool soffice(const QString &profile, const QString &format, const QString &outDi
                   {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + profile,
                    QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file});
     return process.waitForFinished(900000) && process.exitCode() == 0;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly)
-        ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-        : QStringLiteral("?");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the same document (driven over UNO, timed around the call inside LibreOffice); and the
 // spelling check of the document's English text, from "Spell Check" to the completion
 // notice (Skip All on each unknown word), against `hunspell -l` on the same text.
+#include "LoadAverage.h"
 #include "core/words/RtfWriter.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
@@ -29,6 +30,8 @@
 #include <cstdio>
 
 using namespace Orvo;
+
+using Orvo::Bench::loadAverage;
 
 namespace {
 
@@ -73,14 +76,6 @@ struct Timing {
         return sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
     }
 };
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly)
-        ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-        : QStringLiteral("?");
-}
 
 bool write(const QString &path, const QByteArray &bytes)
 {

@@ -2,6 +2,7 @@
 // the OK of its dialog to the result in the window, against Info-ZIP's zip -9 -r and unzip,
 // alternating in one run.
 
+#include "LoadAverage.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedPrompter.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 
 using namespace Orvo;
+
+using Orvo::Bench::loadAverage;
 
 namespace {
 
@@ -141,13 +144,6 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().split(' ').mid(0, 3).join(' ');
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,7 +154,7 @@ int main(int argc, char **argv)
     buildTree(work.filePath(QStringLiteral("tree")));
     const bool havePeers = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
-    const QByteArray loadBefore = loadAverage();
+    const QString loadBefore = loadAverage();
     QList<double> create, extract, zipTimes, unzipTimes;
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(work.filePath(QStringLiteral("ours.zip")));
@@ -174,7 +170,7 @@ int main(int argc, char **argv)
         }
     }
     std::printf("bench_zip: ~150 MB mixed tree, level 9, median of %d, load %s -> %s\n", rounds,
-                loadBefore.constData(), loadAverage().constData());
+                qPrintable(loadBefore), qPrintable(loadAverage()));
     std::printf("  create:  Orvo Zip %.2f s (%.1f MB)", median(create),
                 QFileInfo(work.filePath(QStringLiteral("ours.zip"))).size() / 1048576.0);
     if (havePeers)
