@@ -18,7 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -234,7 +234,7 @@ WindowRun windowRun(Test::PopRig &pop, bool leaveOnServer)
     window.show();
     window.pages()->setCurrentIndex(3);
     auto *page = window.findChild<Ui::TEmailPage *>(QStringLiteral("MlTabSheet"));
-    auto *get = window.findChild<QPushButton *>(QStringLiteral("MlBtnGetNewMail"));
+    auto *get = window.findChild<QAbstractButton *>(QStringLiteral("MlBtnGetNewMail"));
     // The account dialog is accepted as it opens, on the only account.
     page->execDialog = [](QWidget *) { return true; };
     // The spam lines' 500 ms pauses are a deliberate wait, not transfer time.
