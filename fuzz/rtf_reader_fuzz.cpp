@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <cstdio>
+#include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 #include <QTextBlock>
 
@@ -61,14 +63,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (Orvo::Words::RtfReader::read(rtf, document, error)) {
         // What we read must survive being written and read again, text and paragraphs alike.
         QTextDocument again;
-        if (!Orvo::Words::RtfReader::read(Orvo::Words::RtfWriter::write(document), again, error))
+        const QByteArray written = Orvo::Words::RtfWriter::write(document);
+        // ORVO_FUZZ_WRITTEN=FILE keeps what the writer made of the input, to read beside it.
+        if (const QByteArray keep = qgetenv("ORVO_FUZZ_WRITTEN"); !keep.isEmpty()) {
+            if (FILE *out = fopen(keep.constData(), "wb")) {
+                fwrite(written.constData(), 1, size_t(written.size()), out);
+                fclose(out);
+            }
+        }
+        if (!Orvo::Words::RtfReader::read(written, again, error))
             std::abort();
         if (again.toPlainText() != document.toPlainText() || again.blockCount() != document.blockCount()) {
-            if (qEnvironmentVariableIsSet("ORVO_FUZZ_EXPLAIN"))
-                fprintf(stderr, "blocks %d -> %d\n read:    %s\n re-read: %s\n", document.blockCount(),
-                        again.blockCount(),
-                        document.toPlainText().toUtf8().toPercentEncoding(" ").constData(),
-                        again.toPlainText().toUtf8().toPercentEncoding(" ").constData());
+            if (qEnvironmentVariableIsSet("ORVO_FUZZ_EXPLAIN")) {
+                fprintf(stderr, "blocks %d -> %d\n", document.blockCount(), again.blockCount());
+                for (const QTextDocument *d : {&document, &again}) {
+                    fprintf(stderr, d == &document ? " read:\n" : " re-read:\n");
+                    for (QTextBlock block = d->begin(); block.isValid(); block = block.next()) {
+                        const QTextTable *table = QTextCursor(block).currentTable();
+                        const QTextTableCell cell =
+                            table ? table->cellAt(block.position()) : QTextTableCell();
+                        fprintf(
+                            stderr, "  %s%s\n",
+                            table ? qPrintable(QStringLiteral("[%1,%2] ").arg(cell.row()).arg(cell.column()))
+                                  : "",
+                            block.text().left(40).toUtf8().toPercentEncoding(" ").constData());
+                    }
+                }
+            }
             std::abort();
         }
         const QStringList before = looks(document);

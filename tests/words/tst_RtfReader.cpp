@@ -204,6 +204,12 @@ void TestRtfReader::handMade_data()
     QTest::newRow("binary picture data is no text")
         << QByteArray("{\\rtf1 a{\\pict\\bin4 }{\\}}b}") << "a" + QString(QChar(0xFFFC)) + "b";
     QTest::newRow("binary data in text") << QByteArray("{\\rtf1 a\\bin3 x}yb}") << "ab";
+    // The empty first line is where the document starts, before its table.
+    QTest::newRow("cell of one paragraph")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard B\\par}") << "\nA\nB";
+    QTest::newRow("cell ending with an empty paragraph")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\par\\pard\\intbl\\cell\\row\\pard B\\par}")
+        << "\nA\n\nB";
     QTest::newRow("text after the document ignored") << QByteArray("{\\rtf1 a}garbage{") << "a";
     QTest::newRow("line-end codes stay in their paragraph")
         << QByteArray("{\\rtf1 a\\'0a\\'0db\\u8233?c\\u0?d\\'07e\\par f}")
@@ -306,6 +312,11 @@ void TestRtfReader::fontNames_data()
     QTest::newRow("entry without semicolon") << QByteArray("{\\fonttbl{\\f1 Arial}}") << "Arial";
     QTest::newRow("alternate name skipped")
         << QByteArray("{\\fonttbl{\\f1 Liberation Serif{\\*\\falt Times};}}") << "Liberation Serif";
+    // A table inside a picture or a skipped group is that group's, not the document's.
+    QTest::newRow("font table inside a picture")
+        << QByteArray("{\\fonttbl{\\f1 Arial;}}{\\pict\\pngblip{\\fonttbl{\\f1 Symbol;}}0a}") << "Arial";
+    QTest::newRow("font table inside a skipped group")
+        << QByteArray("{\\fonttbl{\\f1 Arial;}}{\\*\\unknown{\\fonttbl{\\f1 Symbol;}}}") << "Arial";
     QTest::newRow("unicode name") << QByteArray("{\\fonttbl{\\f1 \\u1052?\\u1086?j;}}")
                                   << QString::fromUtf8("Моj");
     QTest::newRow("charset name") << QByteArray("{\\fonttbl{\\f1\\fcharset204 \\'cc\\'ee;}}")

@@ -466,11 +466,11 @@ void RtfDocumentBuilder::endCell(const RtfParState &paragraph, const RtfCharStat
         return;
     switchState(mark);
     flushText();
-    // "text\par\cell": the paragraph is already ended and no empty one follows it.
-    if (!m_needBlock) {
-        applyParagraph(paragraph);
-        m_cursor.setBlockCharFormat(m_runFormat);
-    }
+    // \cell ends the cell's last paragraph, an empty one too: "text\par\cell" is two
+    // paragraphs, the second empty, as the writer puts a cell that ends with an empty line.
+    startBlockIfNeeded();
+    applyParagraph(paragraph);
+    m_cursor.setBlockCharFormat(m_runFormat);
     m_needBlock = false;
     ++m_cell;
     m_cellMoved = false;

@@ -304,6 +304,12 @@ const std::unordered_map<std::string_view, Entry> &words()
 
 bool isHeaderOp(Op op) { return op >= Op::FontCharset; }
 
+bool opensTable(Op op)
+{
+    return op == Op::FontTable || op == Op::ColorTable || op == Op::ListTable || op == Op::ListOverrideTable
+        || op == Op::OldList || op == Op::StyleSheet;
+}
+
 } // namespace
 
 RtfParser::RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder)
@@ -470,6 +476,14 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     const Op op = found->second.op;
     const int p = parameter;
     const bool on = !hasParameter || parameter != 0;
+    if ((current.destination == RtfDestination::Skip || current.destination == RtfDestination::Picture)
+        && opensTable(op)) {
+        // A table met inside a picture or a skipped group belongs to that group, which is kept
+        // or dropped whole: reading it would redefine the document's own fonts, colours, lists
+        // or styles.
+        current.destination = RtfDestination::Skip;
+        return;
+    }
     switch (op) {
     case Op::FontTable:
         current.destination = RtfDestination::FontTable;
