@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -179,9 +180,20 @@ private slots:
         QCOMPARE(data().EmailTbl().recordCount() > 0, true);
     }
 
-    void spamIsDeletedOnTheServerBeforeRetrieval()
+    void spamIsDeletedOnTheServerAndNeverStored_data()
     {
+        QTest::addColumn<bool>("oneSessionAtATime");
+        // The headers are read on a second session beside the retrieval...
+        QTest::newRow("survey beside the retrieval") << false;
+        // ...or, where the server keeps a second session out, on the fetch's own.
+        QTest::newRow("server keeping a second session out") << true;
+    }
+    void spamIsDeletedOnTheServerAndNeverStored()
+    {
+        QFETCH(bool, oneSessionAtATime);
         Test::PopRig pop;
+        if (oneSessionAtATime)
+            pop.lockSessions();
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
         for (const QByteArray &raw : {Plain, Spam, Multipart})
@@ -191,15 +203,20 @@ private slots:
         setLine(Store::Setting::LeaveOnServer, "Yes");
 
         QVERIFY(runFetch());
+        QCOMPARE(prompter().shown, QStringList{"There are no (more) messages waiting"});
         QCOMPARE(m_statuses.count("Deleting message with Subject containing:  offer"), 1);
-        // The status strip shows the newest state (quick steps may be passed over), so only the
-        // order and the count of two are certain: spam goes first and is not counted.
-        const QStringList retrieving = m_statuses.filter("Retrieving message");
-        if (!retrieving.isEmpty())
-            QVERIFY(m_statuses.indexOf(retrieving.first())
-                    > m_statuses.indexOf("Deleting message with Subject containing:  offer"));
-        for (const QString &text : retrieving)
-            QVERIFY2(text.endsWith(" of 2"), qPrintable(text));
+        // The strip shows the newest state (quick steps may be passed over). The count leaves
+        // out the spam known so far, and the second message retrieved (the third on the
+        // server) comes only after the spam before it was found.
+        static const QRegularExpression counted(QStringLiteral("^Retrieving message (\\d+) of (\\d+)$"));
+        for (const QString &text : m_statuses.filter("Retrieving message")) {
+            const QRegularExpressionMatch match = counted.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const int k = match.captured(1).toInt();
+            const int of = match.captured(2).toInt();
+            QVERIFY2(k >= 1 && k <= of && of <= 3, qPrintable(text));
+            QVERIFY2(k < 2 || of == 2, qPrintable(text));
+        }
         const QStringList stored = rows();
         QCOMPARE(stored.size(), 2);
         QVERIFY(stored.at(0).startsWith("1|InBox|") && stored.at(0).endsWith("|Meeting"));

@@ -178,6 +178,8 @@ bool PopRig::start(QString &error)
         .replace(QStringLiteral("@SSL@"), ssl)
         .replace(QStringLiteral("@USER@"), owner.user)
         .replace(QStringLiteral("@GROUP@"), owner.group);
+    if (m_lockSessions)
+        config += QStringLiteral("pop3_lock_session = yes\n");
     const QString configPath = dir + QStringLiteral("/dovecot.conf");
     writeFile(configPath, config.toUtf8());
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -24,6 +24,9 @@ public:
 
     [[nodiscard]] bool start(QString &error);
     void stop();
+    /// Before start(): the server holds the mailbox locked for the whole of a session and
+    /// keeps a second one waiting meanwhile, as RFC 1939 allows.
+    void lockSessions() { m_lockSessions = true; }
 
     quint16 port() const { return m_port; }
     QString server() const; // "127.0.0.1:port"
@@ -42,6 +45,7 @@ public:
 private:
     QString maildir() const;
     bool m_tls;
+    bool m_lockSessions = false;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
@@ -67,6 +71,7 @@ public:
 
 private:
     bool m_tls;
+    bool m_lockSessions = false;
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;

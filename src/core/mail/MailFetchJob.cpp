@@ -4,13 +4,15 @@
 #include "core/mail/MailStore.h"
 #include "core/mail/PopSession.h"
 #include "core/mail/ServerAddress.h"
-#include "core/mail/SpamFilter.h"
+#include "core/mail/SpamSurvey.h"
 #include "core/store/Database.h"
 #include "core/store/SettingsRecord.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace Orvo::Mail {
@@ -105,18 +107,6 @@ void MailFetchJob::reportRejectedCertificate(const QString &reason, bool changed
         emit certificateRejected(*certificate, reason, changed);
 }
 
-bool MailFetchJob::pause(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        if (m_cancel || m_stop)
-            return false;
-        QThread::msleep(qMin<qint64>(20, ms - timer.elapsed()));
-    }
-    return !m_cancel && !m_stop;
-}
-
 bool MailFetchJob::fetch(QString &error)
 {
     Store::Database db;
@@ -148,35 +138,28 @@ bool MailFetchJob::fetch(QString &error)
         return true;
     }
 
-    // The survey reads headers only to test them; without spam lines it would learn nothing.
-    m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
-    QSet<int> marked;
-    if (!m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty()) {
-        for (int n = 1; n <= sizes.size(); ++n) {
-            QByteArray header;
-            if (!session.top(n, header, error))
-                return false;
-            const QList<SpamHit> hits =
-                spamHits(MailStore::headerValue(header, "Subject"), MailStore::headerValue(header, "From"),
-                         m_request.spamSubjects, m_request.spamAddresses);
-            for (const SpamHit &hit : hits) {
-                marked.insert(n);
-                m_report->setStatus(hit.statusText());
-                if (!pause(m_request.spamPauseMs)) {
-                    error = QStringLiteral("Mail transfer canceled");
-                    return false;
-                }
-            }
-        }
-    }
-    for (int n = 1; n <= sizes.size(); ++n) {
-        if (marked.contains(n) && !session.remove(n, error))
+    // The spam test reads every header (TOP n 1) on a second session that runs ahead of
+    // the retrieval; without spam lines it would learn nothing and is left out.
+    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
+    QHash<int, QString> ids;
+    const bool needIds = m_request.skipFetched || !m_request.leaveOnServer;
+    bool haveIds = false;
+    if (needIds || surveying) {
+        // A server without UIDL can still be surveyed, on this session.
+        haveIds = session.uidl(ids, error);
+        if (!haveIds && needIds)
             return false;
     }
+    m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
+    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
+    std::unique_ptr<SpamSurvey> survey;
+    if (surveying && haveIds) {
+        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
+        survey->start(ids, int(sizes.size()));
+    }
 
-    QHash<int, QString> ids;
     QSet<QString> known;
-    if (m_request.skipFetched && (!session.uidl(ids, error) || !fetched.load(known, error)))
+    if (m_request.skipFetched && !fetched.load(known, error))
         return false;
     // Messages stored by an earlier fetch whose session ended before QUIT are still on the
     // server: they are deleted now, not stored a second time. Those no longer there were
@@ -185,13 +168,11 @@ bool MailFetchJob::fetch(QString &error)
     if (!m_request.leaveOnServer) {
         FetchedIds pending(db, m_request.user, m_request.server, FetchedIds::List::PendingDeletion);
         QSet<QString> pendingIds;
-        if (!m_request.skipFetched && !session.uidl(ids, error))
-            return false;
         if (!pending.load(pendingIds, error))
             return false;
         QSet<QString> gone = pendingIds;
         for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
-            if (pendingIds.contains(it.value()) && !marked.contains(it.key())) {
+            if (pendingIds.contains(it.value())) {
                 storedBefore.insert(it.key());
                 gone.remove(it.value());
             }
@@ -201,8 +182,7 @@ bool MailFetchJob::fetch(QString &error)
     }
     QList<int> wanted;
     for (int n = 1; n <= sizes.size(); ++n) {
-        if (!marked.contains(n) && !storedBefore.contains(n)
-            && !(m_request.skipFetched && known.contains(ids.value(n))))
+        if (!storedBefore.contains(n) && !(m_request.skipFetched && known.contains(ids.value(n))))
             wanted << n;
     }
 
@@ -214,19 +194,47 @@ bool MailFetchJob::fetch(QString &error)
     StoreQueue queue;
     queue.stored = storedBefore.values();
     std::thread storer([this, &queue, &ids] { storeQueued(queue, ids); });
+    // Spam found by this session's own test, when the survey could not run beside it.
+    QSet<int> spamHere;
+    QSet<int> marked; // DELE sent on this session
     const auto deleteStored = [&](QString &deleteError) {
         QList<int> done;
         {
             std::lock_guard lock(queue.mutex);
             done.swap(queue.stored);
         }
-        if (m_request.leaveOnServer)
-            return true;
-        for (int n : std::as_const(done)) {
+        // Spam leaves the server whether or not the user keeps mail there.
+        QSet<int> toMark = survey ? survey->spam() : spamHere;
+        if (!m_request.leaveOnServer)
+            toMark.unite(QSet<int>(done.cbegin(), done.cend()));
+        QList<int> order = (toMark - marked).values();
+        std::sort(order.begin(), order.end());
+        for (int n : std::as_const(order)) {
             if (!session.remove(n, deleteError))
                 return false;
+            marked.insert(n);
         }
         return true;
+    };
+    const auto testHere = [&](int n) {
+        QByteArray header;
+        if (!session.top(n, header, error))
+            return SpamSurvey::Verdict::Failed;
+        bool spam = false;
+        if (!SpamSurvey::test(
+                header, lines, m_report, [this] { return m_stop || m_cancel; }, spam))
+            return SpamSurvey::Verdict::Stopped;
+        if (spam)
+            spamHere.insert(n);
+        return spam ? SpamSurvey::Verdict::Spam : SpamSurvey::Verdict::Clean;
+    };
+    const auto verdict = [&](int n) {
+        if (!surveying)
+            return SpamSurvey::Verdict::Clean;
+        // Asked only now, so that the second login overlaps this session's own work.
+        if (survey && survey->unavailable())
+            survey.reset();
+        return survey ? survey->verdict(n) : testHere(n);
     };
     const auto finishStoring = [&] {
         {
@@ -240,10 +248,27 @@ bool MailFetchJob::fetch(QString &error)
     bool ok = true;
     m_report->setStatus(QStringLiteral("Opening connection"));
     // A Cancel lets the message in hand finish; the rest stay on the server for next time.
-    for (int i = 0; ok && i < wanted.size() && !m_stop; ++i) {
-        const int n = wanted.at(i);
+    // Every message's verdict is awaited, wanted or not, so that all spam is marked.
+    const QSet<int> wantedSet(wanted.cbegin(), wanted.cend());
+    int retrieving = 0;
+    for (int n = 1; ok && n <= sizes.size() && !m_stop; ++n) {
+        const SpamSurvey::Verdict found = verdict(n);
+        if (found == SpamSurvey::Verdict::Stopped)
+            break;
+        if (found == SpamSurvey::Verdict::Failed) {
+            if (survey)
+                error = survey->error();
+            ok = false;
+            break;
+        }
+        if (found == SpamSurvey::Verdict::Spam || !wantedSet.contains(n))
+            continue;
+        // The count leaves out the spam known so far: exact once the survey has passed
+        // every message, which it does long before the retrieval ends.
+        const QSet<int> spamSoFar = survey ? survey->spam() : spamHere;
+        const qsizetype toRetrieve = wanted.size() - (spamSoFar & wantedSet).size();
+        m_report->setStatus(QStringLiteral("Retrieving message %1 of %2").arg(++retrieving).arg(toRetrieve));
         const qint64 size = qMax<qint64>(1, sizes.at(n - 1));
-        m_report->setStatus(QStringLiteral("Retrieving message %1 of %2").arg(i + 1).arg(wanted.size()));
         int shown = -1;
         const auto onBytes = [this, size, &shown](qint64 received) {
             const int percent = int(qMin<qint64>(100, received * 100 / size));

@@ -79,7 +79,6 @@ private:
 
     bool fetch(QString &error);
     void storeQueued(StoreQueue &queue, const QHash<int, QString> &ids);
-    bool pause(int ms);
     void reportRejectedCertificate(const QString &reason, bool changed);
 
     FetchRequest m_request;
