@@ -6,7 +6,10 @@
 #include "core/store/TDataMod.h"
 #include "support/MailRig.h"
 #include "support/ProgramFixture.h"
+#include "support/PdfText.h"
 #include "ui/mail/TEmailPage.h"
+#include "ui/mail/TMlBigViewForm.h"
+#include "ui/organizer/TCbEntryForm.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/QtPrompter.h"
@@ -16,6 +19,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -213,6 +220,106 @@ private slots:
         QCOMPARE(fixture.prompter.shown.last(),
                  "The folder InBox is required by Orvo Mail.\r\n  Can not delete ...");
         QCOMPARE(tree->topLevelItemCount(), 4);
+    }
+
+    // Print, add the sender to the contacts, the Big View with its pop-up menu, and a message
+    // dropped on a folder.
+    void messageCommands()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        fixture.printTarget().printerPresent = true;
+        const QString mail = fixture.context().path("Mail/");
+        QDir().mkpath(mail);
+        for (const qint64 number : {1, 2}) {
+            QSqlQuery insert(fixture.data().db().connection());
+            insert.prepare("INSERT INTO email (RecordNum, MailCategory, SenderAddress, Subject)"
+                           " VALUES (?, 'InBox', ?, 'Hello')");
+            insert.addBindValue(number);
+            insert.addBindValue(QStringLiteral("sender%1@example.org").arg(number));
+            QVERIFY(insert.exec());
+            QFile file(mail + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("From: sender" + QByteArray::number(number)
+                       + "@example.org\r\nSubject: Hello\r\n\r\nThe quarterly figures are attached.\r\n");
+        }
+        Ui::TEmailPage page(fixture.context());
+        page.resize(800, 600);
+        page.show();
+        auto *tree = page.findChild<QTreeWidget *>("MlTreeView");
+        auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
+        auto *count = page.findChild<QLabel *>("MlLblEmailsNum");
+        auto *pane = page.findChild<QTextEdit *>("MlRichEdit");
+        list->selectRow(0);
+        QVERIFY(pane->toPlainText().contains("quarterly figures"));
+
+        // Printed as the pane shows it, straight to the printer.
+        page.findChild<QAbstractButton *>("MlBtnPrint")->click();
+        QCOMPARE(fixture.printTarget().jobTitles, QStringList{"Email"});
+        QCOMPARE(fixture.printTarget().dialogsShown, 0);
+        const QString printed = Test::pdfPages(fixture.printerPdf()).join(QString());
+        QVERIFY2(printed.contains("sender1@example.org") && printed.contains("quarterly figures"),
+                 qPrintable(printed));
+
+        // The contact dialog opens on a new contact with the sender's address; OK keeps it.
+        page.execDialog = [](QWidget *dialog) {
+            auto *entry = qobject_cast<Ui::TCbEntryForm *>(dialog);
+            if (!entry)
+                return false;
+            [&] { QCOMPARE(entry->edit("EMailAddress")->text(), "sender1@example.org"); }();
+            entry->edit("LastName")->setText("Sender");
+            entry->CbEntBtnOkClick();
+            return entry->result() == QDialog::Accepted;
+        };
+        page.findChild<QAbstractButton *>("MlBtnContBkAdd")->click();
+        QSqlQuery contacts(fixture.data().db().connection());
+        QVERIFY(contacts.exec("SELECT LastName, EMailAddress FROM contacts"));
+        QVERIFY(contacts.next());
+        QCOMPARE(contacts.value(1).toString(), "sender1@example.org");
+        QVERIFY(!contacts.next());
+
+        // The pop-up menu: Big View and Copy on the page (Copy only with a selection), only
+        // Close in the Big View, which shows the pane's text.
+        QMenu *menu = page.MlMenu();
+        QCOMPARE(menu->objectName(), "MlMenu");
+        const auto visible = [menu] {
+            QStringList names;
+            for (const QAction *action : menu->actions())
+                if (action->isVisible())
+                    names << action->text() + (action->isEnabled() ? "" : " (off)");
+            return names;
+        };
+        page.MlMenuPopup(false);
+        QCOMPARE(visible(), (QStringList{"Big View", "Copy (off)"}));
+        pane->selectAll();
+        page.MlMenuPopup(false);
+        QCOMPARE(visible(), (QStringList{"Big View", "Copy"}));
+        page.MlMiCopyClick();
+        QVERIFY(QApplication::clipboard()->text().contains("quarterly figures"));
+        QStringList inBigView;
+        page.execDialog = [&](QWidget *dialog) {
+            auto *view = qobject_cast<Ui::TMlBigViewForm *>(dialog);
+            if (!view)
+                return false;
+            inBigView << view->windowTitle() << view->editor()->toPlainText();
+            page.MlMenuPopup(true);
+            inBigView << visible();
+            return false;
+        };
+        page.MlMiBigViewClick();
+        QCOMPARE(inBigView, (QStringList{"The Big View", pane->toPlainText(), "Close"}));
+
+        // Dropped on its own folder it stays; on another it leaves the shown folder.
+        page.MlTreeViewDragDrop(tree->topLevelItem(0));
+        QCOMPARE(count->text(), "2");
+        list->selectRow(1);
+        page.MlTreeViewDragDrop(tree->topLevelItem(1)); // OutBox
+        QCOMPARE(count->text(), "1");
+        QVERIFY(pane->toPlainText().isEmpty());
+        QSqlQuery moved(fixture.data().db().connection());
+        QVERIFY(moved.exec("SELECT MailCategory FROM email WHERE RecordNum = 2"));
+        QVERIFY(moved.next());
+        QCOMPARE(moved.value(0).toString(), "OutBox");
     }
 
     // The real message boxes, as the program shows them: every fetch ends with exactly one

@@ -5,26 +5,40 @@
 #include "core/mail/MailStore.h"
 #include "core/mail/MessageView.h"
 #include "core/mail/PppDialUp.h"
+#include "core/organizer/ContactBook.h"
+#include "core/platform/PrintTarget.h"
 #include "core/platform/Prompter.h"
 #include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
+#include "core/words/DocumentPrinter.h"
+#include "core/words/TMargin.h"
+#include "ui/mail/TMlBigViewForm.h"
 #include "ui/mail/TSelectPopServerForm.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/Controls.h"
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/Glyphs.h"
+#include "ui/organizer/TCbEntryForm.h"
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDrag>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -38,6 +52,8 @@ using Platform::Prompter;
 
 namespace {
 const QString Trash = QStringLiteral("Trash");
+// What a message dragged from the list carries: only this page's own list drops on folders.
+const QString MessageDrag = QStringLiteral("application/x-orvo-mail-message");
 
 QIcon standardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
 
@@ -98,6 +114,9 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     m_tree->setRootIsDecorated(false);
     m_tree->setAccessibleName(QStringLiteral("Mail folders"));
     m_tree->installEventFilter(this);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
 
     Store::Table &mail = context.data->EmailTbl();
     const auto centred = Qt::AlignCenter;
@@ -115,11 +134,21 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     const int widths[] = {150, 200, 60, 75};
     for (int column = 0; column < 4; ++column)
         m_list->setColumnWidth(column, widths[column]);
+    m_list->viewport()->installEventFilter(this);
 
     m_pane = new TorvoRichEdit(this);
     m_pane->setObjectName(QStringLiteral("MlRichEdit"));
     m_pane->setReadOnly(true);
     m_pane->setAccessibleName(QStringLiteral("Message"));
+    // The printout's margins: 0.8 inch on every side.
+    m_pane->Margins().setTop(800);
+    m_pane->Margins().setBottom(800);
+    m_pane->Margins().setLeft(800);
+    m_pane->Margins().setRight(800);
+    buildMenu();
+    m_pane->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pane, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->exec(m_pane->viewport()->mapToGlobal(at)); });
 
     m_attachments = new QListWidget(this);
     m_attachments->setObjectName(QStringLiteral("MlListView2"));
@@ -229,6 +258,8 @@ void TEmailPage::buildToolbar(QWidget *bar)
     connect(m_getMail, &QAbstractButton::clicked, this, &TEmailPage::MlBtnGetNewMailClick);
     connect(m_cancel, &QAbstractButton::clicked, this, &TEmailPage::MlBtnCancelClick);
     connect(m_newFolder, &QAbstractButton::clicked, this, &TEmailPage::MlBtnNewFolderClick);
+    connect(m_print, &QAbstractButton::clicked, this, &TEmailPage::MlBtnPrintClick);
+    connect(m_addContact, &QAbstractButton::clicked, this, &TEmailPage::MlBtnContBkAddClick);
     connect(m_emptyTrash, &QAbstractButton::clicked, this, &TEmailPage::BtnEmptyTrashClick);
 }
 
@@ -387,7 +418,146 @@ bool TEmailPage::eventFilter(QObject *watched, QEvent *event)
         MlTreeViewKeyDown();
         return true;
     }
+    // Filters are installed while the page is being built: the list may not exist yet.
+    if (m_list && watched == m_list->viewport())
+        return listDragEvent(event) || QWidget::eventFilter(watched, event);
+    if (m_tree && watched == m_tree->viewport())
+        return treeDropEvent(event) || QWidget::eventFilter(watched, event);
     return QWidget::eventFilter(watched, event);
+}
+
+bool TEmailPage::listDragEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        m_pressedAt = press->button() == Qt::LeftButton ? press->position().toPoint() : QPoint(-1, -1);
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove || m_pressedAt == QPoint(-1, -1))
+        return false;
+    const auto *move = static_cast<QMouseEvent *>(event);
+    if (!(move->buttons() & Qt::LeftButton)
+        || (move->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    m_pressedAt = QPoint(-1, -1);
+    if (m_fetch->isBusy() || m_context.data->EmailTbl().position() < 0)
+        return false;
+    auto *drag = new QDrag(m_list);
+    auto *carried = new QMimeData;
+    carried->setData(MessageDrag, QByteArray::number(m_context.data->EmailTbl().rowId()));
+    drag->setMimeData(carried);
+    drag->exec(Qt::MoveAction);
+    return true;
+}
+
+bool TEmailPage::treeDropEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *over = static_cast<QDragMoveEvent *>(event);
+        const bool fromList = over->source() == m_list && over->mimeData()->hasFormat(MessageDrag);
+        if (fromList && m_tree->itemAt(over->position().toPoint()))
+            over->acceptProposedAction();
+        else if (event->type() == QEvent::DragMove)
+            over->ignore();
+        else
+            over->accept(); // entering: moves over the nodes follow
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QTreeWidgetItem *node = m_tree->itemAt(drop->position().toPoint());
+        if (drop->source() != m_list || !drop->mimeData()->hasFormat(MessageDrag) || !node)
+            return false;
+        drop->acceptProposedAction();
+        MlTreeViewDragDrop(node);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TEmailPage::MlTreeViewDragDrop(QTreeWidgetItem *node)
+{
+    if (!node || m_fetch->isBusy() || m_context.data->EmailTbl().position() < 0)
+        return;
+    if (!m_folders->moveCurrentTo(node->text(0)))
+        return;
+    showCount();
+    clearReading();
+    m_tree->viewport()->update();
+}
+
+void TEmailPage::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("MlMenu"));
+    m_menu->setAccessibleName(QStringLiteral("Message commands"));
+    m_bigViewItem = m_menu->addAction(QStringLiteral("Big View"), this, &TEmailPage::MlMiBigViewClick);
+    m_bigViewItem->setObjectName(QStringLiteral("MlMiBigView"));
+    m_copyItem = m_menu->addAction(QStringLiteral("Copy"), this, &TEmailPage::MlMiCopyClick);
+    m_copyItem->setObjectName(QStringLiteral("MlMiCopy"));
+    m_closeItem = m_menu->addAction(QStringLiteral("Close"), this, [this] {
+        if (m_bigView)
+            m_bigView->close();
+    });
+    m_closeItem->setObjectName(QStringLiteral("Close1"));
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { MlMenuPopup(m_bigView != nullptr); });
+}
+
+void TEmailPage::MlMenuPopup(bool inBigView)
+{
+    m_bigViewItem->setVisible(!inBigView);
+    m_copyItem->setVisible(!inBigView);
+    m_copyItem->setEnabled(m_pane->textCursor().hasSelection());
+    m_closeItem->setVisible(inBigView);
+}
+
+void TEmailPage::MlMiBigViewClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TMlBigViewForm view(m_pane->toPlainText(), m_menu, this);
+    m_bigView = &view;
+    QApplication::restoreOverrideCursor();
+    (void)runDialog(&view);
+    m_bigView = nullptr;
+}
+
+void TEmailPage::MlMiCopyClick()
+{
+    if (m_pane->textCursor().hasSelection())
+        QApplication::clipboard()->setText(m_pane->textCursor().selection().toPlainText());
+}
+
+void TEmailPage::MlBtnPrintClick()
+{
+    const QTextDocument &document = *m_pane->document();
+    const Words::TMargin &margins = m_pane->Margins();
+    (void)m_context.printTarget.print(
+        QStringLiteral("Email"), QStringLiteral("Email"), Platform::PrintTarget::Dialog::None,
+        [&](QPagedPaintDevice &device, QString &error) {
+            return Words::DocumentPrinter::print(document, device, margins, error);
+        },
+        m_context.prompter);
+}
+
+void TEmailPage::MlBtnContBkAddClick()
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    if (m_folders->shownCount() == 0 || mail.position() < 0)
+        return;
+    const QString address = mail.value(QStringLiteral("SenderAddress")).toString();
+    Organizer::ContactBook book(*m_context.data, m_context.prompter);
+    if (!book.beginNew())
+        return;
+    // Keeping or dropping the new contact is the entry dialog's business; no name is filled in.
+    TCbEntryForm dialog(book, this);
+    dialog.edit(QStringLiteral("EMailAddress"))->setText(address);
+    if (!runDialog(&dialog))
+        book.cancelContact();
+    (void)book.contacts().refresh();
 }
 
 void TEmailPage::BtnEmptyTrashClick()

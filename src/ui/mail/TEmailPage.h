@@ -2,15 +2,19 @@
 
 #include "core/AppContext.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QAbstractButton;
+class QAction;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QProgressBar;
 class QTextEdit;
 class QTreeWidget;
@@ -26,6 +30,7 @@ class MessageView;
 namespace Orvo::Ui {
 
 class DbGrid;
+class TorvoRichEdit;
 
 /// The main window's e-mail page: the folder tree, the message list of the shown folder,
 /// the reading pane and the attachment strip; fetching mail with its busy state, status and
@@ -53,6 +58,18 @@ public slots:
     void BtnNetConnectClick();
     void MlBtnNewFolderClick();
     void BtnEmptyTrashClick();
+    void MlBtnPrintClick();
+    void MlBtnContBkAddClick();
+    void MlMiBigViewClick();
+    void MlMiCopyClick();
+
+public:
+    /// The pop-up menu of the reading pane and of the Big View's editor.
+    QMenu *MlMenu() const { return m_menu; }
+    /// Prepares the pop-up menu for the window it opens in: the page, or the Big View.
+    void MlMenuPopup(bool inBigView);
+    /// A message dragged from the list and dropped on the folder `node`.
+    void MlTreeViewDragDrop(QTreeWidgetItem *node);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +83,9 @@ private:
     void MlDBListViewClick();
     void MlDBListViewKeyDown();
     void MlListView2Click(QListWidgetItem *item);
+    void buildMenu();
+    bool listDragEvent(QEvent *event);
+    bool treeDropEvent(QEvent *event);
     void MlagRas1StatusChange(const QString &text);
     void MlagRas1Disconnected();
     void clearReading();
@@ -90,12 +110,18 @@ private:
     QAbstractButton *m_newFolder;
     QAbstractButton *m_emptyTrash;
     QLabel *m_count;
-    QTreeWidget *m_tree;
-    DbGrid *m_list;
-    QTextEdit *m_pane;
+    QTreeWidget *m_tree = nullptr;
+    DbGrid *m_list = nullptr;
+    TorvoRichEdit *m_pane;
     QListWidget *m_attachments;
     QLabel *m_status;
     QProgressBar *m_progress;
+    QMenu *m_menu = nullptr;
+    QAction *m_bigViewItem = nullptr;
+    QAction *m_copyItem = nullptr;
+    QAction *m_closeItem = nullptr;
+    QDialog *m_bigView = nullptr; // while it is open
+    QPoint m_pressedAt;
     bool m_dialUpFlag = false;
     QString m_service;
 };
