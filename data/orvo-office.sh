@@ -4,8 +4,9 @@
 # $ORVO_PROGRAM_DIR), laid on the first start: the empty tables, the help and the spelling
 # dictionaries of the system's Hunspell packages under the names the suite knows them by.
 set -eu
-lib=/usr/lib/orvo-office
-share=/usr/share/orvo-office
+prefix=$(dirname "$(dirname "$(readlink -f "$0")")")
+lib=$prefix/lib/orvo-office
+share=$prefix/share/orvo-office
 folder="${ORVO_PROGRAM_DIR:-$HOME/Orvo Office}"
 
 mkdir -p "$folder/Dict"

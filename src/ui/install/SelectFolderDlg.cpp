@@ -33,7 +33,8 @@ SelectFolderDlg::SelectFolderDlg(SetupState &state, QWidget *parent)
 void SelectFolderDlg::retranslate()
 {
     setTitle(text(40));
-    m_intro->setText(text(41));
+    // The sentence names the list's mnemonic; in running text the marker would show as is.
+    m_intro->setText(text(41).remove(QLatin1Char('&')));
     m_folderLabel->setText(text(42));
     m_existingLabel->setText(text(43));
 }

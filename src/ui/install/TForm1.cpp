@@ -63,6 +63,7 @@ TForm1::TForm1(Install::ArchiveSource archive, Install::InstallLocations where, 
     folder->setCommitPage(true);
     add(Folder, folder);
     m_copying = new CopyFileDlg(m_state);
+    m_copying->setCommitPage(true); // the end pages lead nowhere back
     m_copying->completeId = Complete;
     m_copying->incompleteId = Incomplete;
     connect(m_copying, &CopyFileDlg::copyingEnded, this, &QWizard::next);
