@@ -1,6 +1,7 @@
 // OrvoOffice: one copy per user, a splash while the long-lived objects are made, then the
 // maximised main window until the user exits.
 #include "core/AppContext.h"
+#include "core/install/InstallLocations.h"
 #include "core/mail/MailAccounts.h"
 #include "core/platform/Clock.h"
 #include "core/platform/InterfaceLanguage.h"
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
+    // The database engine's files the setup laid for this user serve where the system has no
+    // SQLite driver of its own.
+    QCoreApplication::addLibraryPath(Install::InstallLocations::userEngineFolder());
     QApplication::setApplicationName(QStringLiteral("Orvo Office 1.2"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window shows the program's icon; the desktop matches windows to orvo-office.desktop.

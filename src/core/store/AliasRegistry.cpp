@@ -3,6 +3,7 @@
 #include "core/platform/PrivateFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -61,6 +62,21 @@ bool AliasRegistry::setFolder(const QString &alias, const QString &folder, QStri
             ini.remove(key);
     }
     ini.setValue(alias, QDir(folder).absolutePath());
+    ini.endGroup();
+    ini.sync();
+    return writable(ini, error);
+}
+
+bool AliasRegistry::remove(const QString &alias, QString &error)
+{
+    if (!QFileInfo::exists(filePath()))
+        return true;
+    QSettings ini(filePath(), QSettings::IniFormat);
+    ini.beginGroup(AliasGroup);
+    for (const QString &key : ini.childKeys()) {
+        if (key.compare(alias, Qt::CaseInsensitive) == 0)
+            ini.remove(key);
+    }
     ini.endGroup();
     ini.sync();
     return writable(ini, error);

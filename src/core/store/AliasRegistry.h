@@ -24,6 +24,8 @@ public:
     /// The folder of an alias; alias names are compared without regard to case.
     std::optional<QString> folderOf(const QString &alias) const;
     [[nodiscard]] bool setFolder(const QString &alias, const QString &folder, QString &error);
+    /// Forgets an alias; one that is not there is no error.
+    [[nodiscard]] bool remove(const QString &alias, QString &error);
 
     /// A plain value under "group/key"; `fallback` when absent.
     QString value(const QString &key, const QString &fallback = {}) const override;

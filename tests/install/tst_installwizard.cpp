@@ -1,0 +1,151 @@
+// The setup's wizard: the language page switches every page at once, and the pages lead
+// through the copying to the end page that fits the outcome.
+#include "InstallKit.h"
+#include "support/ScriptedPrompter.h"
+
+#include "core/store/AliasRegistry.h"
+#include "ui/install/TForm1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Orvo;
+using Test::InstallKit;
+using Ui::TForm1;
+
+class TestInstallWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void languageSwitchesEveryPage();
+    void frenchInstallationThroughEveryPage();
+    void damagedArchiveEndsIncomplete();
+
+private:
+    QTemporaryDir m_home;
+    static void choose(TForm1 &form, const char *language)
+    {
+        auto *button = form.findChild<QToolButton *>(QStringLiteral("Language_") + QLatin1String(language));
+        QVERIFY(button);
+        button->setChecked(true);
+    }
+};
+
+void TestInstallWizard::initTestCase()
+{
+    // The default program folder lies in the home folder: a temporary one.
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+}
+
+void TestInstallWizard::languageSwitchesEveryPage()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    Test::ScriptedPrompter prompter;
+    TForm1 form(kit.archive, kit.where, prompter);
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Orvo Office Install"));
+    QCOMPARE(form.page(TForm1::Welcome)->title(), QStringLiteral("Welcome"));
+
+    choose(form, "french");
+    const QList<std::pair<int, QString>> titles = {{TForm1::Language, "Choisissez une langue"},
+                                                   {TForm1::Welcome, "Bienvenue"},
+                                                   {TForm1::License, "Contrat de licence du logiciel"},
+                                                   {TForm1::Components, "Choisir les composants à installer"},
+                                                   {TForm1::Folder, "Choisir le dossier du menu Démarrer"},
+                                                   {TForm1::Copying, "Copie des fichiers d'installation"},
+                                                   {TForm1::Complete, "Installation terminée"},
+                                                   {TForm1::Incomplete, "Installation incomplète"},
+                                                   {TForm1::Reboot, "Redémarrer Windows"}};
+    for (const auto &[id, title] : titles)
+        QCOMPARE(form.page(id)->title(), title);
+    QCOMPARE(form.buttonText(QWizard::NextButton), QStringLiteral("Suivant >"));
+    QCOMPARE(form.buttonText(QWizard::CancelButton), QStringLiteral("Annuler"));
+    QCOMPARE(form.findChild<QToolButton *>("Language_english")->text(), QStringLiteral("Anglais"));
+    QCOMPARE(form.findChild<QLabel *>("WelcomeAdvice")->text().left(32),
+             QStringLiteral("Il est vivement recommandé de qu"));
+
+    choose(form, "german");
+    QCOMPARE(form.page(TForm1::Welcome)->title(), QStringLiteral("Willkommen"));
+    QCOMPARE(form.buttonText(QWizard::BackButton), QStringLiteral("< Zurück"));
+    QVERIFY(!form.findChild<QToolButton *>("Language_french")->isChecked());
+}
+
+void TestInstallWizard::frenchInstallationThroughEveryPage()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    Test::ScriptedPrompter prompter;
+    TForm1 form(kit.archive, kit.where, prompter);
+    form.show();
+    choose(form, "french");
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::Welcome));
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::License));
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::Components));
+    auto *destination = form.findChild<QLineEdit *>("DestinationDir");
+    QVERIFY(!destination->text().isEmpty()); // the default folder
+    const QString folder = dir.filePath("Suite");
+    destination->setText(folder);
+    QVERIFY(form.findChild<QLabel *>("SpaceRequired")->text().endsWith(" octets"));
+    QVERIFY(form.findChild<QLabel *>("SpaceAvailable")->text().endsWith(" octets"));
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::Folder));
+    auto *menuFolder = form.findChild<QLineEdit *>("ProgramFolder");
+    QCOMPARE(menuFolder->text(), QStringLiteral("Orvo Office"));
+    menuFolder->setText("Bureautique");
+    form.next();
+    QTRY_COMPARE(form.currentId(), int(TForm1::Complete));
+    QCOMPARE(form.currentPage()->title(), QStringLiteral("Installation terminée"));
+    QCOMPARE(form.buttonText(QWizard::FinishButton), QStringLiteral("&Terminer"));
+    QVERIFY(QFileInfo::exists(folder + "/OrvoOffice"));
+    QVERIFY(QFileInfo::exists(folder + "/Dict/english.dct"));
+    QVERIFY(QFileInfo::exists(kit.where.applications + "/Bureautique/orvo-office.desktop"));
+    QCOMPARE(Store::AliasRegistry(kit.where.configDir).folderOf("OrvoData").value_or(QString()),
+             folder + "/Data");
+}
+
+void TestInstallWizard::damagedArchiveEndsIncomplete()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    // The archive's index is read, but the data of its entries is gone.
+    QFile archive(kit.archive.path);
+    QVERIFY(archive.open(QIODevice::ReadWrite));
+    archive.seek(archive.size() - 16 - 2000);
+    archive.write(QByteArray(200, '\xff'));
+    archive.close();
+    Test::ScriptedPrompter prompter;
+    TForm1 form(kit.archive, kit.where, prompter);
+    form.show();
+    for (int page = TForm1::Language; page < TForm1::Components; ++page)
+        form.next();
+    form.findChild<QLineEdit *>("DestinationDir")->setText(dir.filePath("Suite"));
+    form.next();
+    form.next();
+    // No going on while the files are copied.
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::Copying));
+    QTRY_COMPARE(form.currentId(), int(TForm1::Incomplete));
+    QCOMPARE(form.currentPage()->title(), QStringLiteral("Setup incomplete"));
+    QCOMPARE(
+        form.findChild<QLabel *>("IncompleteMessage")->text(),
+        QStringLiteral("This software has not been properly installed and will not work correctly if you "
+                       "try to use it."));
+    QVERIFY2(form.findChild<QLabel *>("IncompleteCause")->text().contains("is damaged"),
+             qPrintable(form.findChild<QLabel *>("IncompleteCause")->text()));
+}
+
+QTEST_MAIN(TestInstallWizard)
+#include "tst_installwizard.moc"
