@@ -518,7 +518,7 @@ void TEmailPage::MlMenuPopup(bool inBigView)
 void TEmailPage::MlMiBigViewClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TMlBigViewForm view(m_pane->toPlainText(), m_menu, this);
+    TMlBigViewForm view(m_pane->toPlainText(), m_pane->font(), m_menu, this);
     m_bigView = &view;
     QApplication::restoreOverrideCursor();
     (void)runDialog(&view);

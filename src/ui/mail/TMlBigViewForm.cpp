@@ -2,6 +2,7 @@
 
 #include "ui/words/TorvoRichEdit.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -9,7 +10,8 @@
 
 namespace Orvo::Ui {
 
-TMlBigViewForm::TMlBigViewForm(const QString &text, QMenu *menu, QWidget *parent) : QDialog(parent)
+TMlBigViewForm::TMlBigViewForm(const QString &text, const QFont &paneFont, QMenu *menu, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TMlBigViewForm"));
     setWindowTitle(QStringLiteral("The Big View"));
@@ -18,9 +20,9 @@ TMlBigViewForm::TMlBigViewForm(const QString &text, QMenu *menu, QWidget *parent
     m_editor->setReadOnly(true);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setAccessibleName(QStringLiteral("Message"));
-    // Larger than the reading pane's text: the point of the window.
-    QFont font = m_editor->font();
-    font.setPixelSize(13);
+    // Larger than the reading pane's text, 13 pixels to its 11: the point of the window.
+    QFont font = paneFont;
+    font.setPixelSize(qMax(13, (QFontInfo(paneFont).pixelSize() * 13 + 5) / 11));
     m_editor->setFont(font);
     m_editor->setPlainText(text);
     m_editor->moveCursor(QTextCursor::Start);

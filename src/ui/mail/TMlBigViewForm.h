@@ -13,7 +13,8 @@ namespace Orvo::Ui {
 class TMlBigViewForm final : public QDialog {
     Q_OBJECT
 public:
-    TMlBigViewForm(const QString &text, QMenu *menu, QWidget *parent = nullptr);
+    /// `paneFont`: the reading pane's font, which the window shows larger (13 to 11).
+    TMlBigViewForm(const QString &text, const QFont &paneFont, QMenu *menu, QWidget *parent = nullptr);
 
     QTextEdit *editor() const { return m_editor; }
 
