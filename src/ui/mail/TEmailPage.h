@@ -17,6 +17,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Orvo::Mail {
+struct ReplyValues;
 class DialUp;
 class MailFetch;
 class MailFolders;
@@ -46,6 +47,7 @@ public:
     /// Dialogs the tests answer: by default the real modal dialogs.
     std::function<bool(QWidget *dialog)> execDialog;
     bool dialUpFlag() const { return m_dialUpFlag; }
+    Mail::DialUp &dialUp() { return *m_dialUp; }
 
 public slots:
     void MlBtnGetNewMailClick();
@@ -53,6 +55,12 @@ public slots:
     void BtnNetConnectClick();
     void MlBtnNewFolderClick();
     void BtnEmptyTrashClick();
+    void MlBtnReplyClick();
+
+signals:
+    /// Reply: the values the composer shows from now on, and the lines the new document
+    /// starts with (none unless quoting is set).
+    void replyRequested(const Orvo::Mail::ReplyValues &values, const QStringList &quotedLines);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
