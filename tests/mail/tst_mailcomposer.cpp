@@ -606,10 +606,19 @@ private slots:
                  "Text.\n\n-- \nOrvo");
     }
 
+    void outBoxIsSentByTheNextFetch_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("STARTTLS with a login") << true;
+    }
     void outBoxIsSentByTheNextFetch()
     {
+        QFETCH(bool, tls);
         Test::PopRig pop;
-        Test::SmtpRig smtp;
+        Test::SmtpRig smtp(tls);
+        if (tls)
+            smtp.requireLogin("orvo", Test::PopRig::password());
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
         QVERIFY2(smtp.start(error), qPrintable(error));
@@ -632,6 +641,7 @@ private slots:
         prompter().clear();
         Mail::MailFetch fetch(m_fixture->context(), m_dialUp);
         fetch.chooseAccount = [](Store::Table &table) { return table.first(); };
+        fetch.caFile = smtp.caFile();
         QSignalSpy ended(&fetch, &Mail::MailFetch::ended);
         prompter().answers.enqueue(Prompter::Button::Yes);
         fetch.start();
@@ -642,6 +652,7 @@ private slots:
         QCOMPARE(smtp.received().size(), 1);
         const Arrived arrived = Arrived::of(smtp.received().at(0));
         QCOMPARE(arrived.recipients, (QStringList{"ann@example.org", "hidden@example.org"}));
+        QCOMPARE(arrived.login, tls ? "orvo" : "");
         QVERIFY(!arrived.message.contains("hidden@example.org"));
         const Mail::MessageView view = Mail::MessageView::parse(arrived.message);
         QCOMPARE(view.body().trimmed(), "Later.");

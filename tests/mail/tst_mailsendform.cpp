@@ -4,6 +4,7 @@
 #include "core/mail/ReplyDraft.h"
 #include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
+#include "support/MailRig.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/mail/MailCommands.h"
@@ -121,6 +122,60 @@ private slots:
         QCOMPARE(fileCount->text(), "0");
         QVERIFY(!zip->isChecked() && !zip->isEnabled() && !password->isEnabled());
         QCOMPARE(password->text(), QString());
+    }
+
+    // Send through the window: busy while the message goes out, the SMTP texts in the
+    // composer's own status bar, the signature added to the document, the window closed.
+    void sendFromTheWindow()
+    {
+        Test::SmtpRig smtp;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        Store::Table &accounts = data().MlAcctTbl();
+        QVERIFY(accounts.append() && accounts.setValue("SmtpServer", smtp.server())
+                && accounts.setValue("SmtpUserName", "orvo") && accounts.setValue("ReturnAddress", true)
+                && accounts.post());
+        // An RTF signature is read as the editor reads it: its text, not its code.
+        QFile signature(m_files.filePath("sig.rtf"));
+        QVERIFY(signature.open(QIODevice::WriteOnly));
+        signature.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Best, {\\b Orvo}\\par}");
+        signature.close();
+        m_fixture->setup().setText(Store::Setting::SignatureFile, signature.fileName());
+        QVERIFY2(data().settings().save(error), qPrintable(error)); // as the Setup dialog's OK does
+        m_words->WpBtnFileNewClick();
+        m_words->RichEdit()->setPlainText("Dear Ann,");
+
+        bool sawBusy = false;
+        QString status;
+        const auto composer = Test::onNextModal([&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>("MlSendEditTo")->setText("ann@example.org");
+            auto *send = dialog->findChild<QPushButton *>("MlSendBtnOk");
+            auto *cancel = dialog->findChild<QPushButton *>("MlSendBtnCancel");
+            auto *exit = dialog->findChild<QPushButton *>("MlSendBtnExit");
+            auto *group = dialog->findChild<QWidget *>("MlSendGpBox");
+            send->click();
+            sawBusy = !group->isEnabled() && !send->isEnabled() && cancel->isEnabled() && !exit->isEnabled();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+            status = dialog->findChild<QLabel *>("MlSendStatusPanel0")->text();
+        });
+        m_words->WpBtnFileEmailClick();
+        QVERIFY(composer.acted());
+        QVERIFY(sawBusy);
+        QCOMPARE(status, "Connection closed");
+        QCOMPARE(m_fixture->prompter.shown, QStringList{"    Email sent!    "});
+        QCOMPARE(m_words->RichEdit()->toPlainText(), "Dear Ann,\n\nBest, Orvo");
+        QCOMPARE(smtp.received().size(), 1);
+        QVERIFY(smtp.received().at(0).contains("Dear Ann,\r\n\r\nBest, Orvo"));
+    }
+
+    void emailThisDocumentWhileMailIsBusy()
+    {
+        m_mail->composer().mailBusy = [] { return true; };
+        m_words->WpBtnFileEmailClick(); // no dialog opens: a modal one would block here
+        QCOMPARE(
+            m_fixture->prompter.shown,
+            QStringList{"Orvo Office is currently Getting New Mail\r\nor sending email from your OutBox"});
+        QVERIFY(!form().isVisible());
     }
 
     void recipientPicker()
