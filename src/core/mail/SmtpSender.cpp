@@ -139,7 +139,9 @@ bool SmtpSender::send(const QString &server, const Envelope &envelope, const QBy
     int code = perform(server, envelope, wire, login, error);
     // The password never travels in clear: a server without STARTTLS is asked once more,
     // without a login. Nothing was sent yet when TLS was refused.
-    if (login && code == CURLE_USE_SSL_FAILED)
+    // A server may list AUTH and still take mail without it (for its own users): a refused
+    // login is tried once more without one, and the server's answer then decides.
+    if (login && (code == CURLE_USE_SSL_FAILED || code == CURLE_LOGIN_DENIED))
         code = perform(server, envelope, wire, false, error);
     return code == CURLE_OK;
 }
