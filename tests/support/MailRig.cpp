@@ -239,6 +239,15 @@ QList<QByteArray> PopRig::messages() const
 
 SmtpRig::SmtpRig(bool tls) : m_tls(tls) {}
 
+void SmtpRig::requireLogin(const QString &user, const QString &password, bool alsoWithoutTls)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVO_SINK_LOGIN"), user + QLatin1Char(':') + password);
+    if (alsoWithoutTls)
+        environment.insert(QStringLiteral("ORVO_SINK_AUTH_PLAIN"), QStringLiteral("1"));
+    m_process.setProcessEnvironment(environment);
+}
+
 QString SmtpRig::caFile() const { return m_tls ? m_dir.path() + QStringLiteral("/cert.pem") : QString(); }
 
 SmtpRig::~SmtpRig() { stop(); }

@@ -60,6 +60,10 @@ public:
     explicit SmtpRig(bool tls = false);
     ~SmtpRig();
 
+    /// Before start(): offer AUTH and take this login; `alsoWithoutTls` offers it on the
+    /// plain connection too. A kept message then has the line "AUTH:user" after RCPT TO.
+    void requireLogin(const QString &user, const QString &password, bool alsoWithoutTls = false);
+
     [[nodiscard]] bool start(QString &error);
     void stop();
 

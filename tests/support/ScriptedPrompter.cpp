@@ -67,6 +67,15 @@ std::optional<QString> ScriptedPrompter::openFile(const QString &title, const QS
     return nextFile(title, folder);
 }
 
+std::optional<QStringList> ScriptedPrompter::openFiles(const QString &title, const QString &folder,
+                                                       const QString &)
+{
+    const std::optional<QString> answer = nextFile(title, folder);
+    if (!answer)
+        return std::nullopt;
+    return answer->split(QLatin1Char('\n'));
+}
+
 std::optional<QString> ScriptedPrompter::saveFile(const QString &title, const QString &folder,
                                                   const QString &, const QString &)
 {

@@ -45,6 +45,9 @@ public:
                                  bool secret) override;
     std::optional<QString> openFile(const QString &title, const QString &folder,
                                     const QString &filter) override;
+    /// Several files are queued in `files` as one answer, separated by new lines.
+    std::optional<QStringList> openFiles(const QString &title, const QString &folder,
+                                         const QString &filter) override;
     std::optional<QString> saveFile(const QString &title, const QString &folder, const QString &filter,
                                     const QString &defaultSuffix) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &folder) override;

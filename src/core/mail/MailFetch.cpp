@@ -112,6 +112,7 @@ void MailFetch::start()
     const QString popUser = accounts.text(QStringLiteral("PopUserName"));
     const QString storedPassword = accounts.text(QStringLiteral("PopPassword"));
     m_smtpServer = accounts.text(QStringLiteral("SmtpServer"));
+    m_smtpUser = accounts.text(QStringLiteral("SmtpUserName"));
     Store::SettingsRecord &settings = data->settings();
     m_fallbackFrom = accounts.value(QStringLiteral("ReturnAddress")).toBool()
         ? accounts.text(QStringLiteral("SmtpUserName")) + QLatin1Char('@')
@@ -296,6 +297,9 @@ void MailFetch::startOutBox()
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
     request.smtpServer = m_smtpServer;
     request.fallbackFrom = m_fallbackFrom;
+    // The composer's login: the account's password, only inside TLS, only when offered.
+    request.userName = m_smtpUser;
+    request.password = m_request.password;
     request.caFile = caFile;
     const Platform::Clock *clock = &m_context.clock;
     request.now = [clock] { return clock->now(); };

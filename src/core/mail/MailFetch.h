@@ -83,6 +83,7 @@ private:
     bool m_sendOutBox = false;
     bool m_working = false; // a worker has not reported its end yet
     QString m_smtpServer;
+    QString m_smtpUser;
     QString m_fallbackFrom;
     QByteArray m_smtpCertificate;
     QPointer<MailFetchJob> m_fetchJob;

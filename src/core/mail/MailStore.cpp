@@ -204,8 +204,24 @@ bool MailStore::rowExists(qint64 number, QString &error) const
     return query.next();
 }
 
+std::optional<qint64> MailStore::storeOwn(const QByteArray &raw, const QString &category,
+                                          const MessageFields &fields, QString &error)
+{
+    QList<qint64> numbers;
+    if (!storeMessages({raw}, category, {fields}, numbers, error, {}))
+        return std::nullopt;
+    return numbers.value(0);
+}
+
 bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &category, QList<qint64> &numbers,
                          QString &error, const std::function<bool(QString &)> &inTransaction)
+{
+    return storeMessages(messages, category, {}, numbers, error, inTransaction);
+}
+
+bool MailStore::storeMessages(const QList<QByteArray> &messages, const QString &category,
+                              const QList<MessageFields> &given, QList<qint64> &numbers, QString &error,
+                              const std::function<bool(QString &)> &inTransaction)
 {
     numbers.clear();
     if (messages.isEmpty())
@@ -281,7 +297,7 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
         "INSERT INTO email (RecordNum, MailCategory, SenderName, SenderAddress, MailDate, MailTime, Subject)"
         " VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        const MessageFields fields = fieldsOf(messages.at(i));
+        const MessageFields fields = i < given.size() ? given.at(i) : fieldsOf(messages.at(i));
         insert.addBindValue(numbers.at(i));
         insert.addBindValue(stored("MailCategory", category));
         insert.addBindValue(stored("SenderName", fields.senderName));

@@ -55,10 +55,17 @@ public:
     [[nodiscard]] bool storeAll(const QList<QByteArray> &messages, const QString &category,
                                 QList<qint64> &numbers, QString &error,
                                 const std::function<bool(QString &)> &inTransaction = {});
+    /// Stores a message the user wrote: its row takes `fields` (the first recipient as the
+    /// address, the time it was sent or queued) instead of what its header says.
+    [[nodiscard]] std::optional<qint64> storeOwn(const QByteArray &raw, const QString &category,
+                                                 const MessageFields &fields, QString &error);
     /// The file path of message `number`.
     QString filePath(qint64 number) const;
 
 private:
+    bool storeMessages(const QList<QByteArray> &messages, const QString &category,
+                       const QList<MessageFields> &fields, QList<qint64> &numbers, QString &error,
+                       const std::function<bool(QString &)> &inTransaction);
     bool rowExists(qint64 number, QString &error) const;
 
     Store::Database &m_db;

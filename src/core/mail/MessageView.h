@@ -22,6 +22,8 @@ public:
     static MessageView parse(const QByteArray &raw);
 
     QString senderAddress() const { return m_from; }
+    /// The text of the message's body, without the header.
+    QString body() const { return m_body; }
     /// The lines of the reading pane: the header part (four lines, or every header line as
     /// stored), an empty line, then the body.
     QString paneText(bool fullHeaders) const;

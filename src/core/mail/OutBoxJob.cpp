@@ -57,6 +57,8 @@ bool OutBoxJob::sendAll(QString &error)
     sender.caFile = m_request.caFile;
     sender.trustedCertificate = m_request.trustedCertificate;
     sender.timeoutSeconds = m_request.timeoutSeconds;
+    sender.userName = m_request.userName;
+    sender.password = m_request.password;
     sender.cancel = &m_cancel;
     sender.progress = [this](int percent) { emit progress(percent); };
     const QString folder = m_request.mailFolder.endsWith(QLatin1Char('/'))

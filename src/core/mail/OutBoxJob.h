@@ -16,6 +16,8 @@ struct OutBoxRequest {
     QString smtpServer;   // the fetch account's SMTP server, "host" or "host:port"
     QString fallbackFrom; // the account's sender address, for a message without From
     QString caFile;
+    QString userName; // the SMTP login, used only inside TLS when the server offers AUTH
+    QString password;
     QByteArray trustedCertificate; // SHA-256 of the certificate the user trusts for the server
     int timeoutSeconds = 60;
     std::function<QDateTime()> now;

@@ -1,6 +1,7 @@
 #include "core/mail/SmtpSender.h"
 
 #include "core/mail/MailStore.h"
+#include "core/mail/OutgoingMessage.h"
 #include "core/mail/CertificatePin.h"
 #include "core/mail/ServerAddress.h"
 
@@ -116,25 +117,66 @@ bool SmtpSender::send(const QString &server, const Envelope &envelope, const QBy
         error = QStringLiteral("The message has no recipient");
         return false;
     }
+    // Checked before connecting: a bad sender would only be refused by the server half-way,
+    // and a line break or bracket in an address would end the SMTP command it is written in.
+    if (!OutgoingMessage::isPlainAddress(envelope.from)) {
+        error = envelope.from.trimmed().isEmpty()
+            ? QStringLiteral("The sender address is empty")
+            : QStringLiteral("The sender address \"%1\" is not a valid e-mail address")
+                  .arg(OutgoingMessage::singleLine(envelope.from));
+        return false;
+    }
+    for (const QString &to : envelope.recipients) {
+        if (to != OutgoingMessage::singleLine(to) || to.contains(QLatin1Char('<'))
+            || to.contains(QLatin1Char('>'))) {
+            error = QStringLiteral("The recipient address \"%1\" is not a valid e-mail address")
+                        .arg(OutgoingMessage::singleLine(to));
+            return false;
+        }
+    }
+    const QByteArray wire = wireForm(message);
+    const bool login = !userName.isEmpty() && !password.isEmpty();
+    int code = perform(server, envelope, wire, login, error);
+    // The password never travels in clear: a server without STARTTLS is asked once more,
+    // without a login. Nothing was sent yet when TLS was refused.
+    // A server may list AUTH and still take mail without it (for its own users): a refused
+    // login is tried once more without one, and the server's answer then decides.
+    if (login && (code == CURLE_USE_SSL_FAILED || code == CURLE_LOGIN_DENIED))
+        code = perform(server, envelope, wire, false, error);
+    return code == CURLE_OK;
+}
+
+int SmtpSender::perform(const QString &server, const Envelope &envelope, const QByteArray &wire, bool login,
+                        QString &error)
+{
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURL *curl = curl_easy_init();
     if (!curl) {
         error = QStringLiteral("Cannot start the mail library");
-        return false;
+        return CURLE_FAILED_INIT;
     }
     const QByteArray url = ServerAddress::parse(server, DefaultPort).url("smtp", TlsPort).toUtf8();
     const QByteArray from = "<" + envelope.from.toUtf8() + ">";
     const QByteArray ca = caFile.toUtf8();
+    const QByteArray user = userName.toUtf8();
+    const QByteArray secret = password.toUtf8();
     curl_slist *recipients = nullptr;
     for (const QString &to : envelope.recipients)
         recipients = curl_slist_append(recipients, QByteArray("<" + to.toUtf8() + ">").constData());
-    Upload upload{wireForm(message), 0, this};
+    Upload upload{wire, 0, this};
     char text[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (login) {
+        // curl logs in only when the server lists AUTH; these two mechanisms are the ones
+        // every server with a password file offers, and TLS protects them.
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.constData());
+        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
+    }
     if (!ca.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
@@ -158,18 +200,18 @@ bool SmtpSender::send(const QString &server, const Envelope &envelope, const QBy
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK)
-        return true;
+        return code;
     if (cancel && cancel->load()) {
         error = QStringLiteral("Mail transfer canceled");
-        return false;
+        return code;
     }
     if (pin.mismatched()) {
         error = QStringLiteral("SMTP server %1: the certificate is not the one you trusted").arg(server);
-        return false;
+        return code;
     }
     error = QStringLiteral("SMTP server %1: %2")
                 .arg(server, text[0] ? QString::fromUtf8(text) : QString::fromUtf8(curl_easy_strerror(code)));
-    return false;
+    return code;
 }
 
 } // namespace Orvo::Mail

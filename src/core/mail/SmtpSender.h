@@ -24,6 +24,10 @@ public:
     QString caFile;                // extra trusted certificates; empty: the system's
     QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
     int timeoutSeconds = 60;
+    /// Log in with these when the server offers AUTH, by PLAIN or LOGIN and only inside TLS;
+    /// a server without STARTTLS gets the message without a login.
+    QString userName;
+    QString password;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int percent)> progress;
 
@@ -42,6 +46,9 @@ public:
     bool certificateChanged() const { return m_certificateChanged; }
 
 private:
+    int perform(const QString &server, const Envelope &envelope, const QByteArray &wire, bool login,
+                QString &error);
+
     bool m_certificateRejected = false;
     bool m_certificateChanged = false;
 };

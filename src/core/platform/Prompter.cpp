@@ -19,4 +19,13 @@ QString Prompter::captionOf(Kind kind)
     return QString::fromLatin1(ApplicationTitle);
 }
 
+std::optional<QStringList> Prompter::openFiles(const QString &title, const QString &folder,
+                                               const QString &filter)
+{
+    const std::optional<QString> file = openFile(title, folder, filter);
+    if (!file)
+        return std::nullopt;
+    return QStringList{*file};
+}
+
 } // namespace Orvo::Platform

@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace Orvo::Platform {
@@ -31,6 +32,9 @@ public:
                                          bool secret = false) = 0;
     virtual std::optional<QString> openFile(const QString &title, const QString &folder,
                                             const QString &filter = {}) = 0;
+    /// An open dialog where several files can be chosen; by default one file.
+    virtual std::optional<QStringList> openFiles(const QString &title, const QString &folder,
+                                                 const QString &filter = {});
     virtual std::optional<QString> saveFile(const QString &title, const QString &folder,
                                             const QString &filter = {},
                                             const QString &defaultSuffix = {}) = 0;

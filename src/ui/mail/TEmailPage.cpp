@@ -1,5 +1,7 @@
 #include "ui/mail/TEmailPage.h"
 
+#include "core/mail/ReplyDraft.h"
+
 #include "core/mail/MailFetch.h"
 #include "core/mail/MailFolders.h"
 #include "core/mail/MailStore.h"
@@ -261,6 +263,29 @@ void TEmailPage::buildToolbar(QWidget *bar)
     connect(m_print, &QAbstractButton::clicked, this, &TEmailPage::MlBtnPrintClick);
     connect(m_addContact, &QAbstractButton::clicked, this, &TEmailPage::MlBtnContBkAddClick);
     connect(m_emptyTrash, &QAbstractButton::clicked, this, &TEmailPage::BtnEmptyTrashClick);
+    connect(m_reply, &QAbstractButton::clicked, this, &TEmailPage::MlBtnReplyClick);
+}
+
+void TEmailPage::MlBtnReplyClick()
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    if (mail.isEmpty() || mail.position() < 0)
+        return;
+    const Mail::ReplyValues values = Mail::ReplyDraft::valuesFor(mail.text(QStringLiteral("SenderAddress")),
+                                                                 mail.text(QStringLiteral("Subject")));
+    QStringList quoted;
+    if (m_context.setup && m_context.setup->values().quoteReply) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString file = m_context.path(QStringLiteral("Mail/"))
+            + Mail::MailStore::fileName(mail.value(QStringLiteral("RecordNum")).toLongLong());
+        QString error;
+        if (const std::optional<Mail::MessageView> view = Mail::MessageView::load(file, error))
+            quoted = Mail::ReplyDraft::quotedLines(values.address, view->body());
+        QApplication::restoreOverrideCursor();
+        if (!error.isEmpty())
+            m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+    }
+    emit replyRequested(values, quoted);
 }
 
 QTreeWidgetItem *TEmailPage::addFolderNode(const QString &name)

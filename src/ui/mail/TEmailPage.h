@@ -21,6 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Orvo::Mail {
+struct ReplyValues;
 class DialUp;
 class MailFetch;
 class MailFolders;
@@ -51,6 +52,7 @@ public:
     /// Dialogs the tests answer: by default the real modal dialogs.
     std::function<bool(QWidget *dialog)> execDialog;
     bool dialUpFlag() const { return m_dialUpFlag; }
+    Mail::DialUp &dialUp() { return *m_dialUp; }
 
 public slots:
     void MlBtnGetNewMailClick();
@@ -58,6 +60,7 @@ public slots:
     void BtnNetConnectClick();
     void MlBtnNewFolderClick();
     void BtnEmptyTrashClick();
+    void MlBtnReplyClick();
     void MlBtnPrintClick();
     void MlBtnContBkAddClick();
     void MlMiBigViewClick();
@@ -70,6 +73,11 @@ public:
     void MlMenuPopup(bool inBigView);
     /// A message dragged from the list and dropped on the folder `node`.
     void MlTreeViewDragDrop(QTreeWidgetItem *node);
+
+signals:
+    /// Reply: the values the composer shows from now on, and the lines the new document
+    /// starts with (none unless quoting is set).
+    void replyRequested(const Orvo::Mail::ReplyValues &values, const QStringList &quotedLines);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -79,6 +79,13 @@ std::optional<QString> QtPrompter::openFile(const QString &title, const QString 
     return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
 }
 
+std::optional<QStringList> QtPrompter::openFiles(const QString &title, const QString &folder,
+                                                 const QString &filter)
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(owner(), title, folder, filter);
+    return chosen.isEmpty() ? std::nullopt : std::optional<QStringList>(chosen);
+}
+
 std::optional<QString> QtPrompter::saveFile(const QString &title, const QString &folder,
                                             const QString &filter, const QString &defaultSuffix)
 {

@@ -14,6 +14,8 @@ public:
                                  bool secret) override;
     std::optional<QString> openFile(const QString &title, const QString &folder,
                                     const QString &filter) override;
+    std::optional<QStringList> openFiles(const QString &title, const QString &folder,
+                                         const QString &filter) override;
     std::optional<QString> saveFile(const QString &title, const QString &folder, const QString &filter,
                                     const QString &defaultSuffix) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &folder) override;

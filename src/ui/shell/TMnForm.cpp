@@ -1,6 +1,7 @@
 #include "ui/shell/Glyphs.h"
 #include "ui/shell/TMnForm.h"
 
+#include "ui/mail/MailCommands.h"
 #include "ui/mail/TEmailPage.h"
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
@@ -90,6 +91,10 @@ TMnForm::TMnForm(AppContext &context, QWidget *parent) : QMainWindow(parent), m_
     m_fax->setup = [this] { return faxSetup(); };
     if (m_words)
         m_words->setFaxCommands(m_fax);
+    if (m_words && m_email) {
+        m_mail = new MailCommands(m_context, *m_email, *m_words, this);
+        m_mail->showWordsPage = [this] { m_pages->setCurrentWidget(m_words); };
+    }
     m_reference->setFaxCommands(m_fax);
     m_utilities->setFaxCommands(m_fax);
     m_pages->setCurrentIndex(0);

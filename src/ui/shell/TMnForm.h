@@ -29,6 +29,7 @@ class TReferencePage;
 class TUtilitiesPage;
 class TSetupForm;
 class THelpForm;
+class MailCommands;
 
 /// The main window: the top bar, the seven pages and the tray icon. It routes every button
 /// and tray entry to the page that does the work and runs the start and exit sequences.
@@ -57,6 +58,8 @@ public:
     bool ComPortBusy() const;
     /// The fax commands and the one fax session.
     FaxCommands *faxCommands() const { return m_fax; }
+    /// The composer, "Email this document" and Reply; null without the data store.
+    MailCommands *mailCommands() const { return m_mail; }
 
     /// Runs the first-shown steps: the saved interface language (from the setup values)
     /// and default font, reference list, mail tree.
@@ -118,6 +121,7 @@ private:
     TUtilitiesPage *m_utilities = nullptr;
     TSetupForm *m_setup = nullptr;
     FaxCommands *m_fax = nullptr;
+    MailCommands *m_mail = nullptr;
     QPointer<THelpForm> m_help;
     std::unique_ptr<WindowLanguageTarget> m_languageTarget;
     std::unique_ptr<Languages::TMultiLang> m_multiLang;

@@ -381,7 +381,27 @@ void TWordsPage::DataModuleFormCharacter1Click()
 }
 
 // Not built yet: e-mail comes with its own command.
-void TWordsPage::WpBtnFileEmailClick() {}
+void TWordsPage::WpBtnFileEmailClick()
+{
+    if (emailDocument)
+        emailDocument();
+}
+
+void TWordsPage::startReply(const QStringList &quotedLines)
+{
+    WpBtnFileNewClick();
+    if (!m_richEdit)
+        return;
+    m_richEdit->applyFont(QString(), QStringLiteral("10"));
+    if (quotedLines.isEmpty())
+        return;
+    QTextCursor cursor(m_richEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    cursor.insertText(quotedLines.join(QLatin1Char('\n')));
+    cursor.endEditBlock();
+    m_richEdit->setFocus();
+}
 void TWordsPage::BtnFaxClick()
 {
     if (m_fax && m_richEdit)

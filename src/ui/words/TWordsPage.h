@@ -6,6 +6,7 @@
 #include "core/words/ParagraphLook.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -57,6 +58,10 @@ public:
     SaveResult saveCurrentDocument();
     /// Sets the editors' font from settings lines 4 and 5.
     void applySettingsFont(TorvoRichEdit &editor) const;
+    /// What "Email this document" does: the main window opens the composer.
+    std::function<void()> emailDocument;
+    /// A reply's new document: font size 10 and, when quoting, the quoted lines.
+    void startReply(const QStringList &quotedLines);
     /// Where "Fax this document" goes.
     void setFaxCommands(FaxCommands *fax) { m_fax = fax; }
     /// The print preview's pages and page settings (read once from the saved page setup).

@@ -1,0 +1,83 @@
+#include "core/mail/ComposeJob.h"
+
+#include "core/mail/ServerAddress.h"
+#include "core/mail/SmtpSender.h"
+
+#include <QFile>
+
+namespace Orvo::Mail {
+
+ComposeJob::ComposeJob(const ComposeRequest &request) : m_request(request) {}
+
+void ComposeJob::run()
+{
+    QString error;
+    if (m_request.send) {
+        emit status(QStringLiteral("Connecting to: ") + m_request.smtpServer);
+        emit status(QStringLiteral("Preparing E-Mail..."));
+    }
+    QByteArray message;
+    bool ok = attach(error);
+    if (ok && m_cancel) {
+        error = QStringLiteral("Mail transfer canceled");
+        ok = false;
+    }
+    if (ok) {
+        message = m_request.message.toBytes();
+        if (m_request.send)
+            ok = send(message, error);
+    }
+    emit finished(ok, ok ? QString() : error, message);
+}
+
+bool ComposeJob::attach(QString &error)
+{
+    if (m_request.zipArchive.isEmpty()) {
+        for (const QString &path : std::as_const(m_request.files)) {
+            const std::optional<OutgoingMessage::Attachment> attachment =
+                OutgoingMessage::readFile(path, error);
+            if (!attachment)
+                return false;
+            m_request.message.attachments << *attachment;
+        }
+        return true;
+    }
+    const bool zipped = m_request.zipper->zipFiles(
+        m_request.files, m_request.zipArchive, m_request.zipPassword, m_request.protection, m_cancel, error);
+    std::optional<OutgoingMessage::Attachment> archive;
+    if (zipped)
+        archive = OutgoingMessage::readFile(m_request.zipArchive, error);
+    // The archive lives only inside the message.
+    QFile::remove(m_request.zipArchive);
+    if (!archive)
+        return false;
+    archive->name = m_request.zipName;
+    m_request.message.attachments << *archive;
+    return true;
+}
+
+bool ComposeJob::send(const QByteArray &message, QString &error)
+{
+    SmtpSender sender;
+    sender.caFile = m_request.caFile;
+    sender.trustedCertificate = m_request.trustedCertificate;
+    sender.timeoutSeconds = m_request.timeoutSeconds;
+    sender.userName = m_request.userName;
+    sender.password = m_request.password;
+    sender.cancel = &m_cancel;
+    sender.progress = [this](int percent) { emit progress(percent); };
+    SmtpSender::Envelope envelope{m_request.message.from, m_request.message.recipients()};
+    emit status(QStringLiteral("Sending message..."));
+    if (sender.send(m_request.smtpServer, envelope, message, error))
+        return true;
+    if (sender.certificateRejected()) {
+        const ServerAddress address = ServerAddress::parse(m_request.smtpServer, SmtpSender::DefaultPort);
+        QString probeError;
+        if (const auto certificate = probeCertificate(QStringLiteral("smtp"), address.host, address.port,
+                                                      address.port == SmtpSender::TlsPort, 15000, probeError))
+            emit certificateRejected(*certificate, error, sender.certificateChanged());
+    }
+    return false;
+}
+
+} // namespace Orvo::Mail
