@@ -321,7 +321,9 @@ QVariant Table::valueAt(int position, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= m_info.fields.size())
         return {};
-    if (position == m_position && m_state != State::Browse)
+    // A row being edited shows its pending values; a row being added is not among the stored
+    // rows yet (value() reads it), so every stored row keeps showing its own.
+    if (position == m_position && m_state == State::Edit)
         return fromStorage(m_info.fields[fieldIndex], m_buffer.value(fieldIndex));
     const qint64 id = rowIdAt(position);
     if (id < 0)

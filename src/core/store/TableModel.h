@@ -39,15 +39,19 @@ public:
     void setHighlight(std::function<bool(int row)> pick, const QColor &colour);
 
     static QString displayText(const QVariant &value, const QString &format = {});
+    /// True for the extra last row that shows a row being added, before it is stored.
+    bool isNewRow(int row) const;
 
 private:
     void attach();
+    void followState();
 
     Table *m_table;
     QList<Column> m_columns;
     QList<int> m_fieldIndexes;
     std::function<bool(int)> m_highlight;
     QColor m_highlightColour;
+    bool m_adding = false;
 };
 
 } // namespace Orvo::Store

@@ -26,7 +26,7 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     : QDialog(parent), m_book(book), m_date(new QDateEdit(this)), m_time(new QTimeEdit(this)),
       m_appt(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("ClApptsForm"));
+    setObjectName(QStringLiteral("TClApptsForm"));
     setWindowTitle(QStringLiteral("Add Appointments"));
 
     m_date->setObjectName(QStringLiteral("ClApptsDate"));
