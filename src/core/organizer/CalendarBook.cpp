@@ -121,9 +121,7 @@ ListReport CalendarBook::report()
     Table &table = appointments();
     report.addHeading(QStringLiteral("Appointments"));
     for (bool more = table.first(); more; more = table.next())
-        report.addRow({dateText(table.value(CalDate)),
-                       Store::TableModel::displayText(table.value(CalTime), QStringLiteral("hh:mm AP")),
-                       table.text(Appt)});
+        report.addRow({dateText(table.value(CalDate)), timeText(table.value(CalTime)), table.text(Appt)});
     setFilterOn(true);
     return report;
 }
@@ -216,7 +214,7 @@ bool CalendarBook::deleteAppointment()
 
 QString CalendarBook::timeText(const QVariant &time)
 {
-    return time.isNull() ? QString() : Store::TableModel::displayText(time, QString::fromLatin1(TimeFormat));
+    return time.isNull() ? QString() : Store::TableModel::displayText(time);
 }
 
 QString CalendarBook::dateText(const QVariant &date)

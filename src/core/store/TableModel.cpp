@@ -1,5 +1,6 @@
 #include "core/store/TableModel.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/store/Table.h"
 
 #include <QDate>
@@ -80,11 +81,11 @@ QString TableModel::displayText(const QVariant &value, const QString &format)
 {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return format.isEmpty() ? QLocale::system().toString(value.toDate(), QLocale::ShortFormat)
+        return format.isEmpty() ? Platform::DateTexts().date(value.toDate(), Platform::DateTexts::Place::Grid)
                                 : QLocale(QLocale::English).toString(value.toDate(), format);
     case QMetaType::QTime:
-        return QLocale(QLocale::English)
-            .toString(value.toTime(), format.isEmpty() ? QStringLiteral("hh:mm AP") : format);
+        return format.isEmpty() ? Platform::DateTexts().time(value.toTime(), Platform::DateTexts::Place::Grid)
+                                : QLocale(QLocale::English).toString(value.toTime(), format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

@@ -18,7 +18,7 @@ public:
         QString field;
         QString title;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QString format = {}; // for dates and times: a QDateTime format; empty: the short form
+        QString format = {}; // for dates and times: a fixed QDateTime format; empty: the grids' own
     };
 
     TableModel(Table &table, QList<Column> columns, QObject *parent = nullptr);
