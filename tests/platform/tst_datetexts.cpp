@@ -58,6 +58,8 @@ private slots:
         // Fixed whatever the locale: the grids' times, letters and the status strip, file lists.
         QCOMPARE(texts.time(morning, Place::Grid), "08:00 am");
         QCOMPARE(texts.time(afternoon, Place::Grid), "02:05 pm");
+        QCOMPARE(texts.time(afternoon, Place::Print), "02:05 PM");
+        QCOMPARE(texts.date(day, Place::Print), grid);
         QCOMPARE(texts.date(day, Place::Prose), "December 13, 2026");
         QCOMPARE(texts.dateTime(QDateTime(day, afternoon), Place::Stamp), "12/13/2026 02:05 pm");
 
@@ -74,7 +76,7 @@ private slots:
     void emptyValuesWriteNothing()
     {
         const Platform::DateTexts texts(QLocale::c());
-        for (const Place place : {Place::Grid, Place::Entry, Place::Prose, Place::Stamp}) {
+        for (const Place place : {Place::Grid, Place::Print, Place::Entry, Place::Prose, Place::Stamp}) {
             QCOMPARE(texts.date(QDate(), place), QString());
             QCOMPARE(texts.time(QTime(), place), QString());
         }

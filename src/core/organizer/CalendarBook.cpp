@@ -1,6 +1,7 @@
 #include "core/organizer/CalendarBook.h"
 
 #include "core/organizer/CalendarNavigator.h"
+#include "core/platform/DateTexts.h"
 #include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
 #include "core/store/TableModel.h"
@@ -121,7 +122,10 @@ ListReport CalendarBook::report()
     Table &table = appointments();
     report.addHeading(QStringLiteral("Appointments"));
     for (bool more = table.first(); more; more = table.next())
-        report.addRow({dateText(table.value(CalDate)), timeText(table.value(CalTime)), table.text(Appt)});
+        report.addRow(
+            {dateText(table.value(CalDate)),
+             Platform::DateTexts().time(table.value(CalTime).toTime(), Platform::DateTexts::Place::Print),
+             table.text(Appt)});
     setFilterOn(true);
     return report;
 }

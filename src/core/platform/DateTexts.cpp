@@ -34,6 +34,7 @@ QString DateTexts::dateFormat(Place place) const
     case Place::Stamp:
         return QStringLiteral("MM/dd/yyyy");
     case Place::Grid:
+    case Place::Print:
     case Place::Entry:
         break;
     }
@@ -46,6 +47,8 @@ QString DateTexts::timeFormat(Place place) const
     case Place::Grid:
     case Place::Stamp:
         return QStringLiteral("hh:mm ap");
+    case Place::Print:
+        return QStringLiteral("hh:mm AP");
     case Place::Prose:
     case Place::Entry:
         break;
@@ -66,7 +69,7 @@ QString DateTexts::date(QDate date, Place place) const
 QString DateTexts::time(QTime time, Place place) const
 {
     // The fixed "am"/"pm" formats are English whatever the locale.
-    const QLocale &locale = place == Place::Grid ? English : localeFor(place);
+    const QLocale &locale = place == Place::Grid || place == Place::Print ? English : localeFor(place);
     return time.isValid() ? locale.toString(time, timeFormat(place)) : QString();
 }
 

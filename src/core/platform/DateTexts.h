@@ -14,7 +14,8 @@ namespace Orvo::Platform {
 class DateTexts final {
 public:
     enum class Place {
-        Grid,  ///< grids, lists and printed lists: locale's short date; times "08:00 am"
+        Grid,  ///< grids and lists: locale's short date; times "08:00 am"
+        Print, ///< printed lists: locale's short date; times "08:00 AM"
         Entry, ///< date and time editors: locale's short date; locale's short time ("8:00 AM")
         Prose, ///< letters and the status strip: "December 13, 2026"
         Stamp, ///< file lists: "12/13/2026" and "08:00 am"
