@@ -171,7 +171,9 @@ QWidget *TCalendarPage::buildToolbar()
     m_searchEdit = new QLineEdit(bar);
     m_searchEdit->setObjectName(QStringLiteral("ClEditSearch"));
     m_searchEdit->setAccessibleName(QStringLiteral("Search for:"));
-    m_searchEdit->setFixedWidth(160);
+    // Narrower when the window is, down to a usable width, so the toolbar never runs over.
+    m_searchEdit->setMinimumWidth(90);
+    m_searchEdit->setMaximumWidth(160);
     m_searchEdit->setEnabled(false);
     row->addWidget(m_searchBox);
     row->addWidget(m_searchEdit);
