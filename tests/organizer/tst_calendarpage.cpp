@@ -118,6 +118,29 @@ private slots:
         QCOMPARE(grid->model().index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(221, 215, 176));
     }
 
+    void addDialogKeepsTheSavedRowsInView()
+    {
+        Test::ProgramFixture fixture;
+        fixture.clock.current = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+        Ui::TCalendarPage page(fixture.context());
+        auto *grid = page.findChild<Ui::DbGrid *>("ClDBGridAppts");
+        QVERIFY(page.book().beginAppointment());
+        QVERIFY(page.book().saveAppointment(QDate(2026, 12, 13), QTime(14, 0), "Dentist"));
+        QCOMPARE(grid->model().rowCount(), 1);
+
+        QStringList whileOpen;
+        onNextDialog<Ui::TClApptsForm>([&](Ui::TClApptsForm &form) {
+            QCOMPARE(form.objectName(), "TClApptsForm");
+            for (int row = 0; row < grid->model().rowCount(); ++row)
+                whileOpen << grid->model().index(row, 2).data().toString().trimmed();
+        });
+        page.ClBtnApptAddClick(); // cancelled by the helper
+        QCOMPARE(whileOpen, (QStringList{"Dentist", ""}));
+        QCOMPARE(grid->model().rowCount(), 1);
+        QCOMPARE(grid->model().index(0, 2).data().toString(), "Dentist");
+        QCOMPARE(grid->model().index(0, 1).data().toString(), "02:00 pm");
+    }
+
     void taskDialogAndDeleteKey()
     {
         Test::ProgramFixture fixture;

@@ -8,6 +8,8 @@
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSetupForm.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QSerialPort>
 #include <fcntl.h>
@@ -74,6 +76,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.trayMenu()->actions().last()->trigger();
         QVERIFY(!window.isVisible());
+    }
+
+    void quickCommandsMenuIsOnTheAccessibilityTree()
+    {
+        Test::ProgramFixture fixture;
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu *menu = window.trayMenu();
+        if (auto *button = window.findChild<QToolButton *>(QStringLiteral("MnBtnTrayMenu"))) {
+            // Without a tray the button that opens the menu owns it and says it opens a menu.
+            QCOMPARE(button->menu(), menu);
+            QCOMPARE(menu->parentWidget(), button);
+            QAccessibleInterface *opener = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(opener->role(), QAccessible::ButtonMenu);
+            QVERIFY(opener->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        }
+        // Open, the menu is a pop-up of the application under its own name, as screen readers
+        // announce it.
+        menu->popup(window.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Quick commands"));
+        QCOMPARE(node->role(), QAccessible::PopupMenu);
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QCOMPARE(node->parent(), application);
+        QCOMPARE(node->childCount(), menu->actions().size());
+        menu->hide();
     }
 
     void startCreatesMissingFoldersOnly()

@@ -4,6 +4,8 @@
 #include "support/ProgramFixture.h"
 #include "ui/shell/TSetupForm.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -281,6 +283,46 @@ private slots:
                  QString("Are you sure you want to delete\r\nsmtp.mine.net  pop.mine.net\r\n" + QString("   ")
                          + " ?"));
         QCOMPARE(count->text(), QString("0"));
+        form.close();
+    }
+
+    void accountTypedByAssistiveTechnology()
+    {
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        form.show();
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);
+        named<QToolButton>(form, "BtnAdd")->click();
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer")
+                    && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        // A screen reader finds each field by its name and sets its whole text at once, as
+        // AT-SPI's SetTextContents does: no key is typed and no editing signal comes.
+        const struct {
+            const char *name;
+            const char *accessible;
+            const char *text;
+        } fields[] = {
+            {"DBEditSmtpServer", "SMTP Server", "smtp.reader.net"},
+            {"DBEditPopServer", "POP Server", "pop.reader.net"},
+            {"DBEditPopUserName", "POP User Name", "reader"},
+            {"DBEditPopPassword", "POP Password", "Spoken42"},
+        };
+        for (const auto &field : fields) {
+            QAccessibleInterface *edit =
+                QAccessible::queryAccessibleInterface(named<QLineEdit>(form, field.name));
+            QVERIFY(edit && edit->editableTextInterface());
+            QCOMPARE(edit->text(QAccessible::Name), QString(field.accessible));
+            edit->editableTextInterface()->replaceText(0, edit->textInterface()->characterCount(),
+                                                       QString(field.text));
+        }
+        named<QToolButton>(form, "BtnOK")->click();
+        auto &table = fx.data().MlAcctTbl();
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(table.text("SmtpServer"), QString("smtp.reader.net"));
+        QCOMPARE(table.text("PopServer"), QString("pop.reader.net"));
+        QCOMPARE(table.text("PopUserName"), QString("reader"));
+        QCOMPARE(form.accounts().password(), QString("Spoken42"));
         form.close();
     }
 

@@ -3,6 +3,7 @@
 #include "core/store/Database.h"
 #include "core/store/SettingsRecord.h"
 #include "core/store/TDataMod.h"
+#include "core/store/TableModel.h"
 #include "support/ProgramFixture.h"
 
 #include <QSqlQuery>
@@ -32,7 +33,59 @@ class TestStore final : public QObject {
         return values;
     }
 
+    static QStringList shown(const Store::TableModel &model)
+    {
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.index(row, 0).data().toString();
+        return rows;
+    }
+
 private slots:
+    void gridKeepsItsRowsWhileOneIsAdded_data()
+    {
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("cancelled") << false << QStringList{"Adams", "Baker"};
+        QTest::newRow("posted") << true << QStringList{"Adams", "Baker", "Cole"};
+    }
+
+    void gridKeepsItsRowsWhileOneIsAdded()
+    {
+        QFETCH(bool, posted);
+        QFETCH(QStringList, after);
+        Test::ProgramFixture fixture;
+        Store::Table &contacts = fixture.data().CbContTbl();
+        QVERIFY(contacts.setIndexName(QStringLiteral("lastname.idx")));
+        addContact(contacts, QStringLiteral("Baker"));
+        addContact(contacts, QStringLiteral("Adams"));
+        Store::TableModel model(contacts, {{QStringLiteral("LastName"), QStringLiteral("Last Name")}});
+        QCOMPARE(shown(model), (QStringList{"Adams", "Baker"}));
+
+        // The row being added comes below the stored ones, which all stay in view, the
+        // current one included.
+        QVERIFY(contacts.append());
+        QCOMPARE(shown(model), (QStringList{"Adams", "Baker", ""}));
+        QVERIFY(model.isNewRow(2));
+        QVERIFY(contacts.setValue(QStringLiteral("LastName"), QStringLiteral("Cole")));
+        QCOMPARE(shown(model), (QStringList{"Adams", "Baker", "Cole"}));
+        if (posted)
+            QVERIFY2(contacts.post(), qPrintable(contacts.lastError()));
+        else
+            contacts.cancel();
+        QCOMPARE(shown(model), after);
+        QVERIFY(!model.isNewRow(model.rowCount() - 1));
+
+        // A row being edited shows its pending value in its own place.
+        QVERIFY(contacts.first());
+        QVERIFY(contacts.edit());
+        QVERIFY(contacts.setValue(QStringLiteral("LastName"), QStringLiteral("Abbot")));
+        QCOMPARE(shown(model).first(), QStringLiteral("Abbot"));
+        QCOMPARE(model.rowCount(), after.size());
+        contacts.cancel();
+        QCOMPARE(shown(model), after);
+    }
+
     void shippedDataIsComplete()
     {
         Test::ProgramFixture fixture;

@@ -33,6 +33,7 @@ void ScriptedPrompter::show(Kind kind, const QString &text)
 Platform::Prompter::Button ScriptedPrompter::ask(Kind kind, const QString &text, Buttons buttons)
 {
     show(kind, text);
+    log.last().buttons = buttons;
     if (!answers.isEmpty())
         return answers.dequeue();
     fault(QStringLiteral("unexpected question (no answer queued): ") + text);

@@ -23,6 +23,7 @@ public:
         Kind kind;
         QString caption; // the box's caption or the chooser's title
         QString text;
+        Buttons buttons = {}; // the buttons a question offered
     };
 
     ~ScriptedPrompter() override;

@@ -34,6 +34,8 @@ private slots:
     void close();
     void closingTheLastDocumentEmptiesIt();
     void closeAllStopsAtCancel();
+    void closeAllAnswersOnceForAll_data();
+    void closeAllAnswersOnceForAll();
     void insertRespectsTheLimit();
     void printsToPrinterOrPdf_data();
     void printsToPrinterOrPdf();
@@ -319,6 +321,64 @@ void TestDocumentSession::closeAllStopsAtCancel()
     QVERIFY(m_session->closeAll());
     QCOMPARE(m_session->count(), 1);
     QCOMPARE(m_session->currentLength(), qint64(0));
+}
+
+void TestDocumentSession::closeAllAnswersOnceForAll_data()
+{
+    QTest::addColumn<QList<Button>>("answers");
+    QTest::addColumn<QStringList>("saveAs");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("no to all drops the rest unasked")
+        << QList<Button>{Button::NoToAll} << QStringList{} << 1 << QStringList{};
+    QTest::newRow("yes to all saves each, asking only its name")
+        << QList<Button>{Button::YesToAll} << QStringList{"a.orvod", "b.orvod", "c.orvod"} << 1
+        << QStringList{"a.orvod", "b.orvod", "c.orvod"};
+    QTest::newRow("one by one, then no to all") << QList<Button>{Button::Yes, Button::NoToAll}
+                                                << QStringList{"a.orvod"} << 2 << QStringList{"a.orvod"};
+    QTest::newRow("one by one to the end") << QList<Button>{Button::No, Button::No, Button::Yes}
+                                           << QStringList{"c.orvod"} << 3 << QStringList{"c.orvod"};
+}
+
+void TestDocumentSession::closeAllAnswersOnceForAll()
+{
+    QFETCH(QList<Button>, answers);
+    QFETCH(QStringList, saveAs);
+    QFETCH(int, questions);
+    QFETCH(QStringList, written);
+    for (const char *text : {"a", "b", "c"}) {
+        m_session->newDocument();
+        type(QString::fromLatin1(text));
+    }
+    m_session->newDocument(); // unchanged: closed without a question
+    m_prompter->answers << answers;
+    for (const QString &name : saveAs)
+        m_prompter->files << QDir(docs()).filePath(name);
+    QVERIFY(m_session->closeAll());
+    QCOMPARE(m_session->count(), 1);
+    QCOMPARE(m_session->currentLength(), qint64(0));
+    QStringList asked;
+    QList<Platform::Prompter::Buttons> offered;
+    for (const Test::ScriptedPrompter::Shown &entry : m_prompter->log) {
+        if (entry.kind == Platform::Prompter::Kind::Confirmation) {
+            asked << entry.text;
+            offered << entry.buttons;
+        }
+    }
+    QCOMPARE(asked.size(), questions);
+    QCOMPARE(asked.first(),
+             QStringLiteral("[Untitled] has been changed.\r\nDo you want to save the changes?"));
+    // "to all" is offered only while another changed document follows.
+    const Platform::Prompter::Buttons one = Button::Yes | Button::No | Button::Cancel;
+    for (int i = 0; i < offered.size(); ++i)
+        QCOMPARE(offered[i], i < 2 ? one | Button::YesToAll | Button::NoToAll : one);
+    QStringList files = QDir(docs()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, written);
+    for (const QString &name : written) {
+        QFile file(QDir(docs()).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("{\\rtf"));
+    }
 }
 
 void TestDocumentSession::insertRespectsTheLimit()

@@ -4,6 +4,7 @@
 #include "support/ProgramFixture.h"
 #include "ui/shell/DbGrid.h"
 #include "ui/shell/TMnForm.h"
+#include "ui/words/DocumentTabs.h"
 #include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TWpStartLtrForm.h"
@@ -44,6 +45,9 @@ private slots:
     void close();
     void closingTheOnlyTabEmptiesIt();
     void closeAllStopsAtCancel();
+    void tabsMarkChangedDocumentsAndKeepTheirCaption();
+    void longNamesAreShortenedInTheMiddle_data();
+    void longNamesAreShortenedInTheMiddle();
     void exitOfMainWindowAsksForEachDocument();
     void letterAddressesTheChosenContact();
     void letterCancelDropsThePreparedTab();
@@ -380,6 +384,67 @@ void TestWordsPage::closeAllStopsAtCancel()
     QCOMPARE(m_fixture->prompter.log.size(), 3);
     QCOMPARE(captions(), QStringList{"[Untitled]"});
     QVERIFY(m_page->RichEdit()->isEmpty());
+}
+
+void TestWordsPage::tabsMarkChangedDocumentsAndKeepTheirCaption()
+{
+    const QString path = put("memo.rtf", "{\\rtf1 memo}");
+    m_fixture->prompter.files.enqueue(path);
+    m_page->WpBtnFileOpenClick();
+    QTabWidget *tabs = m_page->PageControl1();
+    QVERIFY(tabs->tabIcon(0).isNull());
+    QCOMPARE(tabs->tabToolTip(0), QDir::toNativeSeparators(path));
+    type("more ");
+    QVERIFY(!tabs->tabIcon(0).isNull());
+    QVERIFY(tabs->tabToolTip(0).startsWith(QDir::toNativeSeparators(path) + "\n"));
+    QCOMPARE(captions(), QStringList{"memo.rtf"}); // the caption itself is untouched
+    QCOMPARE(tabs->tabText(0), QStringLiteral("memo.rtf"));
+
+    // Saved: the mark goes; undone to the saved state or typed again, it follows the document.
+    m_fixture->prompter.files.enqueue(QDir(docs()).filePath("memo2.rtf"));
+    QCOMPARE(m_page->saveCurrentDocument(), SaveResult::Saved);
+    QVERIFY(tabs->tabIcon(0).isNull());
+    QCOMPARE(tabs->tabToolTip(0), QDir::toNativeSeparators(QDir(docs()).filePath("memo2.rtf")));
+    m_page->WpBtnFileNewClick();
+    QVERIFY(tabs->tabIcon(1).isNull());
+    type("x");
+    QVERIFY(!tabs->tabIcon(1).isNull());
+    QVERIFY(tabs->tabIcon(0).isNull());
+    QCOMPARE(tabs->tabToolTip(1), QStringLiteral("[Untitled]\n(changed, not saved)"));
+}
+
+void TestWordsPage::longNamesAreShortenedInTheMiddle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short name whole") << "memo.rtf" << false;
+    QTest::newRow("long name") << "quarterly-report-for-the-board-of-directors-final-draft.rtf" << true;
+    QTest::newRow("long name with spaces")
+        << "Letter to the county planning office about the fence.txt" << true;
+}
+
+void TestWordsPage::longNamesAreShortenedInTheMiddle()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shortened);
+    m_fixture->prompter.files.enqueue(put(name, "text"));
+    m_page->WpBtnFileOpenClick();
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    auto *tabs = qobject_cast<Ui::DocumentTabs *>(m_page->PageControl1());
+    QVERIFY(tabs);
+    QCOMPARE(m_page->captionOf(0), name);
+    QVERIFY(tabs->tabToolTip(0).endsWith(name));
+    const QString shown = tabs->shownText(0);
+    if (!shortened) {
+        QCOMPARE(shown, name);
+        return;
+    }
+    QVERIFY2(shown.size() < name.size() && shown.contains(QChar(0x2026)), qPrintable(shown));
+    const QStringList ends = shown.split(QChar(0x2026));
+    QCOMPARE(ends.size(), 2);
+    QVERIFY2(ends[0].size() >= 4 && name.startsWith(ends[0]), qPrintable(shown));
+    QVERIFY2(ends[1].size() >= 4 && name.endsWith(ends[1]), qPrintable(shown)); // the extension shows
 }
 
 void TestWordsPage::exitOfMainWindowAsksForEachDocument()

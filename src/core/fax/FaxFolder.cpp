@@ -1,5 +1,7 @@
 #include "core/fax/FaxFolder.h"
 
+#include "core/platform/DateTexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -26,7 +28,7 @@ QList<FaxFolder::Entry> FaxFolder::list(const QString &folder)
 QString FaxFolder::dateText(const QDateTime &when)
 {
     // Twelve-hour clock with a lower-case marker, whatever the user's locale.
-    return QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy hh:mm ap"));
+    return Platform::DateTexts().dateTime(when, Platform::DateTexts::Place::Stamp);
 }
 
 QString FaxFolder::faxNameFor(const QString &name)

@@ -1,6 +1,7 @@
 #include "core/organizer/CalendarBook.h"
 
 #include "core/organizer/CalendarNavigator.h"
+#include "core/platform/DateTexts.h"
 #include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
 #include "core/store/TableModel.h"
@@ -121,9 +122,10 @@ ListReport CalendarBook::report()
     Table &table = appointments();
     report.addHeading(QStringLiteral("Appointments"));
     for (bool more = table.first(); more; more = table.next())
-        report.addRow({dateText(table.value(CalDate)),
-                       Store::TableModel::displayText(table.value(CalTime), QStringLiteral("hh:mm AP")),
-                       table.text(Appt)});
+        report.addRow(
+            {dateText(table.value(CalDate)),
+             Platform::DateTexts().time(table.value(CalTime).toTime(), Platform::DateTexts::Place::Print),
+             table.text(Appt)});
     setFilterOn(true);
     return report;
 }
@@ -216,7 +218,7 @@ bool CalendarBook::deleteAppointment()
 
 QString CalendarBook::timeText(const QVariant &time)
 {
-    return time.isNull() ? QString() : Store::TableModel::displayText(time, QString::fromLatin1(TimeFormat));
+    return time.isNull() ? QString() : Store::TableModel::displayText(time);
 }
 
 QString CalendarBook::dateText(const QVariant &date)

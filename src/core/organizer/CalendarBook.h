@@ -25,8 +25,6 @@ class CalendarNavigator;
 class CalendarBook final : public QObject {
     Q_OBJECT
 public:
-    static constexpr auto TimeFormat = "hh:mm ap";
-
     CalendarBook(Store::TDataMod &data, Platform::Prompter &prompter, CalendarNavigator &navigator,
                  QObject *parent = nullptr);
     ~CalendarBook() override;

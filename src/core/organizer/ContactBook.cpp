@@ -1,5 +1,6 @@
 #include "core/organizer/ContactBook.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
 
@@ -133,7 +134,7 @@ QString ContactBook::notePrompt() const
 
 QString ContactBook::noteDateText(const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return Platform::DateTexts().date(date, Platform::DateTexts::Place::Grid);
 }
 
 ContactBook::Outcome ContactBook::saveNote(const QString &text, const QDate &today)

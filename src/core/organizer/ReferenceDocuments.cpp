@@ -1,5 +1,7 @@
 #include "core/organizer/ReferenceDocuments.h"
 
+#include "core/store/SqlErrorText.h"
+
 #include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
 
@@ -45,7 +47,8 @@ QStringList ReferenceDocuments::names(QString &error) const
     query.prepare(QStringLiteral("SELECT RecordName FROM refdocs WHERE RecordName <> ?"));
     query.addBindValue(Store::SettingsRecord::RecordName);
     if (!query.exec()) {
-        error = QStringLiteral("Cannot read the reference documents: %1").arg(query.lastError().text());
+        error =
+            QStringLiteral("Cannot read the reference documents: %1").arg(Store::causeOf(query.lastError()));
         return {};
     }
     QStringList names;
@@ -145,7 +148,8 @@ bool ReferenceDocumentFile::nameTaken(const QString &name, qint64 ownRowId, QStr
     query.addBindValue(name);
     query.addBindValue(ownRowId);
     if (!query.exec() || !query.next()) {
-        error = QStringLiteral("Cannot read the reference documents: %1").arg(query.lastError().text());
+        error =
+            QStringLiteral("Cannot read the reference documents: %1").arg(Store::causeOf(query.lastError()));
         return false;
     }
     return query.value(0).toLongLong() > 0;

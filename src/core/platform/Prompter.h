@@ -13,7 +13,9 @@ class Prompter {
 public:
     /// The box's kind decides its caption: plain notices carry the application title.
     enum class Kind { Plain, Information, Confirmation, Warning, Error };
-    enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+    /// YesToAll and NoToAll answer a question that is about to be asked about several objects
+    /// in turn (the changed documents at exit) once for all of them.
+    enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8, YesToAll = 16, NoToAll = 32 };
     Q_DECLARE_FLAGS(Buttons, Button)
 
     struct FontChoice {

@@ -1,5 +1,7 @@
 #include "core/store/Database.h"
 
+#include "core/store/SqlErrorText.h"
+
 #include "core/platform/PrivateFiles.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/Schema.h"
@@ -114,14 +116,14 @@ bool Database::openFolder(const QString &folder, QString &error)
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
-        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, db.lastError().text());
+        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, causeOf(db.lastError()));
         return false;
     }
     QSqlQuery query(db);
     // A full fsync at every commit: what was saved survives a crash or power loss.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
         || !query.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, query.lastError().text());
+        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, causeOf(query.lastError()));
         db.close();
         return false;
     }
@@ -231,7 +233,7 @@ bool Database::createEmpty(const QString &folder, QString &error)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            error = QStringLiteral("Cannot create %1: %2").arg(path, db.lastError().text());
+            error = QStringLiteral("Cannot create %1: %2").arg(path, causeOf(db.lastError()));
         } else {
             ok = [&] {
                 if (!Schema::upgrade(db, Schema::Start::Empty, error)) {
@@ -245,14 +247,14 @@ bool Database::createEmpty(const QString &folder, QString &error)
                 insert.addBindValue(
                     resourceLines(QStringLiteral("settings-record.txt"), 150).join(QStringLiteral("\r\n")));
                 if (!insert.exec()) {
-                    error = insert.lastError().text();
+                    error = causeOf(insert.lastError());
                     return false;
                 }
                 for (const QString &folderName : resourceLines(QStringLiteral("mailcats.txt"))) {
                     insert.prepare(QStringLiteral("INSERT INTO mailcats (CategoryName) VALUES (?)"));
                     insert.addBindValue(folderName.trimmed());
                     if (!insert.exec()) {
-                        error = insert.lastError().text();
+                        error = causeOf(insert.lastError());
                         return false;
                     }
                 }
@@ -284,12 +286,12 @@ Transaction::~Transaction()
 bool Transaction::commit(QString &error)
 {
     if (!m_active) {
-        error = QStringLiteral("No transaction to commit: %1").arg(m_db.lastError().text());
+        error = QStringLiteral("No transaction to commit: %1").arg(causeOf(m_db.lastError()));
         return false;
     }
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("COMMIT"))) {
-        error = QStringLiteral("Cannot save: %1").arg(query.lastError().text());
+        error = QStringLiteral("Cannot save: %1").arg(causeOf(query.lastError()));
         return false; // the destructor rolls back
     }
     m_active = false;

@@ -1,5 +1,7 @@
 #include "core/store/Schema.h"
 
+#include "core/store/SqlErrorText.h"
+
 #include "core/store/Database.h"
 
 #include <QDir>
@@ -60,7 +62,7 @@ int Schema::versionOf(QSqlDatabase db, QString &error)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        error = QStringLiteral("Cannot read the data version: %1").arg(query.lastError().text());
+        error = QStringLiteral("Cannot read the data version: %1").arg(causeOf(query.lastError()));
         return -1;
     }
     return query.value(0).toInt();
@@ -74,7 +76,7 @@ bool Schema::upgrade(QSqlDatabase db, Start start, QString &error)
         // folder at the same moment waits here and then finds the step already done.
         Transaction transaction(db, true);
         if (!transaction.isActive()) {
-            error = QStringLiteral("Cannot upgrade the data: %1").arg(db.lastError().text());
+            error = QStringLiteral("Cannot upgrade the data: %1").arg(causeOf(db.lastError()));
             return false;
         }
         int version = versionOf(db, error);
@@ -109,7 +111,7 @@ bool Schema::upgrade(QSqlDatabase db, Start start, QString &error)
         if (!stamp.exec(QStringLiteral("PRAGMA user_version = %1").arg(step.version))) {
             error = QStringLiteral("Cannot record the data version %1: %2")
                         .arg(step.version)
-                        .arg(stamp.lastError().text());
+                        .arg(causeOf(stamp.lastError()));
             return false;
         }
         if (!transaction.commit(error))
@@ -128,7 +130,7 @@ bool Schema::runScript(QSqlDatabase db, const QString &script, QString &error)
         if (line.trimmed().endsWith(QLatin1Char(';'))) {
             QSqlQuery query(db);
             if (!query.exec(statement)) {
-                error = query.lastError().text();
+                error = causeOf(query.lastError());
                 return false;
             }
             statement.clear();

@@ -1,5 +1,7 @@
 #include "core/store/SettingsRecord.h"
 
+#include "core/store/SqlErrorText.h"
+
 #include "core/store/Database.h"
 
 #include <QSqlError>
@@ -24,7 +26,7 @@ bool SettingsRecord::readStored(QStringList &lines, QString &error) const
     query.prepare(QStringLiteral("SELECT Memo1 FROM refdocs WHERE RecordName = ?"));
     query.addBindValue(RecordName);
     if (!query.exec()) {
-        error = QStringLiteral("Cannot read the settings record: %1").arg(query.lastError().text());
+        error = QStringLiteral("Cannot read the settings record: %1").arg(causeOf(query.lastError()));
         return false;
     }
     if (!query.next()) {
@@ -42,7 +44,7 @@ bool SettingsRecord::writeStored(const QStringList &lines, QString &error)
     query.addBindValue(lines.join(QStringLiteral("\r\n")));
     query.addBindValue(RecordName);
     if (!query.exec()) {
-        error = QStringLiteral("Cannot save the settings record: %1").arg(query.lastError().text());
+        error = QStringLiteral("Cannot save the settings record: %1").arg(causeOf(query.lastError()));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "core/store/Table.h"
 
+#include "core/store/SqlErrorText.h"
+
 #include "core/store/Database.h"
 
 #include <QSqlError>
@@ -162,7 +164,7 @@ bool Table::reload(qint64 keepRowId, int fallbackPosition)
             query.addBindValue(bind);
         if (!query.exec()) {
             ok = fail(
-                QStringLiteral("Cannot read the table %1: %2").arg(m_info.name, query.lastError().text()));
+                QStringLiteral("Cannot read the table %1: %2").arg(m_info.name, causeOf(query.lastError())));
         } else {
             const int fieldCount = int(m_info.fields.size());
             while (query.next()) {
@@ -321,7 +323,9 @@ QVariant Table::valueAt(int position, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= m_info.fields.size())
         return {};
-    if (position == m_position && m_state != State::Browse)
+    // A row being edited shows its pending values; a row being added is not among the stored
+    // rows yet (value() reads it), so every stored row keeps showing its own.
+    if (position == m_position && m_state == State::Edit)
         return fromStorage(m_info.fields[fieldIndex], m_buffer.value(fieldIndex));
     const qint64 id = rowIdAt(position);
     if (id < 0)
@@ -442,7 +446,7 @@ bool Table::post()
     }
     if ((m_state == State::Insert || !m_modified.isEmpty()) && !query.exec())
         return fail(
-            QStringLiteral("Cannot save the row in %1: %2").arg(m_info.name, query.lastError().text()));
+            QStringLiteral("Cannot save the row in %1: %2").arg(m_info.name, causeOf(query.lastError())));
     if (m_state == State::Insert)
         id = query.lastInsertId().toLongLong();
     if (!transaction.commit(m_error))
@@ -484,7 +488,7 @@ bool Table::remove()
     query.addBindValue(id);
     if (!query.exec())
         return fail(
-            QStringLiteral("Cannot delete the row in %1: %2").arg(m_info.name, query.lastError().text()));
+            QStringLiteral("Cannot delete the row in %1: %2").arg(m_info.name, causeOf(query.lastError())));
     if (!transaction.commit(m_error))
         return false;
     reload(-1, m_position);
@@ -524,7 +528,7 @@ bool Table::findNearest(const QVariant &value)
     for (const QVariant &bind : binds)
         query.addBindValue(bind);
     if (!query.exec())
-        return fail(query.lastError().text());
+        return fail(causeOf(query.lastError()));
     if (query.next() && locate(query.value(0).toLongLong()))
         return true;
     return last();

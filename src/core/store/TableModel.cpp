@@ -1,5 +1,6 @@
 #include "core/store/TableModel.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/store/Table.h"
 
 #include <QDate>
@@ -31,21 +32,45 @@ void TableModel::attach()
     m_fieldIndexes.clear();
     for (const Column &column : m_columns)
         m_fieldIndexes << m_table->info().fieldIndex(column.field);
+    m_adding = m_table->state() == Table::State::Insert;
     connect(m_table, &Table::rowsReset, this, [this] {
         beginResetModel();
+        m_adding = m_table->state() == Table::State::Insert;
         endResetModel();
     });
+    connect(m_table, &Table::stateChanged, this, &TableModel::followState);
     connect(m_table, &Table::currentChanged, this, [this] {
-        const int row = m_table->position();
+        const int row = m_adding ? m_table->recordCount() : m_table->position();
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
 }
 
+// A row being added shows below the stored ones until it is posted or cancelled, as a grid
+// over a table shows it; the stored rows stay in view meanwhile.
+void TableModel::followState()
+{
+    const bool adding = m_table->state() == Table::State::Insert;
+    if (adding == m_adding)
+        return;
+    const int row = m_table->recordCount();
+    if (adding) {
+        beginInsertRows({}, row, row);
+        m_adding = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        m_adding = false;
+        endRemoveRows();
+    }
+}
+
 int TableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table->recordCount();
+    return parent.isValid() ? 0 : m_table->recordCount() + (m_adding ? 1 : 0);
 }
+
+bool TableModel::isNewRow(int row) const { return m_adding && row == m_table->recordCount(); }
 
 int TableModel::columnCount(const QModelIndex &parent) const
 {
@@ -56,11 +81,11 @@ QString TableModel::displayText(const QVariant &value, const QString &format)
 {
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return format.isEmpty() ? QLocale::system().toString(value.toDate(), QLocale::ShortFormat)
+        return format.isEmpty() ? Platform::DateTexts().date(value.toDate(), Platform::DateTexts::Place::Grid)
                                 : QLocale(QLocale::English).toString(value.toDate(), format);
     case QMetaType::QTime:
-        return QLocale(QLocale::English)
-            .toString(value.toTime(), format.isEmpty() ? QStringLiteral("hh:mm AP") : format);
+        return format.isEmpty() ? Platform::DateTexts().time(value.toTime(), Platform::DateTexts::Place::Grid)
+                                : QLocale(QLocale::English).toString(value.toTime(), format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -75,6 +100,8 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     const Column &column = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
+        if (isNewRow(index.row()))
+            return displayText(m_table->value(column.field), column.format);
         return displayText(m_table->valueAt(index.row(), m_fieldIndexes[index.column()]), column.format);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);

@@ -18,7 +18,7 @@ public:
         QString field;
         QString title;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        QString format = {}; // for dates and times: a QDateTime format; empty: the short form
+        QString format = {}; // for dates and times: a fixed QDateTime format; empty: the grids' own
     };
 
     TableModel(Table &table, QList<Column> columns, QObject *parent = nullptr);
@@ -39,15 +39,19 @@ public:
     void setHighlight(std::function<bool(int row)> pick, const QColor &colour);
 
     static QString displayText(const QVariant &value, const QString &format = {});
+    /// True for the extra last row that shows a row being added, before it is stored.
+    bool isNewRow(int row) const;
 
 private:
     void attach();
+    void followState();
 
     Table *m_table;
     QList<Column> m_columns;
     QList<int> m_fieldIndexes;
     std::function<bool(int)> m_highlight;
     QColor m_highlightColour;
+    bool m_adding = false;
 };
 
 } // namespace Orvo::Store

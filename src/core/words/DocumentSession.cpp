@@ -204,19 +204,47 @@ DocumentSession::SaveResult DocumentSession::save()
     return SaveResult::Saved;
 }
 
+bool DocumentSession::isModified(int index) const
+{
+    return index >= 0 && index < count() && m_documents[index].document->isModified();
+}
+
+int DocumentSession::changedCount() const
+{
+    int changed = 0;
+    for (int i = 0; i < count(); ++i)
+        changed += isModified(i) ? 1 : 0;
+    return changed;
+}
+
 bool DocumentSession::closeCurrent()
+{
+    Prompter::Button none = Prompter::Button::None;
+    return closeCurrent(none, false);
+}
+
+bool DocumentSession::closeCurrent(Prompter::Button &toAll, bool offerToAll)
 {
     if (m_busy)
         return false;
     if (current()->isModified()) {
-        const Prompter::Button answer =
-            m_prompter.ask(Prompter::Kind::Confirmation, WordsTexts::closeQuestion(currentCaption()),
-                           Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel);
+        Prompter::Button answer = toAll;
+        if (answer == Prompter::Button::None) {
+            Prompter::Buttons offered =
+                Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel;
+            if (offerToAll)
+                offered |= Prompter::Button::YesToAll | Prompter::Button::NoToAll;
+            answer = m_prompter.ask(Prompter::Kind::Confirmation, WordsTexts::closeQuestion(currentCaption()),
+                                    offered);
+            if (answer == Prompter::Button::YesToAll || answer == Prompter::Button::NoToAll)
+                toAll = answer;
+        }
         if (answer == Prompter::Button::Cancel)
             return false;
         // A cancelled save dialog still closes the document; a write that failed does
         // not, so a document is never dropped after the user asked to keep it.
-        if (answer == Prompter::Button::Yes && save() == SaveResult::Failed)
+        const bool saving = answer == Prompter::Button::Yes || answer == Prompter::Button::YesToAll;
+        if (saving && save() == SaveResult::Failed)
             return false;
     }
     if (count() == 1) {
@@ -237,9 +265,11 @@ bool DocumentSession::closeCurrent()
 bool DocumentSession::closeAll()
 {
     const int documents = count();
+    Prompter::Button toAll = Prompter::Button::None;
     for (int i = 0; i < documents; ++i) {
         setCurrent(0);
-        if (!closeCurrent())
+        // Answering once for all only makes sense while another changed document follows.
+        if (!closeCurrent(toAll, changedCount() > 1))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Prompter.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,6 @@ class QTextCursor;
 class QTextDocument;
 
 namespace Orvo::Platform {
-class Prompter;
 class PrintTarget;
 } // namespace Orvo::Platform
 
@@ -67,8 +68,11 @@ public:
     /// Closes the current document, asking to save it when changed; the last document is
     /// emptied instead. False when the user cancelled or the save failed.
     bool closeCurrent();
-    /// Closes every document in turn; false when one of them was kept.
+    /// Closes every document in turn; false when one of them was kept. While more than one
+    /// changed document is left, each question also offers to save or discard all of them.
     bool closeAll();
+    /// True when the document has changes not yet saved.
+    bool isModified(int index) const;
     /// Drops the current document without asking, when others remain.
     void discardCurrent();
     /// Inserts a file the user picks at `cursor` (on the current document), replacing its
@@ -99,6 +103,10 @@ private:
     };
 
     int addDocument();
+    /// Closes the current document; `toAll` carries a Yes to All or No to All from one
+    /// document to the next, and `offerToAll` adds those answers to the question.
+    bool closeCurrent(Platform::Prompter::Button &toAll, bool offerToAll);
+    int changedCount() const;
     void removeAt(int index);
     /// Runs `work` on a worker thread, keeping this thread's events going until it ends.
     void runOffThread(const QString &status, const std::function<void()> &work);

@@ -1,5 +1,6 @@
 #include "core/words/LetterLayout.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/store/Table.h"
 
 #include <QLocale>
@@ -16,7 +17,7 @@ LetterAddress LetterAddress::fromContact(const Store::Table &contacts)
 
 QString LetterLayout::longDate(const QDate &date)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("MMMM d, yyyy"));
+    return Platform::DateTexts().date(date, Platform::DateTexts::Place::Prose);
 }
 
 QStringList LetterLayout::lines(const LetterAddress &to, const QDate &today)

@@ -1,5 +1,6 @@
 #include "core/words/StatusStrip.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/platform/Prompter.h"
 
 #include <QLocale>
@@ -40,7 +41,7 @@ QString StatusStrip::positionText(const QTextDocument &document, int position)
 
 QString StatusStrip::dateText(const QDate &date)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("MMMM d, yyyy"));
+    return Platform::DateTexts().date(date, Platform::DateTexts::Place::Prose);
 }
 
 int StatusStrip::lineCount(const QTextDocument &document)

@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include "core/platform/DateTexts.h"
+
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -69,23 +71,20 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
     m_tasksGrid->setObjectName(QStringLiteral("ClDBGridTasks"));
     m_apptsGrid = new DbGrid(m_book->appointments(),
                              {{QStringLiteral("CalDate"), QStringLiteral("Date"), Qt::AlignCenter, QString()},
-                              {QStringLiteral("CalTime"), QStringLiteral("Time"), Qt::AlignCenter,
-                               QString::fromLatin1(Organizer::CalendarBook::TimeFormat)},
+                              {QStringLiteral("CalTime"), QStringLiteral("Time"), Qt::AlignCenter, QString()},
                               {QStringLiteral("Appt"), QStringLiteral("  Appointment"),
                                Qt::AlignLeft | Qt::AlignVCenter, QString()}},
                              this);
     m_apptsGrid->setObjectName(QStringLiteral("ClDBGridAppts"));
     m_apptsGrid->setItemDelegate(new SelectedDayDelegate(*m_book, m_apptsGrid));
     m_apptsGrid->model().setHighlight([this](int row) { return m_book->isOnSelectedDay(row); }, Beige);
-    // The day's dates must fit the locale's short form; the times "hh:mm am".
+    // The columns fit the widest date and time the grids write.
+    const Platform::DateTexts texts;
+    using Place = Platform::DateTexts::Place;
     m_apptsGrid->horizontalHeader()->resizeSection(
-        0,
-        std::max(54,
-                 fontMetrics().horizontalAdvance(
-                     QLocale::system().toString(QDate(2000, 12, 28), QLocale::ShortFormat))
-                     + 12));
+        0, std::max(54, fontMetrics().horizontalAdvance(texts.date(QDate(2000, 12, 28), Place::Grid)) + 12));
     m_apptsGrid->horizontalHeader()->resizeSection(
-        1, std::max(54, fontMetrics().horizontalAdvance(QStringLiteral("00:00 pm")) + 12));
+        1, std::max(54, fontMetrics().horizontalAdvance(texts.time(QTime(12, 58), Place::Grid)) + 12));
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("ClCalendar"));
@@ -172,7 +171,9 @@ QWidget *TCalendarPage::buildToolbar()
     m_searchEdit = new QLineEdit(bar);
     m_searchEdit->setObjectName(QStringLiteral("ClEditSearch"));
     m_searchEdit->setAccessibleName(QStringLiteral("Search for:"));
-    m_searchEdit->setFixedWidth(160);
+    // Narrower when the window is, down to a usable width, so the toolbar never runs over.
+    m_searchEdit->setMinimumWidth(90);
+    m_searchEdit->setMaximumWidth(160);
     m_searchEdit->setEnabled(false);
     row->addWidget(m_searchBox);
     row->addWidget(m_searchEdit);

@@ -4,6 +4,7 @@
 
 #include "core/organizer/CalendarBook.h"
 #include "core/organizer/CalendarNavigator.h"
+#include "core/platform/DateTexts.h"
 #include "core/store/Table.h"
 #include "ui/shell/Controls.h"
 
@@ -26,16 +27,21 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     : QDialog(parent), m_book(book), m_date(new QDateEdit(this)), m_time(new QTimeEdit(this)),
       m_appt(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("ClApptsForm"));
+    setObjectName(QStringLiteral("TClApptsForm"));
     setWindowTitle(QStringLiteral("Add Appointments"));
 
     m_date->setObjectName(QStringLiteral("ClApptsDate"));
     m_date->setCalendarPopup(true);
     m_date->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
-    m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy")); // month, day, four-digit year
+    // Dates and times are typed as the user's locale writes them, with a four-digit year.
+    const Platform::DateTexts texts;
+    using Place = Platform::DateTexts::Place;
+    m_date->setLocale(texts.localeFor(Place::Entry));
+    m_date->setDisplayFormat(texts.dateFormat(Place::Entry));
     m_date->setDateRange(navigator.firstDate(), navigator.lastDate());
     m_time->setObjectName(QStringLiteral("ClApptsTime"));
-    m_time->setDisplayFormat(QStringLiteral("h:mm AP")); // "8:00 AM", as the list shows times
+    m_time->setLocale(texts.localeFor(Place::Entry));
+    m_time->setDisplayFormat(texts.timeFormat(Place::Entry));
     m_appt->setObjectName(QStringLiteral("ClApptsEditAppt"));
     m_appt->setMaxLength(50);
     m_appt->setMinimumWidth(320);

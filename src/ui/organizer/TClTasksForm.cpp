@@ -15,7 +15,7 @@ namespace Orvo::Ui {
 TClTasksForm::TClTasksForm(Organizer::CalendarBook &book, QWidget *parent)
     : QDialog(parent), m_book(book), m_task(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("ClTasksForm"));
+    setObjectName(QStringLiteral("TClTasksForm"));
     setWindowTitle(QStringLiteral("Tasks"));
     m_task->setObjectName(QStringLiteral("DBEditTask"));
     const auto &info = book.tasks().info();

@@ -14,7 +14,7 @@ namespace Orvo::Ui {
 TYearCalForm::TYearCalForm(const QStringList &years, QDate today, QWidget *parent)
     : QDialog(parent), m_years(new QComboBox(this))
 {
-    setObjectName(QStringLiteral("YearCalForm"));
+    setObjectName(QStringLiteral("TYearCalForm"));
     setWindowTitle(QStringLiteral("Year Calendar "));
     const int first = years.isEmpty() ? 1998 : years.first().toInt();
     m_yearCal = new YearCalendarView(first, today, this);

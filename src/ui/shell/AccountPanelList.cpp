@@ -168,13 +168,17 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
                 edit->installEventFilter(this);
         }
         fence(edit);
+        edit->setAccessibleName(QString::fromLatin1(entry.label));
         if (current) {
             edit->setObjectName(QString::fromLatin1(entry.objectName));
+            // Any change of the text is the account's, typed or set by assistive technology
+            // (which sets the whole text without any editing signal); the text shown above
+            // was put there before these connections.
             if (password)
-                connect(edit, &QLineEdit::textEdited, this,
+                connect(edit, &QLineEdit::textChanged, this,
                         [this](const QString &text) { (void)m_accounts.setPassword(text); });
             else
-                connect(edit, &QLineEdit::textEdited, this,
+                connect(edit, &QLineEdit::textChanged, this,
                         [this, field](const QString &text) { (void)m_accounts.setField(field, text); });
             if (entry.column == 0 && entry.line == 0)
                 m_smtpServer = edit;
@@ -186,6 +190,7 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
     auto *checks = new QHBoxLayout;
     for (const CheckField &entry : CheckFields) {
         auto *box = new QCheckBox(QString::fromLatin1(entry.caption), panel);
+        box->setAccessibleName(QString::fromLatin1(entry.caption).trimmed());
         box->setChecked(valueOf(entry.field).toBool());
         if (!editable) {
             // Shown, not greyed, like the other panels; only the editing state takes clicks.

@@ -15,6 +15,8 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setAlternatingRowColors(false);
+    // Tab moves on to the next control, as in any list; the arrow keys move between rows.
+    setTabKeyNavigation(false);
     // Addresses and notes stay on one line, cut at the column's edge, not wrapped out of view.
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -27,12 +29,22 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (m_syncing || !current.isValid())
+                if (m_syncing || !current.isValid() || m_model->isNewRow(current.row()))
                     return;
                 m_syncing = true;
                 m_model->table().moveTo(current.row());
                 m_syncing = false;
             });
+    // Assistive technology selects a row through the selection model without moving the
+    // current index: the selected row becomes the current one all the same, so the commands
+    // that act on the current row act on the one the user chose.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        if (rows.size() == 1 && rows.first().row() != selectionModel()->currentIndex().row())
+            selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followTable);
     connectTable();
     followTable();
@@ -56,7 +68,9 @@ void DbGrid::followTable()
     if (m_syncing)
         return;
     m_syncing = true;
-    const int row = m_model->table().position();
+    // A row being added is the one the user works on, so it is the one marked.
+    const Store::Table &table = m_model->table();
+    const int row = table.state() == Store::Table::State::Insert ? table.recordCount() : table.position();
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex index = m_model->index(row, 0);
         selectionModel()->setCurrentIndex(index,

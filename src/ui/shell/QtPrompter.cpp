@@ -49,6 +49,8 @@ Platform::Prompter::Button QtPrompter::ask(Kind kind, const QString &text, Butto
     QMessageBox box(iconOf(kind), captionOf(kind), text, QMessageBox::NoButton, owner());
     const std::pair<Button, QMessageBox::StandardButton> map[] = {{Button::Yes, QMessageBox::Yes},
                                                                   {Button::No, QMessageBox::No},
+                                                                  {Button::YesToAll, QMessageBox::YesToAll},
+                                                                  {Button::NoToAll, QMessageBox::NoToAll},
                                                                   {Button::Ok, QMessageBox::Ok},
                                                                   {Button::Cancel, QMessageBox::Cancel}};
     for (const auto &[ours, theirs] : map) {

@@ -150,6 +150,8 @@ void TMnForm::buildTopBar()
         auto *menuButton = iconButton(QStringLiteral("MnBtnTrayMenu"), glyph(Glyph::QuickCommands),
                                       QStringLiteral("Quick commands"), bar);
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        // The menu belongs to the button that opens it, so the accessibility tree shows it there.
+        m_trayMenu->setParent(menuButton, m_trayMenu->windowFlags());
         menuButton->setMenu(m_trayMenu);
         layout->addWidget(menuButton);
     }
@@ -203,6 +205,9 @@ void TMnForm::buildTrayMenu()
 {
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    // Screen readers name the menu when it opens, from the tray or from the window.
+    m_trayMenu->setTitle(QStringLiteral("Quick commands"));
+    m_trayMenu->setAccessibleName(QStringLiteral("Quick commands"));
     auto add = [this](const char *caption, void (TMnForm::*slot)(), const char *name = nullptr) {
         QAction *action = m_trayMenu->addAction(QString::fromLatin1(caption));
         if (name)

@@ -99,8 +99,10 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
     grid->addWidget(info, 0, 1, 2, 1);
     grid->addWidget(sent, 1, 0);
     grid->addWidget(received, 2, 0);
+    // The two columns share the page's width, so long document names show in full.
     grid->setRowStretch(3, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
     if (auto *system = findChild<QPushButton *>(QStringLiteral("BtnSysInfo")))
         system->setToolTip(QStringLiteral("Display system information"));
 

@@ -414,6 +414,22 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TSetupForm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter reaches the dialog from a field that does not use it itself. While an account is
+    // typed it saves that account; elsewhere it moves on to the next field, as in the other
+    // entry dialogs. Setup closes only by its own buttons, so no typing is lost to a stray Enter.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (m_accounts->isEditing())
+            m_btnOk->click();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TSetupForm::SetupOkBtnClick()
 {
     if (m_editor->saveSetup())

@@ -92,6 +92,12 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     layout->addWidget(m_measure);
     layout->addLayout(units, 1);
     setFixedSize(390, 201);
+    // Tab follows the screen: the category, then From, Quantity and To, as a conversion is
+    // set up, then the result and Exit.
+    QWidget::setTabOrder(m_fromUnits, m_quantity);
+    QWidget::setTabOrder(m_quantity, m_toUnits);
+    QWidget::setTabOrder(m_toUnits, m_result);
+    QWidget::setTabOrder(m_result, m_exit);
 
     connect(m_quantity, &QLineEdit::textChanged, this, &TConvertForm::EditFromChange);
     connect(m_fromUnits, &QComboBox::currentIndexChanged, this, &TConvertForm::CmBxFromUnitsChange);

@@ -1,6 +1,7 @@
 #include "ui/shell/Glyphs.h"
 #include "ui/utilities/TLoanCalcForm.h"
 
+#include "core/platform/DateTexts.h"
 #include "core/platform/PrintTarget.h"
 #include "core/platform/Prompter.h"
 #include "core/utilities/AmortizationPrintout.h"
@@ -178,7 +179,10 @@ void TLoanCalcForm::FormActivate()
     m_schedule->document()->setDefaultTextOption(option);
 }
 
-QString TLoanCalcForm::shortDateFormat() const { return QLocale::system().dateFormat(QLocale::ShortFormat); }
+QString TLoanCalcForm::shortDateFormat() const
+{
+    return Platform::DateTexts().dateFormat(Platform::DateTexts::Place::Entry);
+}
 
 Utilities::PaymentFrequency TLoanCalcForm::frequency() const
 {

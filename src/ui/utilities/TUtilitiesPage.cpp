@@ -36,12 +36,16 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
         QFont font = button->font();
         font.setPointSize(font.pointSize() + 3);
         button->setFont(font);
-        grid->addWidget(button, index / 2, index % 2);
+        grid->addWidget(button, 1 + index / 2, 1 + index % 2);
         connect(button, &QPushButton::clicked, this, entry.slot);
         ++index;
     }
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(2, 1);
+    // The four tools stand together in the middle of the page, whatever its size.
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setSpacing(16);
 }
 
 void TUtilitiesPage::BtnAmortClick()

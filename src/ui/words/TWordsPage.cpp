@@ -11,6 +11,7 @@
 #include "core/words/PageSetupDefaults.h"
 #include "core/words/StatusStrip.h"
 #include "ui/shell/Controls.h"
+#include "ui/words/DocumentTabs.h"
 #include "ui/words/TCharMapForm.h"
 #include "ui/words/TFontForm.h"
 #include "ui/words/TPreviewForm.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -63,7 +65,7 @@ TWordsPage::TWordsPage(AppContext &context, QWidget *parent)
     layout->setSpacing(2);
     layout->addWidget(buildToolbar());
 
-    m_pageControl = new QTabWidget(this);
+    m_pageControl = new DocumentTabs(this);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
     m_pageControl->setStyleSheet(QStringLiteral("QTabBar::tab:selected { background: rgb(221,215,176); }"));
     m_pageControl->setDocumentMode(true);
@@ -235,7 +237,7 @@ void TWordsPage::addDocumentTab(int index)
     auto *editor = new TorvoRichEdit(sheet);
     editor->setAccessibleName(QStringLiteral("Document"));
     applySettingsFont(*editor);
-    editor->showDocument(m_session.document(index));
+    showIn(*editor, m_session.document(index));
     fill->addWidget(editor);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this,
@@ -248,6 +250,28 @@ void TWordsPage::addDocumentTab(int index)
     m_following = true;
     m_pageControl->insertTab(index, sheet, escaped(m_session.caption(index)));
     m_following = false;
+    markTab(index);
+}
+
+void TWordsPage::showIn(TorvoRichEdit &editor, QTextDocument *document)
+{
+    editor.showDocument(document);
+    connect(document, &QTextDocument::modificationChanged, &editor, [this, &editor] {
+        const int index = m_pageControl->indexOf(editor.parentWidget());
+        if (index >= 0 && editor.document() == m_session.document(index))
+            markTab(index);
+    });
+}
+
+void TWordsPage::markTab(int index)
+{
+    // The caption stays the document's name, which other commands read; a changed document
+    // is marked by the tab's picture and said in its tool tip, which screen readers read too.
+    const bool changed = m_session.isModified(index);
+    m_pageControl->setTabIcon(index, changed ? glyph(Glyph::Save) : QIcon());
+    const QString file = m_session.fileName(index);
+    const QString name = file.isEmpty() ? m_session.caption(index) : QDir::toNativeSeparators(file);
+    m_pageControl->setTabToolTip(index, changed ? name + QStringLiteral("\n(changed, not saved)") : name);
 }
 
 void TWordsPage::removeDocumentTab(int index)
@@ -271,7 +295,8 @@ void TWordsPage::showDocument(int index)
     m_pageControl->setTabText(index, escaped(m_session.caption(index)));
     editor->setPlainTextMode(m_session.isPlainText(index));
     if (editor->document() != m_session.document(index))
-        editor->showDocument(m_session.document(index));
+        showIn(*editor, m_session.document(index));
+    markTab(index);
     if (index == m_session.currentIndex())
         m_ckBoxText->setChecked(editor->isPlainTextMode());
 }

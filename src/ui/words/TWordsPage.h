@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QTextDocument;
 class QTabWidget;
 
 namespace Orvo::Platform {
@@ -127,6 +128,9 @@ private:
     void addDocumentTab(int index);
     void removeDocumentTab(int index);
     void showDocument(int index);
+    /// Shows `document` in `editor` and keeps the tab's changed mark following it.
+    void showIn(TorvoRichEdit &editor, QTextDocument *document);
+    void markTab(int index);
     void showBusy(bool busy, const QString &status);
 
     AppContext &m_context;

@@ -34,6 +34,9 @@ QString WpStatusBar::text(int section) const
 void WpStatusBar::setText(int section, const QString &text)
 {
     m_sections->setHeaderData(section, Qt::Horizontal, text);
+    // The design width, unless the desktop's font needs more for the text ("nonum", the date).
+    const int needed = sectionSizeFromContents(section).width();
+    resizeSection(section, qMax(StatusStrip::Widths[section], needed));
 }
 
 } // namespace Orvo::Ui

@@ -1,0 +1,163 @@
+// Narrow and small windows: every resizable window has a minimum size of its own, and at that
+// size (and at the narrow widths people use) no control lies over another or outside its
+// parent.
+#include "support/ProgramFixture.h"
+#include "ui/shell/TMnForm.h"
+#include "core/store/TDataMod.h"
+#include "ui/fax/TViewFaxForm.h"
+#include "ui/shell/THelpForm.h"
+#include "ui/shell/TSetupForm.h"
+#include "ui/words/TWpStartLtrForm.h"
+#include "ui/zip/TZipForm.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QTabWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace Orvo;
+
+namespace {
+
+void layoutWidgets(QLayout *layout, QList<QWidget *> &found)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            found << widget;
+        else if (QLayout *inner = item->layout())
+            layoutWidgets(inner, found);
+    }
+}
+
+/// Where controls laid out side by side cover one another or stick out of their parent.
+QStringList overlaps(QWidget *parent)
+{
+    QStringList faults;
+    if (!parent->isVisible())
+        return faults;
+    if (QLayout *layout = parent->layout()) {
+        QList<QWidget *> shown;
+        layoutWidgets(layout, shown);
+        shown.removeIf([](QWidget *w) { return !w->isVisible() || w->isWindow(); });
+        auto name = [](QWidget *w) {
+            return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                              : w->objectName())
+                + QStringLiteral(" in ")
+                + (w->parentWidget()->objectName().isEmpty()
+                       ? QString::fromLatin1(w->parentWidget()->metaObject()->className())
+                       : w->parentWidget()->objectName());
+        };
+        for (int i = 0; i < shown.size(); ++i) {
+            if (!parent->rect().contains(shown[i]->geometry()))
+                faults << name(shown[i]) + QStringLiteral(" sticks out");
+            for (int j = i + 1; j < shown.size(); ++j) {
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    faults << name(shown[i]) + QStringLiteral(" covers ") + name(shown[j]);
+            }
+        }
+    }
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            faults << overlaps(child);
+    return faults;
+}
+
+} // namespace
+
+class TestWindowSizes final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowPagesAtNarrowWidths_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("width");
+        const char *pages[] = {"Orvo Words", "Contacts",  "Calendar", "Email",
+                               "Webmarks",   "Reference", "Utilities"};
+        for (int page = 0; page < 7; ++page)
+            for (const int width : {560, 800})
+                QTest::addRow("%s at %d px", pages[page], width) << page << width;
+    }
+
+    void mainWindowPagesAtNarrowWidths()
+    {
+        QFETCH(int, page);
+        QFETCH(int, width);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.pages()->setCurrentIndex(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The window refuses to become smaller than its pages need, and that is still small.
+        QVERIFY(window.minimumWidth() > 0 && window.minimumHeight() > 0);
+        QVERIFY2(
+            window.minimumWidth() <= 800 && window.minimumHeight() <= 600,
+            qPrintable(QStringLiteral("%1 x %2").arg(window.minimumWidth()).arg(window.minimumHeight())));
+        window.resize(width, 400);
+        QTRY_VERIFY(window.width() >= window.minimumWidth());
+        QCoreApplication::processEvents();
+        const QStringList faults = overlaps(&window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void statusStripShowsItsTextsWhole()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.minimumSize());
+        auto *strip = window.findChild<QHeaderView *>(QStringLiteral("WpStatusBar"));
+        QVERIFY(strip);
+        for (int section = 0; section < strip->count(); ++section) {
+            const QString text = strip->model()->headerData(section, Qt::Horizontal).toString();
+            QVERIFY2(strip->sectionSize(section) >= strip->fontMetrics().horizontalAdvance(text),
+                     qPrintable(text));
+            QVERIFY2(strip->sectionViewportPosition(section) + strip->sectionSize(section) <= strip->width(),
+                     qPrintable(text + QStringLiteral(" is cut off at the window's minimum width")));
+        }
+    }
+
+    void resizableWindowsHaveAMinimum_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Setup") << "setup";
+        QTest::newRow("Orvo Zip") << "zip";
+        QTest::newRow("Help") << "help";
+        QTest::newRow("Start a letter") << "letter";
+        QTest::newRow("Sent faxes") << "faxes";
+    }
+
+    void resizableWindowsHaveAMinimum()
+    {
+        QFETCH(QString, window);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        std::unique_ptr<QWidget> shown;
+        if (window == "setup")
+            shown = std::make_unique<Ui::TSetupForm>(fixture.context());
+        else if (window == "zip")
+            shown = std::make_unique<Ui::TZipForm>(fixture.prompter, fixture.context().opener);
+        else if (window == "help")
+            shown = std::make_unique<Ui::THelpForm>(fixture.folder());
+        else if (window == "letter")
+            shown = std::make_unique<Ui::TWpStartLtrForm>(fixture.data().CbContTbl());
+        else
+            shown = std::make_unique<Ui::TViewFaxForm>(fixture.context(), QStringLiteral("View Sent Faxes"));
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QVERIFY(shown->minimumWidth() > 0 && shown->minimumHeight() > 0);
+        shown->resize(1, 1);
+        QCoreApplication::processEvents();
+        QVERIFY(shown->width() >= shown->minimumWidth());
+        const QStringList faults = overlaps(shown.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TestWindowSizes)
+#include "tst_windowsizes.moc"
