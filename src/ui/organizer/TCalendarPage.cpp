@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -213,6 +214,24 @@ QWidget *TCalendarPage::buildNavigation()
     for (int month = 1; month <= 12; ++month)
         m_month->addItem(QLocale(QLocale::English).monthName(month));
     m_month->setMaxVisibleItems(12);
+    // Wide enough for the longest month name of every interface language, so switching the
+    // language never clips it, however narrow the column around it is.
+    int widest = 0;
+    for (const QLocale::Language language :
+         {QLocale::English, QLocale::French, QLocale::German, QLocale::Italian, QLocale::Spanish}) {
+        for (int month = 1; month <= 12; ++month) {
+            QString name = QLocale(language).standaloneMonthName(month);
+            name[0] = name[0].toUpper();
+            widest = std::max(widest, m_month->fontMetrics().horizontalAdvance(name));
+        }
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(m_month);
+    m_month->setMinimumWidth(m_month->style()
+                                 ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                    QSize(widest, m_month->fontMetrics().height()), m_month)
+                                 .width()
+                             + 4);
     m_year = new QComboBox(bar);
     m_year->setObjectName(QStringLiteral("ClComboBoxYear"));
     m_year->setAccessibleName(QStringLiteral("Year"));
