@@ -292,7 +292,7 @@ void TestInstallJob::shortcutsAreValidDesktopEntries()
         }
         const QByteArray text = InstallKit::read(entry);
         QVERIFY(text.contains("Name=Orvo Office\n"));
-        // Quoted as the specification of desktop entries asks, then string-escaped.
+        // Quoted for the Exec key (freedesktop desktop entries), then string-escaped.
         QVERIFY2(
             text.contains("Exec=\"" + dir.path().toUtf8() + "/My \\\\\"Suite\\\\\" \\\\$HOME/OrvoOffice\"\n"),
             text.constData());

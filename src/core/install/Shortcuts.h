@@ -26,7 +26,7 @@ public:
 
     /// The menu folders that exist now, sorted, for the folder page.
     static QStringList existingFolders(const InstallLocations &where);
-    /// The Exec value for a program path, quoted as the desktop entry specification asks.
+    /// The Exec value for a program path, quoted as freedesktop desktop entries require in the Exec key.
     static QString execValue(const QString &program);
 
 private:
