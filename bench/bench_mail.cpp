@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 
 using namespace Orvo;
@@ -94,6 +95,10 @@ bool seed(Test::PopRig &pop)
         if (!pop.addMessage(message(i)))
             return false;
     }
+    // A user's mail waits on the server's disk. Freshly written files that never reached
+    // the disk cost the server almost nothing to delete at QUIT, which would flatter
+    // whichever side ran first after seeding.
+    ::sync();
     return true;
 }
 
@@ -279,6 +284,8 @@ void compare(Test::PopRig &pop, int rounds, bool deleting)
         if (!seed(pop))
             return;
         curl << curlSeconds(pop, deleting);
+        if (deleting && !pop.messages().isEmpty())
+            std::printf("  [curl left %d messages on the server]\n", int(pop.messages().size()));
         if (!seed(pop))
             return;
         const WindowRun run = windowRun(pop, !deleting);

@@ -555,15 +555,19 @@ private slots:
         Test::PopRig pop;
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
+        // The big message takes about two seconds on the slow line, so the Cancel comes
+        // while it is arriving, however fast the machine.
+        Test::SlowLineRig line;
+        QVERIFY2(line.start(pop.port(), 2'000'000, error), qPrintable(error));
         QByteArray big = "From: big@example.org\r\nSubject: Big\r\n\r\n";
-        const QByteArray line(76, 'x');
-        while (big.size() < 40'000'000)
-            big += line + "\r\n";
+        const QByteArray text(76, 'x');
+        while (big.size() < 4'000'000)
+            big += text + "\r\n";
         const QByteArray last = "From: last@example.org\r\nSubject: Last\r\n\r\nThe end.\r\n";
         QVERIFY(pop.addMessage(Plain));
         QVERIFY(pop.addMessage(big));
         QVERIFY(pop.addMessage(last));
-        addAccount(pop.server(), Test::PopRig::password());
+        addAccount(line.server(), Test::PopRig::password());
         m_fetch->cancelGraceMs = graceMs;
         const QString cancelAt = "Retrieving message 2 of 3";
         bool cancelling = true;
@@ -573,7 +577,7 @@ private slots:
         });
         QSignalSpy ended(m_fetch.get(), &Mail::MailFetch::ended);
         m_fetch->start();
-        QTRY_VERIFY_WITH_TIMEOUT(m_statuses.contains(cancelAt), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_statuses.contains(cancelAt), qPrintable(m_statuses.join("|")), 30000);
         QVERIFY(!m_fetch->isBusy()); // idle at once
         QVERIFY(!ended.isEmpty() || ended.wait(60000));
         QCOMPARE(prompter().shown, QStringList{"Mail transfer canceled"});

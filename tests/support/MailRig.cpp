@@ -318,4 +318,24 @@ QStringList DroppingPopRig::commands() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+SlowLineRig::SlowLineRig() = default;
+
+SlowLineRig::~SlowLineRig() { endProcess(m_process); }
+
+QString SlowLineRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+bool SlowLineRig::start(quint16 targetPort, int bytesPerSecond, QString &error)
+{
+    m_port = freeLocalPort();
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    {rigsFolder() + QStringLiteral("throttle.py"), QString::number(m_port),
+                     QString::number(targetPort), QString::number(bytesPerSecond)});
+    if (!waitForReady(m_process, 15000)) {
+        error = QStringLiteral("the slow line did not start: ")
+            + QString::fromUtf8(m_process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace Orvo::Test

@@ -97,6 +97,20 @@ private:
     quint16 m_port = 0;
 };
 
+/// A relay on 127.0.0.1 and a random port to a local server, passing the server's bytes on
+/// at `bytesPerSecond`: a test can then act while a message is still arriving.
+class SlowLineRig final {
+public:
+    SlowLineRig();
+    ~SlowLineRig();
+    [[nodiscard]] bool start(quint16 targetPort, int bytesPerSecond, QString &error);
+    QString server() const;
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
 /// The folder of the rig scripts and configuration templates.
 QString rigsFolder();
 

@@ -125,6 +125,17 @@ bool MailFetchJob::fetch(QString &error)
     options.trustedCertificate = m_request.trustedCertificate;
     PopSession session(options);
 
+    // The spam test reads every header (TOP n 1) on a second session that logs in beside
+    // this one and runs ahead of the retrieval; without spam lines it would learn nothing
+    // and is left out.
+    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
+    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
+    std::unique_ptr<SpamSurvey> survey;
+    if (surveying) {
+        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
+        survey->start();
+    }
+
     m_report->setStatus(QStringLiteral("Checking for Messages ..."));
     QList<qint64> sizes;
     if (!session.list(sizes, error)) {
@@ -138,9 +149,6 @@ bool MailFetchJob::fetch(QString &error)
         return true;
     }
 
-    // The spam test reads every header (TOP n 1) on a second session that runs ahead of
-    // the retrieval; without spam lines it would learn nothing and is left out.
-    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
     QHash<int, QString> ids;
     const bool needIds = m_request.skipFetched || !m_request.leaveOnServer;
     bool haveIds = false;
@@ -151,12 +159,10 @@ bool MailFetchJob::fetch(QString &error)
             return false;
     }
     m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
-    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
-    std::unique_ptr<SpamSurvey> survey;
-    if (surveying && haveIds) {
-        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
-        survey->start(ids, int(sizes.size()));
-    }
+    if (survey && haveIds)
+        survey->compareWith(ids);
+    else
+        survey.reset();
 
     QSet<QString> known;
     if (m_request.skipFetched && !fetched.load(known, error))
@@ -209,32 +215,10 @@ bool MailFetchJob::fetch(QString &error)
             toMark.unite(QSet<int>(done.cbegin(), done.cend()));
         QList<int> order = (toMark - marked).values();
         std::sort(order.begin(), order.end());
-        for (int n : std::as_const(order)) {
-            if (!session.remove(n, deleteError))
-                return false;
-            marked.insert(n);
-        }
+        if (!session.remove(order, deleteError))
+            return false;
+        marked.unite(QSet<int>(order.cbegin(), order.cend()));
         return true;
-    };
-    const auto testHere = [&](int n) {
-        QByteArray header;
-        if (!session.top(n, header, error))
-            return SpamSurvey::Verdict::Failed;
-        bool spam = false;
-        if (!SpamSurvey::test(
-                header, lines, m_report, [this] { return m_stop || m_cancel; }, spam))
-            return SpamSurvey::Verdict::Stopped;
-        if (spam)
-            spamHere.insert(n);
-        return spam ? SpamSurvey::Verdict::Spam : SpamSurvey::Verdict::Clean;
-    };
-    const auto verdict = [&](int n) {
-        if (!surveying)
-            return SpamSurvey::Verdict::Clean;
-        // Asked only now, so that the second login overlaps this session's own work.
-        if (survey && survey->unavailable())
-            survey.reset();
-        return survey ? survey->verdict(n) : testHere(n);
     };
     const auto finishStoring = [&] {
         {
@@ -246,50 +230,90 @@ bool MailFetchJob::fetch(QString &error)
     };
 
     bool ok = true;
+    // Without the survey beside it, this session tests every header before it retrieves:
+    // asked for all together, the headers cost little more than one round trip.
+    if (surveying && survey && survey->unavailable())
+        survey.reset();
+    bool surveyStopped = false;
+    if (surveying && !survey) {
+        bool &stopped = surveyStopped;
+        ok = session.headers(
+            int(sizes.size()),
+            [&](int n, const QByteArray &header) {
+                bool spam = false;
+                stopped = !SpamSurvey::test(
+                    header, lines, m_report, [this] { return m_stop || m_cancel; }, spam);
+                if (spam)
+                    spamHere.insert(n);
+                return !stopped && !m_stop;
+            },
+            error);
+    }
+
     m_report->setStatus(QStringLiteral("Opening connection"));
-    // A Cancel lets the message in hand finish; the rest stay on the server for next time.
-    // Every message's verdict is awaited, wanted or not, so that all spam is marked.
+    // A Cancel lets the messages asked for finish; the rest stay on the server for next
+    // time. Every message's verdict is awaited, wanted or not, so that all spam is marked.
     const QSet<int> wantedSet(wanted.cbegin(), wanted.cend());
+    int considered = 0;
     int retrieving = 0;
-    for (int n = 1; ok && n <= sizes.size() && !m_stop; ++n) {
-        const SpamSurvey::Verdict found = verdict(n);
-        if (found == SpamSurvey::Verdict::Stopped)
-            break;
-        if (found == SpamSurvey::Verdict::Failed) {
+    bool surveyFailed = false;
+    PopSession::Feed feed;
+    feed.next = [&] {
+        while (!m_stop && considered < sizes.size()) {
+            const int n = ++considered;
+            SpamSurvey::Verdict found = SpamSurvey::Verdict::Clean;
             if (survey)
-                error = survey->error();
-            ok = false;
-            break;
+                found = survey->verdict(n);
+            else if (spamHere.contains(n))
+                found = SpamSurvey::Verdict::Spam;
+            if (found == SpamSurvey::Verdict::Stopped)
+                return 0;
+            if (found == SpamSurvey::Verdict::Failed) {
+                surveyFailed = true;
+                return 0;
+            }
+            if (found == SpamSurvey::Verdict::Spam || !wantedSet.contains(n))
+                continue;
+            {
+                // The storer keeps up with the line; if it falls behind, asking waits.
+                std::unique_lock lock(queue.mutex);
+                queue.changed.wait(lock,
+                                   [&queue] { return queue.failed || queue.pendingBytes < MaxPendingBytes; });
+                if (queue.failed)
+                    return 0;
+            }
+            return n;
         }
-        if (found == SpamSurvey::Verdict::Spam || !wantedSet.contains(n))
-            continue;
+        return 0;
+    };
+    feed.sizeOf = [&sizes](int n) { return qMax<qint64>(1, sizes.at(n - 1)); };
+    feed.arriving = [&](int) {
         // The count leaves out the spam known so far: exact once the survey has passed
         // every message, which it does long before the retrieval ends.
         const QSet<int> spamSoFar = survey ? survey->spam() : spamHere;
         const qsizetype toRetrieve = wanted.size() - (spamSoFar & wantedSet).size();
         m_report->setStatus(QStringLiteral("Retrieving message %1 of %2").arg(++retrieving).arg(toRetrieve));
-        const qint64 size = qMax<qint64>(1, sizes.at(n - 1));
-        int shown = -1;
-        const auto onBytes = [this, size, &shown](qint64 received) {
-            const int percent = int(qMin<qint64>(100, received * 100 / size));
-            if (percent != shown) {
-                shown = percent;
-                m_report->setPercent(percent);
-            }
-        };
-        QByteArray message;
-        if (!session.retrieve(n, message, onBytes, error)) {
-            ok = false;
-            break;
+        m_report->setPercent(0);
+    };
+    feed.progress = [&](int n, qint64 received) {
+        m_report->setPercent(int(qMin<qint64>(100, received * 100 / qMax<qint64>(1, sizes.at(n - 1)))));
+    };
+    feed.received = [&](int n, QByteArray &message) {
+        m_report->setPercent(100);
+        {
+            std::lock_guard lock(queue.mutex);
+            queue.pendingBytes += message.size();
+            queue.pending.append({n, std::move(message)});
         }
-        std::unique_lock lock(queue.mutex);
-        queue.changed.wait(lock, [&queue] { return queue.failed || queue.pendingBytes < MaxPendingBytes; });
-        if (queue.failed)
-            break;
-        queue.pendingBytes += message.size();
-        queue.pending.append({n, std::move(message)});
-        lock.unlock();
         queue.changed.notify_all();
+    };
+    // A Cancel during a spam pause retrieves nothing and ends like any other.
+    if (ok && !surveyStopped && !m_stop) {
+        ok = session.retrieve(feed, error);
+        if (ok && surveyFailed) {
+            error = survey->error();
+            ok = false;
+        }
     }
     finishStoring();
     if (queue.failed) {
@@ -309,7 +333,7 @@ bool MailFetchJob::fetch(QString &error)
     m_report->setStatus(QStringLiteral("Closing connection"));
     session.close();
     m_report->setStatus(QStringLiteral("Connection closed"));
-    if (m_stop) {
+    if (m_stop || m_cancel || surveyStopped) {
         error = QStringLiteral("Mail transfer canceled");
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mail/CertificatePin.h"
+#include "core/mail/PopReplies.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,11 +12,13 @@
 
 namespace Orvo::Mail {
 
-/// One POP3 session over libcurl: every command of a fetch goes over the same connection,
-/// so deletions take effect only when the session ends with QUIT (at close()). A session
-/// that ends by an error or a cancel drops the connection without QUIT, and the server
-/// keeps every message. TLS on port 995, STARTTLS when the server offers it, certificates
-/// verified; 120 seconds without a reply end the session.
+/// One POP3 session: libcurl connects and logs in (TLS on port 995, STARTTLS when the server
+/// offers it, certificates verified), then the session speaks POP3 itself over that
+/// connection. That lets it send many commands before reading their replies when the server
+/// announces PIPELINING (RFC 2449), so a mailbox of small messages is not read at one round
+/// trip a message. Deletions take effect only when the session ends with QUIT (at close());
+/// a session whose connection was lost or that was cancelled mid-reply ends without it, and
+/// the server keeps every message. 120 seconds without a reply end the session.
 class PopSession final {
 public:
     struct Options {
@@ -30,6 +33,19 @@ public:
     static constexpr int DefaultPort = 110;
     static constexpr int TlsPort = 995;
 
+    /// How a run of retrievals is fed and reported, all on the calling thread.
+    struct Feed {
+        /// The next message to ask for, or 0 when there is none (any more).
+        std::function<int()> next;
+        /// Its size from LIST, which bounds how much is asked for ahead.
+        std::function<qint64(int n)> sizeOf;
+        /// Message n begins to arrive; then the bytes of it received so far.
+        std::function<void(int n)> arriving;
+        std::function<void(int n, qint64 received)> progress;
+        /// Message n arrived whole.
+        std::function<void(int n, QByteArray &message)> received;
+    };
+
     explicit PopSession(const Options &options);
     ~PopSession();
     PopSession(const PopSession &) = delete;
@@ -39,14 +55,16 @@ public:
     [[nodiscard]] bool list(QList<qint64> &sizes, QString &error);
     /// UIDL: the unique id of every waiting message by its number.
     [[nodiscard]] bool uidl(QHash<int, QString> &ids, QString &error);
-    /// TOP n 1: the header lines of message n (and one body line).
-    [[nodiscard]] bool top(int n, QByteArray &header, QString &error);
-    /// RETR n; `progress` gets the bytes received so far.
-    [[nodiscard]] bool retrieve(int n, QByteArray &message, const std::function<void(qint64)> &progress,
-                                QString &error);
-    /// DELE n: marks message n; the server removes it at QUIT.
-    [[nodiscard]] bool remove(int n, QString &error);
-    /// Ends the session with QUIT and closes the connection.
+    /// TOP n 1 for messages 1 to count in turn: their header lines (and one body line).
+    /// `header` returns false to ask for no more.
+    [[nodiscard]] bool headers(int count, const std::function<bool(int n, const QByteArray &header)> &header,
+                               QString &error);
+    /// RETR for every message the feed names. Every message received whole is handed on,
+    /// even when a later one fails.
+    [[nodiscard]] bool retrieve(const Feed &feed, QString &error);
+    /// DELE for each of `numbers`: marks them; the server removes them at QUIT.
+    [[nodiscard]] bool remove(const QList<int> &numbers, QString &error);
+    /// Ends the session with QUIT, when it still stands, and closes the connection.
     void close();
 
     bool cancelled() const { return !m_finishing && m_options.cancel && m_options.cancel->load(); }
@@ -60,21 +78,36 @@ public:
     bool certificateChanged() const { return m_pin.mismatched(); }
 
 private:
-    bool perform(const QString &path, const char *command, bool noBody, QByteArray &out,
-                 const std::function<void(qint64)> &progress, QString &error);
-    bool connectionAlive() const;
-    static size_t onData(char *data, size_t size, size_t count, void *self);
-    static int onProgress(void *self, long long, long long, long long, long long);
+    struct Command {
+        int n = 0;
+        QByteArray line;
+        bool multiline = false;
+        qint64 expected = 0; // bytes the reply is likely to take
+    };
+    /// Sends the commands `next` hands out, keeping several in flight when the server
+    /// pipelines, and hands every reply in order to `reply`. Stops asking after a refusal,
+    /// but reads every reply already asked for, so the session stays in step.
+    bool exchange(const std::function<std::optional<Command>()> &next,
+                  const std::function<void(const Command &, PopReplies::Reply &)> &reply,
+                  const std::function<void(const Command &, qint64)> &progress, QString &error);
+    bool single(const QByteArray &line, bool multiline, PopReplies::Reply &reply, QString &error);
+    bool open(QString &error);
+    bool sendPending(QString &error);
+    bool receive(QString &error); // waits for more of the replies
+    void drop();
+    QString serverError(const QString &text) const;
 
     Options m_options;
     QString m_baseUrl;
     void *m_curl = nullptr;
-    bool m_connected = false;
-    bool m_finishing = false; // a command has succeeded on the session
+    bool m_opened = false;
+    bool m_broken = false;     // the connection is gone or out of step: no QUIT, no reopening
+    bool m_pipelining = false; // the server announced PIPELINING
+    bool m_finishing = false;
     bool m_certificateRejected = false;
     CertificatePin m_pin;
-    QByteArray *m_sink = nullptr;
-    const std::function<void(qint64)> *m_progress = nullptr;
+    QByteArray m_outgoing;
+    PopReplies m_replies;
 };
 
 } // namespace Orvo::Mail

@@ -19,14 +19,28 @@ SpamSurvey::SpamSurvey(const PopSession::Options &options, const Lines &lines, T
 
 SpamSurvey::~SpamSurvey()
 {
-    m_quit = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void SpamSurvey::start(const QHash<int, QString> &ids, int count)
+void SpamSurvey::start()
 {
-    m_thread = std::thread([this, ids, count] { run(ids, count); });
+    m_thread = std::thread([this] { run(); });
+}
+
+void SpamSurvey::compareWith(const QHash<int, QString> &ids)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_fetchIds = ids;
+        m_fetchIdsKnown = true;
+    }
+    m_changed.notify_all();
 }
 
 bool SpamSurvey::unavailable()
@@ -84,40 +98,52 @@ bool SpamSurvey::test(const QByteArray &header, const Lines &lines, TransferRepo
     return true;
 }
 
-void SpamSurvey::run(const QHash<int, QString> &ids, int count)
+void SpamSurvey::run()
 {
+    // Logs in at once, beside the fetch's own login, and then waits for the fetch's ids.
     PopSession session(m_options);
     QString error;
     QHash<int, QString> own;
     if (!session.uidl(own, error))
         return finish(false, true, error);
+    QHash<int, QString> ids;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_fetchIdsKnown || m_quit; });
+        if (m_quit)
+            return;
+        ids = m_fetchIds;
+    }
     // Numbers name messages only within a session: another client deleting or adding mail
     // between the two logins would make message n here another message there.
     if (own != ids)
         return finish(false, true, QStringLiteral("The mailbox changed while it was read"));
+    const int count = int(own.size());
     {
         std::lock_guard lock(m_mutex);
         m_compared = true;
     }
     m_changed.notify_all();
     const auto stopped = [this] { return m_stop.load() || m_quit.load(); };
-    for (int n = 1; n <= count; ++n) {
-        if (stopped())
-            return finish(false, false, QString());
-        QByteArray header;
-        if (!session.top(n, header, error))
-            return finish(!m_quit, false, error);
-        bool spam = false;
-        if (!test(header, m_lines, m_report, stopped, spam))
-            return finish(false, false, QString());
-        {
-            std::lock_guard lock(m_mutex);
-            if (spam)
-                m_spam.insert(n);
-            m_tested = n;
-        }
-        m_changed.notify_all();
-    }
+    const bool read = session.headers(
+        count,
+        [&](int n, const QByteArray &header) {
+            bool spam = false;
+            // The user's Cancel, or the fetch no longer needs the survey.
+            if (stopped() || !test(header, m_lines, m_report, stopped, spam))
+                return false;
+            {
+                std::lock_guard lock(m_mutex);
+                if (spam)
+                    m_spam.insert(n);
+                m_tested = n;
+            }
+            m_changed.notify_all();
+            return true;
+        },
+        error);
+    if (!read)
+        return finish(!m_quit && !stopped(), false, error);
     finish(false, false, QString());
 }
 

@@ -39,8 +39,10 @@ public:
     SpamSurvey(const SpamSurvey &) = delete;
     SpamSurvey &operator=(const SpamSurvey &) = delete;
 
-    /// Starts surveying messages 1 to `count`, which the fetch's session knows by `ids`.
-    void start(const QHash<int, QString> &ids, int count);
+    /// Logs in and reads the server's unique ids while the fetch logs in on its own session.
+    void start();
+    /// The ids the fetch's session knows; the survey reads headers only when its own match.
+    void compareWith(const QHash<int, QString> &ids);
 
     /// Waits until the survey has either started reading headers or cannot: true when it
     /// cannot (refused, another mailbox, or no greeting within 5 seconds), and the fetch
@@ -62,7 +64,7 @@ public:
                      const std::function<bool()> &stopped, bool &spam);
 
 private:
-    void run(const QHash<int, QString> &ids, int count);
+    void run();
     void finish(bool failed, bool unavailable, const QString &error);
 
     PopSession::Options m_options;
@@ -74,6 +76,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    QHash<int, QString> m_fetchIds;
+    bool m_fetchIdsKnown = false;
     int m_tested = 0;        // messages 1..m_tested are tested
     bool m_compared = false; // the ids were compared
     bool m_unavailable = false;
