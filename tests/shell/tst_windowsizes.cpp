@@ -1,6 +1,9 @@
 // Narrow and small windows: every resizable window has a minimum size of its own, and at that
 // size (and at the narrow widths people use) no control lies over another or outside its
-// parent.
+// parent. The dialogs the main window opens fit a small screen, show their controls whole, and
+// give each control its own Alt+letter.
+#include "support/Mnemonics.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TMnForm.h"
 #include "core/store/TDataMod.h"
@@ -8,8 +11,12 @@
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TSetupForm.h"
 #include "ui/words/TWpStartLtrForm.h"
+#include "ui/zip/TZipAddFilesForm.h"
+#include "ui/zip/TZipExtractForm.h"
 #include "ui/zip/TZipForm.h"
+#include "ui/zip/TZipOvrWriteForm.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTabWidget>
@@ -120,6 +127,107 @@ private slots:
             QVERIFY2(strip->sectionViewportPosition(section) + strip->sectionSize(section) <= strip->width(),
                      qPrintable(text + QStringLiteral(" is cut off at the window's minimum width")));
         }
+    }
+
+    void dialogsOfTheMainWindow_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Setup") << 0 << "MnBtnSetup"
+                               << "TSetupForm";
+        QTest::newRow("About") << 0 << "MnBtnAbout"
+                               << "TAboutForm";
+        QTest::newRow("Fonts") << 0 << "WpBtnFont"
+                               << "TFontForm";
+        QTest::newRow("Contact entry") << 1 << "CbBtnAdd"
+                                       << "TCbEntryForm";
+        QTest::newRow("Task") << 2 << "ClBtnTaskAdd"
+                              << "TClTasksForm";
+        QTest::newRow("Appointment") << 2 << "ClBtnApptAdd"
+                                     << "TClApptsForm";
+        QTest::newRow("Year calendar") << 2 << "BtnYearCal"
+                                       << "TYearCalForm";
+        QTest::newRow("Webmark entry") << 4 << "WmBtnAdd"
+                                       << "TWmEntryForm";
+        QTest::newRow("Reference document files") << 5 << "BtnRefDocFile"
+                                                  << "TRefDocFileForm";
+        QTest::newRow("System information") << 5 << "BtnSysInfo"
+                                            << "TInfoSysForm";
+        QTest::newRow("Memory information") << 5 << "BtnMemInfo"
+                                            << "TInfoMemForm";
+        QTest::newRow("Drives information") << 5 << "BtnDrvInfo"
+                                            << "TInfoDrivesForm";
+        QTest::newRow("Video information") << 5 << "BtnVidInfo"
+                                           << "TInfoVidForm";
+        QTest::newRow("Loan payments") << 6 << "BtnAmort"
+                                       << "TLoanCalcForm";
+        QTest::newRow("Converter") << 6 << "BtnConvert"
+                                   << "TConvertForm";
+        QTest::newRow("Orvo Zip") << 6 << "BtnZip"
+                                  << "TZipForm";
+    }
+
+    // Each dialog, opened by its button in the real window: on an 800 x 600 screen, with no
+    // control over another, and every button and field label reachable by its own Alt+letter.
+    void dialogsOfTheMainWindow()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.pages()->setCurrentIndex(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *opener = window.findChild<QAbstractButton *>(button);
+        QVERIFY(opener);
+        QString opened;
+        QStringList faults;
+        {
+            const auto shown = Test::onNextModal([&](QDialog *form) {
+                opened = form->objectName();
+                QCoreApplication::processEvents();
+                if (form->width() > 800 || form->height() > 600)
+                    faults << QStringLiteral("%1 x %2 is larger than the screen")
+                                  .arg(form->width())
+                                  .arg(form->height());
+                faults << overlaps(form) << Test::mnemonicFaults(*form);
+                form->reject();
+            });
+            opener->click();
+        }
+        QCOMPARE(opened, dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void dialogsOfTheZipTool_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Add files") << "add";
+        QTest::newRow("Extract") << "extract";
+        QTest::newRow("Overwrite") << "overwrite";
+    }
+
+    // The dialogs the zip tool opens over itself, by the same rules.
+    void dialogsOfTheZipTool()
+    {
+        QFETCH(QString, dialog);
+        Test::ScriptedPrompter prompter;
+        std::unique_ptr<QDialog> shown;
+        if (dialog == "add")
+            shown = std::make_unique<Ui::TZipAddFilesForm>(prompter);
+        else if (dialog == "extract")
+            shown = std::make_unique<Ui::TZipExtractForm>(prompter);
+        else
+            shown =
+                std::make_unique<Ui::TZipOvrWriteForm>(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QVERIFY(shown->width() <= 800 && shown->height() <= 600);
+        const QStringList faults = overlaps(shown.get()) + Test::mnemonicFaults(*shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void resizableWindowsHaveAMinimum_data()
