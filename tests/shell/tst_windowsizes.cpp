@@ -194,6 +194,15 @@ private slots:
                                   .arg(form->width())
                                   .arg(form->height());
                 faults << overlaps(form) << Test::mnemonicFaults(*form);
+                // A dialog with pages (Setup) is checked page by page.
+                for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+                    for (int i = 1; i < tabs->count(); ++i) {
+                        tabs->setCurrentIndex(i);
+                        QCoreApplication::processEvents();
+                        faults << overlaps(form) << Test::mnemonicFaults(*form);
+                    }
+                }
+                faults.removeDuplicates();
                 form->reject();
             });
             opener->click();
