@@ -140,6 +140,8 @@ private slots:
                                << "TAboutForm";
         QTest::newRow("Fonts") << 0 << "WpBtnFont"
                                << "TFontForm";
+        QTest::newRow("Start a letter") << 0 << "WpBtnStartLtr"
+                                        << "TWpStartLtrForm";
         QTest::newRow("Contact entry") << 1 << "CbBtnAdd"
                                        << "TCbEntryForm";
         QTest::newRow("Task") << 2 << "ClBtnTaskAdd"
@@ -152,6 +154,8 @@ private slots:
                                        << "TWmEntryForm";
         QTest::newRow("Reference document files") << 5 << "BtnRefDocFile"
                                                   << "TRefDocFileForm";
+        QTest::newRow("Reference document") << 5 << "RfBtnDocSrch"
+                                            << "TRefDocForm";
         QTest::newRow("System information") << 5 << "BtnSysInfo"
                                             << "TInfoSysForm";
         QTest::newRow("Memory information") << 5 << "BtnMemInfo"
