@@ -1,15 +1,18 @@
 // Narrow and small windows: every resizable window has a minimum size of its own, and at that
 // size (and at the narrow widths people use) no control lies over another or outside its
-// parent. The dialogs the main window opens fit a small screen, show their controls whole, and
-// give each control its own Alt+letter.
+// parent. The dialogs of the main window and of the other windows fit a small screen, show
+// their controls whole, and give each control its own Alt+letter.
 #include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TMnForm.h"
 #include "core/store/TDataMod.h"
+#include "ui/fax/TFxSendSelectForm.h"
 #include "ui/fax/TViewFaxForm.h"
+#include "ui/mail/TMlSendSelectForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TSetupForm.h"
+#include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/zip/TZipAddFilesForm.h"
 #include "ui/zip/TZipExtractForm.h"
@@ -215,27 +218,38 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
-    void dialogsOfTheZipTool_data()
+    void dialogsOfOtherWindows_data()
     {
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("Add files") << "add";
-        QTest::newRow("Extract") << "extract";
-        QTest::newRow("Overwrite") << "overwrite";
+        QTest::newRow("Zip: add files") << "add";
+        QTest::newRow("Zip: extract") << "extract";
+        QTest::newRow("Zip: overwrite") << "overwrite";
+        QTest::newRow("Words: find and replace") << "find";
+        QTest::newRow("Fax: choose the recipient") << "fax to";
+        QTest::newRow("Email: choose the recipients") << "mail to";
     }
 
-    // The dialogs the zip tool opens over itself, by the same rules.
-    void dialogsOfTheZipTool()
+    // The dialogs that other windows open over themselves, by the same rules.
+    void dialogsOfOtherWindows()
     {
         QFETCH(QString, dialog);
-        Test::ScriptedPrompter prompter;
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         std::unique_ptr<QDialog> shown;
         if (dialog == "add")
-            shown = std::make_unique<Ui::TZipAddFilesForm>(prompter);
+            shown = std::make_unique<Ui::TZipAddFilesForm>(fixture.prompter);
         else if (dialog == "extract")
-            shown = std::make_unique<Ui::TZipExtractForm>(prompter);
-        else
+            shown = std::make_unique<Ui::TZipExtractForm>(fixture.prompter);
+        else if (dialog == "overwrite")
             shown =
                 std::make_unique<Ui::TZipOvrWriteForm>(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
+        else if (dialog == "find")
+            shown = std::make_unique<Ui::TFindReplaceForm>(fixture.prompter, [] { return nullptr; });
+        else if (dialog == "fax to")
+            shown = std::make_unique<Ui::TFxSendSelectForm>(fixture.data().CbContTbl());
+        else
+            shown = std::make_unique<Ui::TMlSendSelectForm>(fixture.data().CbContTbl(),
+                                                            Ui::TMlSendSelectForm::Mode::Multiple);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         QVERIFY(shown->width() <= 800 && shown->height() <= 600);
