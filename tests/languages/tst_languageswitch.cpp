@@ -1,7 +1,9 @@
 // The main window in five languages: what the language combo changes and what it leaves,
 // the way back to English, the month combo's selection, the saved language at start-up
-// (and the index that is not one), and captions that fit in the longer languages.
+// (and the index that is not one), captions that fit in the longer languages, and Alt+letters
+// that stay unique in every language.
 #include "core/languages/TMultiLang.h"
+#include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSetupForm.h"
@@ -31,7 +33,7 @@ QComboBox *languageCombo(Ui::TMnForm &window) { return named<QComboBox>(window, 
 
 QString tabText(Ui::TMnForm &window, const char *page)
 {
-    return window.pages()->tabText(window.pages()->indexOf(named<QWidget>(window, page)));
+    return Test::plainText(window.pages()->tabText(window.pages()->indexOf(named<QWidget>(window, page))));
 }
 
 /// Every text the window shows or tells assistive tools, widget by widget, in a fixed order.
@@ -93,12 +95,15 @@ private slots:
         QCOMPARE(named<QToolButton>(window, "MnBtnSetup")->text(), QString()); // no caption in any language
         QCOMPARE(named<QToolButton>(window, "CbBtnAdd")->accessibleName(),
                  QString("Neuen Kontakt hinzufügen"));
-        QCOMPARE(named<QAbstractButton>(window, "BtnRefDocFile")->text(), QString("Zufugen-Editieren-Tilgt"));
-        QCOMPARE(named<QAbstractButton>(window, "BtnSysInfo")->text(), QString("    System"));
+        QCOMPARE(Test::plainText(named<QAbstractButton>(window, "BtnRefDocFile")->text()),
+                 QString("Zufugen-Editieren-Tilgt"));
+        QCOMPARE(Test::plainText(named<QAbstractButton>(window, "BtnSysInfo")->text()),
+                 QString("    System"));
         QCOMPARE(languageCombo(window)->itemText(0), QString("Englisch"));
         // Controls the table does not hold, and the dialogs the window owns, stay English.
         QCOMPARE(tabText(window, "MlTabSheet"), QString("Email"));
-        QCOMPARE(named<QAbstractButton>(window, "BtnDrvInfo")->text(), QString("    Drives"));
+        QCOMPARE(Test::plainText(named<QAbstractButton>(window, "BtnDrvInfo")->text()),
+                 QString("    Drives"));
         QCOMPARE(window.setupForm()->windowTitle(), QString("Orvo Office Setup"));
         QCOMPARE(named<QComboBox>(*window.setupForm(), "CmBxLang")->itemText(2), QString(" German"));
         QVERIFY(texts(window) != english);
@@ -169,6 +174,34 @@ private slots:
         } else {
             QVERIFY(fixture.prompter.shown.isEmpty());
         }
+    }
+
+    void altLettersInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("page");
+        const char *languages[] = {"English", "French", "German", "Italian", "Spanish"};
+        for (int language = 0; language < 5; ++language)
+            for (int page = 0; page < 7; ++page)
+                QTest::addRow("%s, page %d", languages[language], page) << language << page;
+    }
+
+    // Every page tab and every captioned button, check box and field label of the page in
+    // front has an Alt+letter, and none is shared with another control shown with it.
+    void altLettersInEveryLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(int, page);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.pages()->setCurrentIndex(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        languageCombo(window)->setCurrentIndex(language);
+        QApplication::processEvents();
+        const QStringList faults = Test::mnemonicFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void captionsFitInEveryLanguage_data()

@@ -3,6 +3,7 @@
 // against a window of fake controls.
 #include "core/languages/LanguageTarget.h"
 #include "core/languages/TMultiLang.h"
+#include "support/Mnemonics.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QMap>
@@ -161,7 +162,10 @@ private slots:
             if (table.key(i) == key)
                 at = i;
         QVERIFY(at >= 0);
-        QCOMPARE(table.record(at + offset).texts, texts);
+        QStringList shown; // as read, without the marks of the Alt+letters
+        for (const QString &text : table.record(at + offset).texts)
+            shown << Test::plainText(text);
+        QCOMPARE(shown, texts);
     }
 
     void fallbackToTheDefaultLanguage()

@@ -169,7 +169,7 @@ private slots:
         if (failInsert) {
             QSqlQuery trigger(fixture.data().db().connection());
             QVERIFY(trigger.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON email"
-                                 " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+                                 " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         }
         MailStore store(fixture.data().db(), fixture.data().settings(), mail);
         QList<qint64> numbers;
@@ -179,7 +179,10 @@ private slots:
                                     stepError = "the server went away";
                                     return false;
                                 }));
-        QVERIFY2(error.contains(failInsert ? "disk full" : "the server went away"), qPrintable(error));
+        // The refusal is told in the user's words, not the driver's.
+        QVERIFY2(
+            error.contains(failInsert ? "the entry clashes with one already stored" : "the server went away"),
+            qPrintable(error));
         QCOMPARE(QDir(mail).entryList(QDir::Files | QDir::Hidden), QStringList({"jm000001"}));
         QSqlQuery rows(fixture.data().db().connection());
         QVERIFY(rows.exec("SELECT COUNT(*) FROM email") && rows.next());

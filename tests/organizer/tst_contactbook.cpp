@@ -3,6 +3,7 @@
 // page with its two dialogs.
 #include "core/organizer/ContactBook.h"
 #include "core/store/TDataMod.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
@@ -232,7 +233,7 @@ private slots:
         fixture.clock.current = QDateTime(QDate(2026, 7, 14), QTime(8, 0));
         const auto noteSaved = Test::onNextModal([](QDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Contact Notes"));
-            QCOMPARE(dialog->findChild<QLabel *>("CbNotesLabelName")->text(),
+            QCOMPARE(Test::plainText(dialog->findChild<QLabel *>("CbNotesLabelName")->text()),
                      QStringLiteral("Enter new Note for Mary Nolan:"));
             QCOMPARE(dialog->findChild<QLineEdit *>("CbNotesEditDate")->text(),
                      ContactBook::noteDateText(QDate(2026, 7, 14)));

@@ -1,15 +1,19 @@
 // The keyboard through the real windows: Tab goes round the controls in the order they stand
 // on screen and leaves a grid instead of walking its cells; Enter in Setup saves an account
-// being typed without closing Setup, and moves on to the next field elsewhere.
+// being typed without closing Setup, and moves on to the next field elsewhere; Alt+letter
+// brings a page to the front and presses a button, in the interface language shown.
 #include "core/mail/MailAccounts.h"
 #include "core/store/TDataMod.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
+#include "ui/shell/TMnForm.h"
 #include "ui/shell/TSetupForm.h"
 #include "ui/utilities/TConvertForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -78,6 +82,41 @@ private slots:
             else
                 QCOMPARE(walked.value(i), chain[i]);
         }
+    }
+
+    void altLetterOpensPageAndPressesButton_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<char>("tabKey");
+        QTest::addColumn<char>("buttonKey");
+        QTest::newRow("English: Utilities, Convert US <--> Metric") << 0 << 'u' << 'm';
+        QTest::newRow("German: Dienstprogramme, Umrechnen") << 2 << 'n' << 'u';
+        QTest::newRow("Spanish: Utilidades, Convertir ... Metrico") << 4 << 'u' << 'm';
+    }
+
+    void altLetterOpensPageAndPressesButton()
+    {
+        QFETCH(int, language);
+        QFETCH(char, tabKey);
+        QFETCH(char, buttonKey);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QComboBox *>("MnComboBoxLang")->setCurrentIndex(language);
+        QCOMPARE(window.pages()->currentIndex(), 0);
+
+        QTest::keyClick(&window, tabKey, Qt::AltModifier);
+        QCOMPARE(window.pages()->currentWidget()->objectName(), QString("TabUtils"));
+
+        QString opened;
+        const auto converter = Test::onNextModal([&](QDialog *dialog) {
+            opened = dialog->objectName();
+            dialog->reject();
+        });
+        QTest::keyClick(&window, buttonKey, Qt::AltModifier);
+        QTRY_COMPARE(opened, QString("TConvertForm")); // a button pressed by its letter clicks a moment later
     }
 
     void enterInSetup_data()

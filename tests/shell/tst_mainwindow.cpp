@@ -1,6 +1,7 @@
 // The main window: its pages and tray menu, start-up folders, the missing-data path,
 // the exit sequence and the names exposed to assistive tools.
 #include "core/platform/ProgramFolder.h"
+#include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/A11yIds.h"
 #include "ui/shell/TAboutForm.h"
@@ -42,7 +43,7 @@ private slots:
         QCOMPARE(pages->count(), 7);
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(pages->widget(i)->objectName(), names[i]);
-            QCOMPARE(pages->tabText(i), captions[i]);
+            QCOMPARE(Test::plainText(pages->tabText(i)), captions[i]);
         }
         QCOMPARE(pages->currentIndex(), 0);
         auto *language = window.findChild<QComboBox *>(QStringLiteral("MnComboBoxLang"));
@@ -91,7 +92,8 @@ private slots:
             QCOMPARE(menu->parentWidget(), button);
             QAccessibleInterface *opener = QAccessible::queryAccessibleInterface(button);
             QCOMPARE(opener->role(), QAccessible::ButtonMenu);
-            QVERIFY(opener->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+            QVERIFY(opener->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::showMenuAction()));
         }
         // Open, the menu is a pop-up of the application under its own name, as screen readers
         // announce it.

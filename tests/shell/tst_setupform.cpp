@@ -1,6 +1,7 @@
 // The Setup dialog's wiring: named controls, write-back from typing, the three ways of
 // cancelling, the spam list guard, the choosers and the account toolbar through its buttons.
 #include "core/store/TDataMod.h"
+#include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TSetupForm.h"
 
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(pages);
         QStringList tabs;
         for (int i = 0; i < pages->count(); ++i)
-            tabs << pages->tabText(i);
+            tabs << Test::plainText(pages->tabText(i));
         QCOMPARE(tabs, (QStringList{"User", "Email", "Email -2", "Spam Filter"}));
 
         for (const char *edit : {"EditName", "EditAdd1", "EditAdd2", "EditAdd3", "EditFaxSender",
@@ -79,7 +80,8 @@ private slots:
         QCOMPARE(named<QComboBox>(form, "CmBxLang")->itemText(4), QString(" Spanish"));
         QCOMPARE(named<QComboBox>(form, "SetupComboBoxComPort")->count(), 4);
         QCOMPARE(named<QComboBox>(form, "SetupComboBoxTone")->itemText(1), QString("Pulse"));
-        QCOMPARE(named<QCheckBox>(form, "CkBxSkipFetched")->text(), QString("Skip mail fetched before"));
+        QCOMPARE(Test::plainText(named<QCheckBox>(form, "CkBxSkipFetched")->text()),
+                 QString("Skip mail fetched before"));
         QVERIFY(!named<QCheckBox>(form, "CkBxSkipFetched")->isChecked());
         QCOMPARE(named<QLabel>(form, "LabelSpamWarning")->text(),
                  QString("    Important!  Please read the information in the\r\n      Help file before "
@@ -89,6 +91,14 @@ private slots:
         QVERIFY(named<QWidget>(form, "GpBxOrvoWords"));
         // The shipped record has an empty font line: the dialog shows the default.
         QCOMPARE(named<QLabel>(form, "LblFontName")->text(), QString("Times New Roman"));
+        {
+            // ... whole, at the size Setup opens with.
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            auto *font = named<QLabel>(form, "LblFontName");
+            QVERIFY2(font->contentsRect().width() - 2 * font->margin()
+                         >= font->fontMetrics().horizontalAdvance(font->text()),
+                     qPrintable(QString::number(font->contentsRect().width())));
+        }
 
         // Every edit and memo is named for assistive tools by a buddy label.
         QSet<QWidget *> buddied;

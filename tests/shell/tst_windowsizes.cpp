@@ -1,15 +1,25 @@
 // Narrow and small windows: every resizable window has a minimum size of its own, and at that
 // size (and at the narrow widths people use) no control lies over another or outside its
-// parent.
+// parent. The dialogs of the main window and of the other windows fit a small screen, show
+// their controls whole, and give each control its own Alt+letter.
+#include "support/Mnemonics.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TMnForm.h"
 #include "core/store/TDataMod.h"
+#include "ui/fax/TFxSendSelectForm.h"
 #include "ui/fax/TViewFaxForm.h"
+#include "ui/mail/TMlSendSelectForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TSetupForm.h"
+#include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWpStartLtrForm.h"
+#include "ui/zip/TZipAddFilesForm.h"
+#include "ui/zip/TZipExtractForm.h"
 #include "ui/zip/TZipForm.h"
+#include "ui/zip/TZipOvrWriteForm.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLayout>
 #include <QTabWidget>
@@ -120,6 +130,131 @@ private slots:
             QVERIFY2(strip->sectionViewportPosition(section) + strip->sectionSize(section) <= strip->width(),
                      qPrintable(text + QStringLiteral(" is cut off at the window's minimum width")));
         }
+    }
+
+    void dialogsOfTheMainWindow_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Setup") << 0 << "MnBtnSetup"
+                               << "TSetupForm";
+        QTest::newRow("About") << 0 << "MnBtnAbout"
+                               << "TAboutForm";
+        QTest::newRow("Fonts") << 0 << "WpBtnFont"
+                               << "TFontForm";
+        QTest::newRow("Start a letter") << 0 << "WpBtnStartLtr"
+                                        << "TWpStartLtrForm";
+        QTest::newRow("Contact entry") << 1 << "CbBtnAdd"
+                                       << "TCbEntryForm";
+        QTest::newRow("Task") << 2 << "ClBtnTaskAdd"
+                              << "TClTasksForm";
+        QTest::newRow("Appointment") << 2 << "ClBtnApptAdd"
+                                     << "TClApptsForm";
+        QTest::newRow("Year calendar") << 2 << "BtnYearCal"
+                                       << "TYearCalForm";
+        QTest::newRow("Webmark entry") << 4 << "WmBtnAdd"
+                                       << "TWmEntryForm";
+        QTest::newRow("Reference document files") << 5 << "BtnRefDocFile"
+                                                  << "TRefDocFileForm";
+        QTest::newRow("Reference document") << 5 << "RfBtnDocSrch"
+                                            << "TRefDocForm";
+        QTest::newRow("System information") << 5 << "BtnSysInfo"
+                                            << "TInfoSysForm";
+        QTest::newRow("Memory information") << 5 << "BtnMemInfo"
+                                            << "TInfoMemForm";
+        QTest::newRow("Drives information") << 5 << "BtnDrvInfo"
+                                            << "TInfoDrivesForm";
+        QTest::newRow("Video information") << 5 << "BtnVidInfo"
+                                           << "TInfoVidForm";
+        QTest::newRow("Loan payments") << 6 << "BtnAmort"
+                                       << "TLoanCalcForm";
+        QTest::newRow("Converter") << 6 << "BtnConvert"
+                                   << "TConvertForm";
+        QTest::newRow("Orvo Zip") << 6 << "BtnZip"
+                                  << "TZipForm";
+    }
+
+    // Each dialog, opened by its button in the real window: on an 800 x 600 screen, with no
+    // control over another, and every button and field label reachable by its own Alt+letter.
+    void dialogsOfTheMainWindow()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.pages()->setCurrentIndex(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *opener = window.findChild<QAbstractButton *>(button);
+        QVERIFY(opener);
+        QString opened;
+        QStringList faults;
+        {
+            const auto shown = Test::onNextModal([&](QDialog *form) {
+                opened = form->objectName();
+                QCoreApplication::processEvents();
+                if (form->width() > 800 || form->height() > 600)
+                    faults << QStringLiteral("%1 x %2 is larger than the screen")
+                                  .arg(form->width())
+                                  .arg(form->height());
+                faults << overlaps(form) << Test::mnemonicFaults(*form);
+                // A dialog with pages (Setup) is checked page by page.
+                for (QTabWidget *tabs : form->findChildren<QTabWidget *>()) {
+                    for (int i = 1; i < tabs->count(); ++i) {
+                        tabs->setCurrentIndex(i);
+                        QCoreApplication::processEvents();
+                        faults << overlaps(form) << Test::mnemonicFaults(*form);
+                    }
+                }
+                faults.removeDuplicates();
+                form->reject();
+            });
+            opener->click();
+        }
+        QCOMPARE(opened, dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void dialogsOfOtherWindows_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Zip: add files") << "add";
+        QTest::newRow("Zip: extract") << "extract";
+        QTest::newRow("Zip: overwrite") << "overwrite";
+        QTest::newRow("Words: find and replace") << "find";
+        QTest::newRow("Fax: choose the recipient") << "fax to";
+        QTest::newRow("Email: choose the recipients") << "mail to";
+    }
+
+    // The dialogs that other windows open over themselves, by the same rules.
+    void dialogsOfOtherWindows()
+    {
+        QFETCH(QString, dialog);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        std::unique_ptr<QDialog> shown;
+        if (dialog == "add")
+            shown = std::make_unique<Ui::TZipAddFilesForm>(fixture.prompter);
+        else if (dialog == "extract")
+            shown = std::make_unique<Ui::TZipExtractForm>(fixture.prompter);
+        else if (dialog == "overwrite")
+            shown =
+                std::make_unique<Ui::TZipOvrWriteForm>(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
+        else if (dialog == "find")
+            shown = std::make_unique<Ui::TFindReplaceForm>(fixture.prompter, [] { return nullptr; });
+        else if (dialog == "fax to")
+            shown = std::make_unique<Ui::TFxSendSelectForm>(fixture.data().CbContTbl());
+        else
+            shown = std::make_unique<Ui::TMlSendSelectForm>(fixture.data().CbContTbl(),
+                                                            Ui::TMlSendSelectForm::Mode::Multiple);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QVERIFY(shown->width() <= 800 && shown->height() <= 600);
+        const QStringList faults = overlaps(shown.get()) + Test::mnemonicFaults(*shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void resizableWindowsHaveAMinimum_data()

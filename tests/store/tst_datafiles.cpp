@@ -1,6 +1,7 @@
 // The data files themselves: a database made by an older program is brought up to the
 // current schema with its rows kept, a newer one is refused untouched, and the files that
-// hold the user's data are readable by the owner only.
+// hold the user's data are readable by the owner only; a mail list that cannot be written
+// says why in the user's words.
 #include "core/mail/FetchedIds.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/store/AliasRegistry.h"
@@ -166,6 +167,19 @@ private slots:
             QCOMPARE(Schema::versionOf(raw, error), newer);
             QCOMPARE(rows(raw, QStringLiteral("SELECT COUNT(*) FROM later")), QStringList{"0"});
         });
+    }
+
+    void failedMailWriteNamesTheCause()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(Database::createEmpty(dir.path(), error), qPrintable(error));
+        Database db;
+        QVERIFY2(db.openFolder(dir.path(), error), qPrintable(error));
+        QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA query_only = 1")); // as a read-only file
+        Mail::FetchedIds fetched(db, QStringLiteral("ann"), QStringLiteral("pop.example"));
+        QVERIFY(!fetched.remember(QStringLiteral("uid-9"), error));
+        QCOMPARE(error, QStringLiteral("Cannot remember fetched message uid-9: the data file is read-only"));
     }
 
     void newDataIsOwnerOnly()

@@ -1,3 +1,4 @@
+#include "support/Mnemonics.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/utilities/TConvertForm.h"
 
@@ -61,7 +62,7 @@ void TestConvertForm::startState()
     QCOMPARE(w.get<QGroupBox>("RadioGroup1")->title(), QStringLiteral("Measure"));
     QStringList captions;
     for (const char *name : {"RBtnArea", "RBtnDistance", "RBtnTemp", "RBtnVolume", "RBtnWeight"})
-        captions << w.get<QRadioButton>(name)->text();
+        captions << Orvo::Test::plainText(w.get<QRadioButton>(name)->text());
     QCOMPARE(captions, (QStringList{"Area", "Distance", "Temperature", "Volume", "Weight / Mass"}));
     QVERIFY(w.get<QRadioButton>("RBtnArea")->isChecked());
     QCOMPARE(w.from()->count(), 9);

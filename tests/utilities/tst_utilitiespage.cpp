@@ -1,3 +1,4 @@
+#include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/utilities/TUtilitiesPage.h"
 
@@ -45,7 +46,7 @@ void TestUtilitiesPage::buttonsOpenTheirWindows()
     TUtilitiesPage page(fixture.context());
     auto *pushButton = page.findChild<QPushButton *>(button);
     QVERIFY(pushButton);
-    QCOMPARE(pushButton->text(), caption);
+    QCOMPARE(Orvo::Test::plainText(pushButton->text()), caption);
 
     QString seenName, seenTitle;
     QDate seenDate;

@@ -1,6 +1,7 @@
 #include "core/mail/FetchedIds.h"
 
 #include "core/store/Database.h"
+#include "core/store/SqlErrorText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +21,7 @@ bool FetchedIds::load(QSet<QString> &ids, QString &error)
     query.addBindValue(m_user);
     query.addBindValue(m_server);
     if (!query.exec()) {
-        error = QStringLiteral("Cannot read the list of fetched mail: ") + query.lastError().text();
+        error = QStringLiteral("Cannot read the list of fetched mail: ") + Store::causeOf(query.lastError());
         return false;
     }
     ids.clear();
@@ -38,7 +39,8 @@ bool FetchedIds::remember(const QString &id, QString &error)
     query.addBindValue(m_server);
     query.addBindValue(id);
     if (!query.exec()) {
-        error = QStringLiteral("Cannot remember fetched message %1: %2").arg(id, query.lastError().text());
+        error = QStringLiteral("Cannot remember fetched message %1: %2")
+                    .arg(id, Store::causeOf(query.lastError()));
         return false;
     }
     return true;
@@ -54,7 +56,8 @@ bool FetchedIds::forget(const QSet<QString> &ids, QString &error)
         query.addBindValue(m_server);
         query.addBindValue(id);
         if (!query.exec()) {
-            error = QStringLiteral("Cannot update the list of fetched mail: ") + query.lastError().text();
+            error = QStringLiteral("Cannot update the list of fetched mail: ")
+                + Store::causeOf(query.lastError());
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "core/mail/MailStore.h"
 #include "core/platform/Prompter.h"
 #include "core/store/Database.h"
+#include "core/store/SqlErrorText.h"
 #include "core/store/TDataMod.h"
 
 #include <QFile>
@@ -104,7 +105,8 @@ bool MailFolders::remove(const QString &name)
     count.prepare(QStringLiteral("SELECT COUNT(*) FROM email WHERE MailCategory = :Mcat"));
     count.bindValue(QStringLiteral(":Mcat"), name);
     if (!count.exec() || !count.next())
-        return failed(QStringLiteral("Cannot read the folder %1: %2").arg(name, count.lastError().text()));
+        return failed(
+            QStringLiteral("Cannot read the folder %1: %2").arg(name, Store::causeOf(count.lastError())));
     if (count.value(0).toInt() > 0) {
         m_prompter.show(Prompter::Kind::Information, name + QStringLiteral("\r\nis not empty!"));
         return false;
@@ -113,7 +115,8 @@ bool MailFolders::remove(const QString &name)
     remove.prepare(QStringLiteral("Delete from mailcats Where CategoryName = :Mcat"));
     remove.bindValue(QStringLiteral(":Mcat"), name);
     if (!remove.exec())
-        return failed(QStringLiteral("Cannot delete the folder %1: %2").arg(name, remove.lastError().text()));
+        return failed(
+            QStringLiteral("Cannot delete the folder %1: %2").arg(name, Store::causeOf(remove.lastError())));
     (void)m_data.ECatTbl().refresh();
     return true;
 }
@@ -152,7 +155,7 @@ bool MailFolders::emptyTrash()
     select.prepare(QStringLiteral("SELECT RecordNum FROM email WHERE MailCategory = ?"));
     select.addBindValue(Trash);
     if (!select.exec())
-        return failed(QStringLiteral("Cannot read the Trash: ") + select.lastError().text());
+        return failed(QStringLiteral("Cannot read the Trash: ") + Store::causeOf(select.lastError()));
     QList<qint64> numbers;
     while (select.next())
         numbers << select.value(0).toLongLong();
@@ -164,7 +167,7 @@ bool MailFolders::emptyTrash()
     if (!remove.exec() || !transaction.commit(error)) {
         (void)m_data.EmailTbl().refresh();
         return failed(QStringLiteral("Cannot empty the Trash: ")
-                      + (error.isEmpty() ? remove.lastError().text() : error));
+                      + (error.isEmpty() ? Store::causeOf(remove.lastError()) : error));
     }
     // The rows are gone first: a file left by a failed removal is only an orphan, while a
     // row without its file would be a message that cannot be read.

@@ -2,6 +2,7 @@
 
 #include "core/platform/PrivateFiles.h"
 #include "core/store/Database.h"
+#include "core/store/SqlErrorText.h"
 #include "core/store/SettingsRecord.h"
 
 #include <QDir>
@@ -198,7 +199,7 @@ bool MailStore::rowExists(qint64 number, QString &error) const
     query.prepare(QStringLiteral("SELECT 1 FROM email WHERE RecordNum = ?"));
     query.addBindValue(number);
     if (!query.exec()) {
-        error = query.lastError().text();
+        error = Store::causeOf(query.lastError());
         return false;
     }
     return query.next();
@@ -308,7 +309,7 @@ bool MailStore::storeMessages(const QList<QByteArray> &messages, const QString &
         if (!insert.exec()) {
             error = QStringLiteral("Cannot add the row of message %1: %2")
                         .arg(numbers.at(i))
-                        .arg(insert.lastError().text());
+                        .arg(Store::causeOf(insert.lastError()));
             dropPlaced();
             return false;
         }

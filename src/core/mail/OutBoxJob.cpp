@@ -5,6 +5,7 @@
 #include "core/mail/MailStore.h"
 #include "core/mail/SmtpSender.h"
 #include "core/store/Database.h"
+#include "core/store/SqlErrorText.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -45,7 +46,7 @@ bool OutBoxJob::sendAll(QString &error)
     select.prepare(QStringLiteral("SELECT RecordNum FROM email WHERE MailCategory = ? ORDER BY RecordNum"));
     select.addBindValue(QStringLiteral("OutBox"));
     if (!select.exec()) {
-        error = QStringLiteral("Cannot read the OutBox: ") + select.lastError().text();
+        error = QStringLiteral("Cannot read the OutBox: ") + Store::causeOf(select.lastError());
         return false;
     }
     QList<qint64> numbers;
@@ -101,7 +102,7 @@ bool OutBoxJob::sendAll(QString &error)
         if (!update.exec()) {
             error = QStringLiteral("Message %1 was sent but could not be moved to Sent: %2")
                         .arg(number)
-                        .arg(update.lastError().text());
+                        .arg(Store::causeOf(update.lastError()));
             return false;
         }
         emit status(QStringLiteral("Connection closed"));

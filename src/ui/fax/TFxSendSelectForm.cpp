@@ -50,7 +50,7 @@ TFxSendSelectForm::TFxSendSelectForm(Store::Table &contacts, QWidget *parent)
     QPushButton *cancel = textButton(QStringLiteral("MlSendSelectBtnCancel"), QStringLiteral("Cancel"), this);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buddyLabel(QStringLiteral("Sort By:"), m_sort, this));
+    bottom->addWidget(buddyLabel(QStringLiteral("&Sort By:"), m_sort, this));
     bottom->addWidget(m_sort);
     bottom->addStretch(1);
     bottom->addWidget(ok);

@@ -253,7 +253,7 @@ void TEmailPage::buildToolbar(QWidget *bar)
     m_addContact = button("MlBtnContBkAdd", Glyph::Add, "Add this Email address to the Contact Book");
     m_newFolder = button("MlBtnNewFolder", Glyph::Folder, "Create a new mail folder");
     tools->addStretch();
-    m_emptyTrash = textButton(QStringLiteral("BtnEmptyTrash"), QStringLiteral("Empty Trash"), bar);
+    m_emptyTrash = textButton(QStringLiteral("BtnEmptyTrash"), QStringLiteral("Empty &Trash"), bar);
     tools->addWidget(m_emptyTrash);
     setMessageButtons(false);
     m_emptyTrash->setEnabled(false);

@@ -93,13 +93,13 @@ void TMailSendForm::buildControls()
     m_to->setObjectName(QStringLiteral("MlSendEditTo"));
     m_to->setToolTip(QStringLiteral("E-mail address"));
     grid->addWidget(searchTo, 1, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("To:"), m_to, m_group), 1, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("&To:"), m_to, m_group), 1, 1);
     grid->addWidget(m_to, 1, 2, 1, 2);
     connect(searchTo, &QToolButton::clicked, this, &TMailSendForm::MlSendBtnSrchCbClick);
 
     m_subject = new QLineEdit(m_group);
     m_subject->setObjectName(QStringLiteral("MlSendEditSubject"));
-    grid->addWidget(buddyLabel(QStringLiteral("Subject:"), m_subject, m_group), 2, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("&Subject:"), m_subject, m_group), 2, 1);
     grid->addWidget(m_subject, 2, 2, 1, 2);
 
     QToolButton *searchCopies = iconButton(QStringLiteral("MlSendBtnSrchCb2"), glyph(Glyph::Search),
@@ -113,10 +113,10 @@ void TMailSendForm::buildControls()
     m_copies->installEventFilter(this);
     auto *ccBox = new QGroupBox(m_group);
     ccBox->setObjectName(QStringLiteral("MlSendGpBoxCC"));
-    m_cc = new QRadioButton(QStringLiteral("CC"), ccBox);
+    m_cc = new QRadioButton(QStringLiteral("&CC"), ccBox);
     m_cc->setObjectName(QStringLiteral("MlSendRdBtnCc"));
     m_cc->setChecked(true);
-    m_bcc = new QRadioButton(QStringLiteral("BCC"), ccBox);
+    m_bcc = new QRadioButton(QStringLiteral("&BCC"), ccBox);
     m_bcc->setObjectName(QStringLiteral("MlSendRdBtnBcc"));
     auto *ccLayout = new QVBoxLayout(ccBox);
     ccLayout->addWidget(m_cc);
@@ -125,7 +125,7 @@ void TMailSendForm::buildControls()
     copyTools->addWidget(searchCopies);
     copyTools->addWidget(m_ccCount);
     grid->addLayout(copyTools, 3, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("Copy to:"), m_copies, m_group), 3, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("Cop&y to:"), m_copies, m_group), 3, 1);
     grid->addWidget(m_copies, 3, 2);
     grid->addWidget(ccBox, 3, 3);
 
@@ -143,15 +143,15 @@ void TMailSendForm::buildControls()
     fileTools->addWidget(attach);
     fileTools->addWidget(m_fileCount);
     grid->addLayout(fileTools, 4, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("Attach:"), m_files, m_group), 4, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("&Attach:"), m_files, m_group), 4, 1);
     grid->addWidget(m_files, 4, 2, 1, 2);
 
-    m_zip = new QCheckBox(QStringLiteral("Make Zip File"), m_group);
+    m_zip = new QCheckBox(QStringLiteral("Make &Zip File"), m_group);
     m_zip->setObjectName(QStringLiteral("CkBxZipAtchs"));
     m_zipPassword = new QLineEdit(m_group);
     m_zipPassword->setObjectName(QStringLiteral("EditZipPassword"));
     m_zipPassword->setEchoMode(QLineEdit::Password);
-    m_zipPasswordLabel = buddyLabel(QStringLiteral("Zip Password"), m_zipPassword, m_group);
+    m_zipPasswordLabel = buddyLabel(QStringLiteral("Zip &Password"), m_zipPassword, m_group);
     m_zipPasswordLabel->setObjectName(QStringLiteral("LblZipPassword"));
     // Traditional protection opens in every unzip tool; AES-256 only in newer ones.
     m_protection = new QComboBox(m_group);
@@ -165,11 +165,11 @@ void TMailSendForm::buildControls()
     zipRow->addWidget(m_protection);
     grid->addLayout(zipRow, 5, 0, 1, 4);
 
-    m_send = textButton(QStringLiteral("MlSendBtnOk"), QStringLiteral("Send"), this);
+    m_send = textButton(QStringLiteral("MlSendBtnOk"), QStringLiteral("Se&nd"), this);
     m_send->setDefault(true);
-    m_outBox = textButton(QStringLiteral("BtnOutBox"), QStringLiteral("OutBox"), this);
+    m_outBox = textButton(QStringLiteral("BtnOutBox"), QStringLiteral("&OutBox"), this);
     m_cancel = textButton(QStringLiteral("MlSendBtnCancel"), QStringLiteral("Cancel"), this);
-    m_exit = textButton(QStringLiteral("MlSendBtnExit"), QStringLiteral("Exit"), this);
+    m_exit = textButton(QStringLiteral("MlSendBtnExit"), QStringLiteral("E&xit"), this);
     m_exit->setIcon(glyph(Glyph::Exit));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

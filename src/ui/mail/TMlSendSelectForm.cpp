@@ -53,7 +53,7 @@ TMlSendSelectForm::TMlSendSelectForm(Store::Table &contacts, Mode mode, QWidget 
     QPushButton *cancel = textButton(QStringLiteral("MlSendSelectBtnCancel"), QStringLiteral("Cancel"), this);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buddyLabel(QStringLiteral("Sort By:"), m_sort, this));
+    bottom->addWidget(buddyLabel(QStringLiteral("&Sort By:"), m_sort, this));
     bottom->addWidget(m_sort);
     bottom->addStretch(1);
     bottom->addWidget(ok);

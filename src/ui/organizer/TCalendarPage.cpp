@@ -151,23 +151,25 @@ QWidget *TCalendarPage::buildToolbar()
         row->addWidget(button);
         return button;
     };
-    auto *tasksLabel = new QLabel(QStringLiteral("Tasks:"), bar);
+    auto *tasksLabel = new QLabel(QStringLiteral("&Tasks:"), bar);
     tasksLabel->setObjectName(QStringLiteral("ClLabelTasks"));
+    tasksLabel->setBuddy(m_tasksGrid); // its Alt+letter goes to the list it names
     row->addWidget(tasksLabel);
     add("ClBtnTaskAdd", Glyph::Add, "Add a Task", &TCalendarPage::ClBtnTaskAddClick);
     add("ClBtnTaskDelete", Glyph::Delete, "Delete a Task", &TCalendarPage::ClBtnTaskDeleteClick);
     add("BtnYearCal", Glyph::YearCalendar, "View Yearly Calendar", &TCalendarPage::BtnYearCalClick);
     add("ClBtnPrint", Glyph::Print, "Print tasks and appointments", &TCalendarPage::ClBtnPrintClick);
     row->addSpacing(24);
-    auto *apptsLabel = new QLabel(QStringLiteral("Appointments:"), bar);
+    auto *apptsLabel = new QLabel(QStringLiteral("A&ppointments:"), bar);
     apptsLabel->setObjectName(QStringLiteral("ClLabelAppts"));
+    apptsLabel->setBuddy(m_apptsGrid);
     row->addWidget(apptsLabel);
     m_apptAdd = add("ClBtnApptAdd", Glyph::Add, "Add an Appointment", &TCalendarPage::ClBtnApptAddClick);
     m_apptDelete = add("ClBtnApptDelete", Glyph::Delete, "Delete this Appointment",
                        &TCalendarPage::ClBtnApptDeleteClick);
     row->addStretch();
 
-    m_searchBox = new QCheckBox(QStringLiteral("Search for:"), bar);
+    m_searchBox = new QCheckBox(QStringLiteral("&Search for:"), bar);
     m_searchBox->setObjectName(QStringLiteral("ClCheckBoxSearch"));
     m_searchEdit = new QLineEdit(bar);
     m_searchEdit->setObjectName(QStringLiteral("ClEditSearch"));

@@ -31,19 +31,19 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
         int span;
     };
     static const Place places[] = {
-        {"Greeting", "Greeting", 0, 0, 1},
-        {"FirstName", "First Name", 0, 1, 1},
-        {"LastName", "Last Name", 0, 2, 1},
-        {"CompanyName", "Company Name", 0, 3, 1},
-        {"Address1", "Address 1", 1, 0, 1},
-        {"Address2", "Address 2", 1, 1, 1},
-        {"Address3", "Address 3", 1, 2, 1},
-        {"PhoneNumber", "Phone Number", 2, 0, 1},
-        {"FaxNumber", "Fax Number", 2, 1, 1},
-        {"Category", "Category", 2, 2, 1},
-        {"EMailAddress", "EMail Address", 3, 0, 2},
-        {"PGPIdentity", "PGP User ID", 3, 2, 2},
-        {"Notes", "Notes", 4, 0, 4},
+        {"Greeting", "&Greeting", 0, 0, 1},
+        {"FirstName", "&First Name", 0, 1, 1},
+        {"LastName", "&Last Name", 0, 2, 1},
+        {"CompanyName", "&Company Name", 0, 3, 1},
+        {"Address1", "Address &1", 1, 0, 1},
+        {"Address2", "Address &2", 1, 1, 1},
+        {"Address3", "Address &3", 1, 2, 1},
+        {"PhoneNumber", "&Phone Number", 2, 0, 1},
+        {"FaxNumber", "Fa&x Number", 2, 1, 1},
+        {"Category", "Ca&tegory", 2, 2, 1},
+        {"EMailAddress", "&EMail Address", 3, 0, 2},
+        {"PGPIdentity", "PGP &User ID", 3, 2, 2},
+        {"Notes", "&Notes", 4, 0, 4},
     };
     auto *grid = new QGridLayout;
     const Store::Table &table = book.contacts();
@@ -67,7 +67,7 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
     for (int column = 0; column < 4; ++column)
         grid->setColumnMinimumWidth(column, 130);
 
-    QPushButton *ok = textButton(QStringLiteral("CbEntBtnOk"), QStringLiteral("OK"), this);
+    QPushButton *ok = textButton(QStringLiteral("CbEntBtnOk"), QStringLiteral("&OK"), this);
     QPushButton *cancel = textButton(QStringLiteral("CbEntBtnCancel"), QStringLiteral("Cancel"), this);
     // Enter belongs to the fields, so neither button is pressed by it.
     for (QPushButton *button : {ok, cancel}) {

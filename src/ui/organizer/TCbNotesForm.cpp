@@ -28,7 +28,10 @@ TCbNotesForm::TCbNotesForm(Organizer::ContactBook &book, Platform::Clock &clock,
     if (index >= 0 && notes.info().fields[index].width > 0)
         m_note->setMaxLength(notes.info().fields[index].width);
     m_note->setMinimumWidth(380);
-    m_prompt = buddyLabel(book.notePrompt(), m_note, this);
+    // The prompt holds the contact's name: an "&" in it is a character, not a letter mark.
+    QString prompt = book.notePrompt();
+    prompt.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    m_prompt = buddyLabel(QLatin1Char('&') + prompt, m_note, this);
     m_prompt->setObjectName(QStringLiteral("CbNotesLabelName"));
 
     m_date = new QLineEdit(this);
@@ -47,7 +50,7 @@ TCbNotesForm::TCbNotesForm(Organizer::ContactBook &book, Platform::Clock &clock,
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_prompt, 0, 0);
-    grid->addWidget(buddyLabel(QStringLiteral("Date"), m_date, this), 0, 1);
+    grid->addWidget(buddyLabel(QStringLiteral("Da&te"), m_date, this), 0, 1);
     grid->addWidget(m_note, 1, 0);
     grid->addWidget(m_date, 1, 1);
     auto *buttons = new QHBoxLayout;

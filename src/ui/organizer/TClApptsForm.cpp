@@ -53,9 +53,9 @@ TClApptsForm::TClApptsForm(Organizer::CalendarBook &book, const Organizer::Calen
     auto *ok = textButton(QStringLiteral("ClApptsBtnOk"), QStringLiteral("OK"), this);
     auto *cancel = textButton(QStringLiteral("ClApptsBtnCancel"), QStringLiteral("Cancel"), this);
     auto *form = new QFormLayout;
-    form->addRow(buddyLabel(QStringLiteral("Date:"), m_date, this), m_date);
-    form->addRow(buddyLabel(QStringLiteral("Time:"), m_time, this), m_time);
-    form->addRow(buddyLabel(QStringLiteral("Appointment:"), m_appt, this), m_appt);
+    form->addRow(buddyLabel(QStringLiteral("&Date:"), m_date, this), m_date);
+    form->addRow(buddyLabel(QStringLiteral("&Time:"), m_time, this), m_time);
+    form->addRow(buddyLabel(QStringLiteral("&Appointment:"), m_appt, this), m_appt);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

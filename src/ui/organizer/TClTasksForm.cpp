@@ -29,7 +29,7 @@ TClTasksForm::TClTasksForm(Organizer::CalendarBook &book, QWidget *parent)
     auto *cancel = textButton(QStringLiteral("ClTasksBtnCancel"), QStringLiteral("Cancel"), this);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buddyLabel(QStringLiteral("Enter new Task:"), m_task, this));
+    layout->addWidget(buddyLabel(QStringLiteral("&Enter new Task:"), m_task, this));
     layout->addWidget(m_task);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

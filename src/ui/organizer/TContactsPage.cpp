@@ -54,15 +54,16 @@ void TContactsPage::buildControls()
         auto *caption = new QLabel(text, bar);
         caption->setObjectName(QString::fromLatin1(name));
         tools->addWidget(caption);
+        return caption;
     };
-    label("CbLabelContacts", QStringLiteral("Contacts:"));
+    QLabel *contactsLabel = label("CbLabelContacts", QStringLiteral("Con&tacts:"));
     button("CbBtnAdd", Glyph::Add, "Add a new Contact", &TContactsPage::CbBtnAddClick);
     button("CbBtnDelete", Glyph::Delete, "Delete a Contact entry", &TContactsPage::CbBtnDeleteClick);
     button("CbBtnEdit", Glyph::Edit, "Edit a Contact entry", &TContactsPage::CbBtnEditClick);
     button("CbBtnPhone", Glyph::Dial, "Dial this phone number", &TContactsPage::CbBtnPhoneClick);
     button("CbBtnPrint", Glyph::Print, "Print a list of Contacts", &TContactsPage::CbBtnPrintClick);
     tools->addSpacing(24);
-    label("CbLabelNotes", QStringLiteral("Notes:"));
+    QLabel *notesLabel = label("CbLabelNotes", QStringLiteral("&Notes:"));
     button("CbBtnAddNote", Glyph::Add, "Add a new Note for this Contact", &TContactsPage::CbBtnAddNoteClick);
     button("CbBtnNoteDelete", Glyph::Delete, "Delete this Note", &TContactsPage::CbBtnNoteDeleteClick);
     tools->addStretch();
@@ -119,6 +120,9 @@ void TContactsPage::buildControls()
     m_notes->setWordWrap(false);
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setColumnWidth(0, 90);
+    // The captions above the lists lead to them by their Alt+letters.
+    contactsLabel->setBuddy(m_contacts);
+    notesLabel->setBuddy(m_notes);
     connect(m_notes, &DbGrid::deletePressed, this, &TContactsPage::CbBtnNoteDeleteClick);
     lowerLayout->addWidget(m_notes);
 

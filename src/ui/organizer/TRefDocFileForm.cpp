@@ -62,7 +62,7 @@ TRefDocFileForm::TRefDocFileForm(ReferenceDocumentFile &file, QWidget *parent) :
                        QStringLiteral("Add new reference document"));
     m_delete = textButton(QStringLiteral("BtnDelete"), QStringLiteral("&Delete"), this,
                           QStringLiteral("Delete this document"));
-    m_edit = textButton(QStringLiteral("BtnEdit"), QStringLiteral("E&dit"), this,
+    m_edit = textButton(QStringLiteral("BtnEdit"), QStringLiteral("&Edit"), this,
                         QStringLiteral("Edit this document"));
     m_ok = textButton(QStringLiteral("BtnOK"), QStringLiteral("&OK"), this, QStringLiteral("Accept changes"));
     m_cancel = textButton(QStringLiteral("BtnCancel"), QStringLiteral("&Cancel"), this,
@@ -85,7 +85,7 @@ TRefDocFileForm::TRefDocFileForm(ReferenceDocumentFile &file, QWidget *parent) :
     connect(exit, &QPushButton::clicked, this, &TRefDocFileForm::BtnExitClick);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(buddyLabel(QStringLiteral("Name:"), m_name, this));
+    top->addWidget(buddyLabel(QStringLiteral("&Name:"), m_name, this));
     top->addWidget(m_name, 1);
     top->addWidget(buildNavigator());
     auto *buttons = new QHBoxLayout;

@@ -54,13 +54,13 @@ void TWebmarksPage::buildControls()
     m_sort->addItems({QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Category")});
     m_sort->setCurrentIndex(m_list.sortIndex());
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TWebmarksPage::WmComboBoxSortChange);
-    QLabel *sortLabel = buddyLabel(QStringLiteral("Sort by:"), m_sort, bar);
+    QLabel *sortLabel = buddyLabel(QStringLiteral("&Sort by:"), m_sort, bar);
     sortLabel->setObjectName(QStringLiteral("WmLabelSort"));
     tools->addWidget(sortLabel);
     tools->addWidget(m_sort);
     tools->addSpacing(16);
 
-    m_searchMode = new QCheckBox(QStringLiteral("Search For:"), bar);
+    m_searchMode = new QCheckBox(QStringLiteral("Search &For:"), bar);
     m_searchMode->setObjectName(QStringLiteral("WmCheckBoxSearch"));
     connect(m_searchMode, &QCheckBox::toggled, this, &TWebmarksPage::WmCheckBoxSearchClick);
     m_searchText = new QLineEdit(bar);
@@ -69,7 +69,7 @@ void TWebmarksPage::buildControls()
     m_searchText->setMinimumWidth(180);
     m_searchText->setEnabled(false);
     m_searchText->installEventFilter(this);
-    m_search = textButton(QStringLiteral("WmBtnSearch"), QStringLiteral("Begin the Search"), bar);
+    m_search = textButton(QStringLiteral("WmBtnSearch"), QStringLiteral("&Begin the Search"), bar);
     m_search->setEnabled(false);
     connect(m_search, &QPushButton::clicked, this, &TWebmarksPage::WmBtnSearchClick);
     tools->addWidget(m_searchMode);

@@ -25,8 +25,8 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     const Store::Table &table = list.table();
-    const QStringList labels = {QStringLiteral("Name:"), QStringLiteral("Address:"),
-                                QStringLiteral("Category:"), QStringLiteral("Notes:")};
+    const QStringList labels = {QStringLiteral("&Name:"), QStringLiteral("&Address:"),
+                                QStringLiteral("&Category:"), QStringLiteral("No&tes:")};
     auto *enterMovesOn = new EnterMovesFocus(this);
     for (int i = 0; i < labels.size(); ++i) {
         const QString field = Organizer::WebmarkList::entryFields()[i];
@@ -42,7 +42,7 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
         form->addRow(buddyLabel(labels[i], edit, this), edit);
     }
 
-    QPushButton *ok = textButton(QStringLiteral("WmEntBtnOK"), QStringLiteral("OK"), this);
+    QPushButton *ok = textButton(QStringLiteral("WmEntBtnOK"), QStringLiteral("&OK"), this);
     QPushButton *cancel = textButton(QStringLiteral("WmEntBtnCancel"), QStringLiteral("Cancel"), this);
     for (QPushButton *button : {ok, cancel}) {
         button->setAutoDefault(false);

@@ -28,7 +28,7 @@ TYearCalForm::TYearCalForm(const QStringList &years, QDate today, QWidget *paren
     layout->addWidget(m_yearCal, 0, Qt::AlignCenter);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    bottom->addWidget(buddyLabel(QStringLiteral("Year:"), m_years, this));
+    bottom->addWidget(buddyLabel(QStringLiteral("&Year:"), m_years, this));
     bottom->addWidget(m_years);
     bottom->addSpacing(16);
     bottom->addWidget(ok);

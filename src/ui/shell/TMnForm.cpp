@@ -191,13 +191,13 @@ void TMnForm::buildPages()
     m_reference = new TReferencePage(m_context, m_pages);
     connect(m_reference, &TReferencePage::copyToNewDocument, this, &TMnForm::pasteIntoNewDocument);
     m_utilities = new TUtilitiesPage(m_context, m_pages);
-    m_pages->addTab(words, QStringLiteral("Orvo Words"));
-    m_pages->addTab(contacts, QStringLiteral("Contacts"));
-    m_pages->addTab(calendar, QStringLiteral("Calendar"));
-    m_pages->addTab(email, QStringLiteral("Email"));
-    m_pages->addTab(webmarks, QStringLiteral("Webmarks"));
-    m_pages->addTab(m_reference, QStringLiteral("Reference"));
-    m_pages->addTab(m_utilities, QStringLiteral("Utilities"));
+    m_pages->addTab(words, QStringLiteral("&Orvo Words"));
+    m_pages->addTab(contacts, QStringLiteral("&Contacts"));
+    m_pages->addTab(calendar, QStringLiteral("C&alendar"));
+    m_pages->addTab(email, QStringLiteral("&Email"));
+    m_pages->addTab(webmarks, QStringLiteral("&Webmarks"));
+    m_pages->addTab(m_reference, QStringLiteral("&Reference"));
+    m_pages->addTab(m_utilities, QStringLiteral("&Utilities"));
     centralWidget()->layout()->addWidget(m_pages);
 }
 

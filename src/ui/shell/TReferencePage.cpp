@@ -44,23 +44,24 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
     listFont.setPointSize(10);
     m_docs->setFont(listFont);
     docsLayout->addWidget(m_docs);
-    auto *search = textButton(QStringLiteral("RfBtnDocSrch"), QStringLiteral("    View Document"), docs,
+    auto *search = textButton(QStringLiteral("RfBtnDocSrch"), QStringLiteral("    &View Document"), docs,
                               QStringLiteral("Display this document"));
-    auto *file = textButton(QStringLiteral("BtnRefDocFile"), QStringLiteral("    Add - Edit - Delete"), docs,
+    auto *file = textButton(QStringLiteral("BtnRefDocFile"), QStringLiteral("    Add - Edi&t - Delete"), docs,
                             QStringLiteral("Reference document file maintenance"));
     docsLayout->addWidget(search);
     docsLayout->addWidget(file);
     connect(search, &QPushButton::clicked, this, &TReferencePage::RfBtnDocSrchClick);
     connect(file, &QPushButton::clicked, this, &TReferencePage::BtnRefDocFileClick);
 
+    // The two groups show the same captions side by side, so each marks other Alt+letters.
     auto faxGroup = [this](const QString &name, const QString &title, const QString &logName,
-                           const QString &viewName, void (TReferencePage::*log)(),
-                           void (TReferencePage::*view)()) {
+                           const QString &logCaption, const QString &viewName, const QString &viewCaption,
+                           void (TReferencePage::*log)(), void (TReferencePage::*view)()) {
         auto *group = new QGroupBox(title, this);
         group->setObjectName(name);
         auto *layout = new QVBoxLayout(group);
-        auto *logButton = textButton(logName, QStringLiteral("View Log"), group);
-        auto *viewButton = textButton(viewName, QStringLiteral("View Faxes"), group);
+        auto *logButton = textButton(logName, logCaption, group);
+        auto *viewButton = textButton(viewName, viewCaption, group);
         logButton->setIcon(glyph(Glyph::Log));
         viewButton->setIcon(glyph(Glyph::View));
         layout->addWidget(logButton);
@@ -70,10 +71,12 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
         return group;
     };
     auto *sent = faxGroup(QStringLiteral("GpBxSendFax"), QStringLiteral("Sent Faxes"),
-                          QStringLiteral("BtnSentFaxLog"), QStringLiteral("BtnViewSentFaxes"),
+                          QStringLiteral("BtnSentFaxLog"), QStringLiteral("View &Log"),
+                          QStringLiteral("BtnViewSentFaxes"), QStringLiteral("View &Faxes"),
                           &TReferencePage::BtnSentFaxLogClick, &TReferencePage::BtnViewSentFaxesClick);
     auto *received = faxGroup(QStringLiteral("GpBxRecvFax"), QStringLiteral("Received Faxes"),
-                              QStringLiteral("BtnRecvFaxLog"), QStringLiteral("BtnViewRecvFaxes"),
+                              QStringLiteral("BtnRecvFaxLog"), QStringLiteral("View Lo&g"),
+                              QStringLiteral("BtnViewRecvFaxes"), QStringLiteral("View Fa&xes"),
                               &TReferencePage::BtnRecvFaxLogClick, &TReferencePage::BtnViewRecvFaxesClick);
 
     auto *info = new QGroupBox(QStringLiteral("Computer Information"), this);
@@ -84,10 +87,10 @@ TReferencePage::TReferencePage(AppContext &context, QWidget *parent) : QWidget(p
         const char *caption;
         void (TReferencePage::*slot)();
     } infoButtons[] = {
-        {"BtnSysInfo", "    System", &TReferencePage::BtnSysInfoClick},
-        {"BtnMemInfo", "    Memory", &TReferencePage::BtnMemInfoClick},
-        {"BtnDrvInfo", "    Drives", &TReferencePage::BtnDrvInfoClick},
-        {"BtnVidInfo", "    Video", &TReferencePage::BtnVidInfoClick},
+        {"BtnSysInfo", "    &System", &TReferencePage::BtnSysInfoClick},
+        {"BtnMemInfo", "    &Memory", &TReferencePage::BtnMemInfoClick},
+        {"BtnDrvInfo", "    &Drives", &TReferencePage::BtnDrvInfoClick},
+        {"BtnVidInfo", "    V&ideo", &TReferencePage::BtnVidInfoClick},
     };
     for (const auto &entry : infoButtons) {
         auto *button = textButton(QString::fromLatin1(entry.name), QString::fromLatin1(entry.caption), info);

@@ -59,16 +59,16 @@ TSetupForm::TSetupForm(AppContext &context, QWidget *parent)
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("SetupPageControl"));
     m_pages->setStyleSheet(QStringLiteral("QTabBar::tab:selected { background: rgb(221,215,176); }"));
-    m_pages->addTab(buildUserPage(), QStringLiteral("User"));
-    m_pages->addTab(buildEmailPage(), QStringLiteral("Email"));
-    m_pages->addTab(buildEmail2Page(), QStringLiteral("Email -2"));
-    m_pages->addTab(buildSpamPage(), QStringLiteral("Spam Filter"));
+    m_pages->addTab(buildUserPage(), QStringLiteral("&User"));
+    m_pages->addTab(buildEmailPage(), QStringLiteral("&Email"));
+    m_pages->addTab(buildEmail2Page(), QStringLiteral("Emai&l -2"));
+    m_pages->addTab(buildSpamPage(), QStringLiteral("&Spam Filter"));
     layout->addWidget(m_pages);
 
     // A plain row, not a button box: a button box would make OK the default button, and
     // Enter in an edit would close the dialog and lose an account being typed.
     auto *buttons = new QHBoxLayout;
-    auto *ok = textButton(QStringLiteral("SetupOkBtn"), QStringLiteral("OK"), this);
+    auto *ok = textButton(QStringLiteral("SetupOkBtn"), QStringLiteral("&OK"), this);
     auto *cancel = textButton(QStringLiteral("SetupCancelBtn"), QStringLiteral("Cancel"), this);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
@@ -135,10 +135,10 @@ QWidget *TSetupForm::buildUserPage()
     m_add1 = lineEdit("EditAdd1", Setting::ReturnAddr1, address);
     m_add2 = lineEdit("EditAdd2", Setting::ReturnAddr2, address);
     m_add3 = lineEdit("EditAdd3", Setting::ReturnAddr3, address);
-    addressForm->addRow(buddyLabel(QStringLiteral("Name"), m_name, address), m_name);
-    addressForm->addRow(buddyLabel(QStringLiteral("Address 1"), m_add1, address), m_add1);
-    addressForm->addRow(buddyLabel(QStringLiteral("Address 2"), m_add2, address), m_add2);
-    addressForm->addRow(buddyLabel(QStringLiteral("Address 3"), m_add3, address), m_add3);
+    addressForm->addRow(buddyLabel(QStringLiteral("&Name"), m_name, address), m_name);
+    addressForm->addRow(buddyLabel(QStringLiteral("Address &1"), m_add1, address), m_add1);
+    addressForm->addRow(buddyLabel(QStringLiteral("Address &2"), m_add2, address), m_add2);
+    addressForm->addRow(buddyLabel(QStringLiteral("Address &3"), m_add3, address), m_add3);
     grid->addWidget(address, 0, 0);
 
     auto *fax = new QGroupBox(QStringLiteral("Fax Station"), page);
@@ -149,9 +149,9 @@ QWidget *TSetupForm::buildUserPage()
     m_coverPage->setReadOnly(true);
     m_coverPage->setToolTip(QStringLiteral("Click to choose the cover page file"));
     m_coverPage->installEventFilter(this);
-    faxForm->addRow(buddyLabel(QStringLiteral("Sender"), m_faxSender, fax), m_faxSender);
-    faxForm->addRow(buddyLabel(QStringLiteral("Fax Number"), m_faxNumber, fax), m_faxNumber);
-    faxForm->addRow(buddyLabel(QStringLiteral("Cover Page"), m_coverPage, fax), m_coverPage);
+    faxForm->addRow(buddyLabel(QStringLiteral("Sen&der"), m_faxSender, fax), m_faxSender);
+    faxForm->addRow(buddyLabel(QStringLiteral("&Fax Number"), m_faxNumber, fax), m_faxNumber);
+    faxForm->addRow(buddyLabel(QStringLiteral("&Cover Page"), m_coverPage, fax), m_coverPage);
     grid->addWidget(fax, 0, 1);
 
     auto *modem = new QGroupBox(QStringLiteral("Modem"), page);
@@ -162,8 +162,8 @@ QWidget *TSetupForm::buildUserPage()
         Setting::ModemPortIndex, modem);
     m_tone = comboBox("SetupComboBoxTone", {QStringLiteral("Tone"), QStringLiteral("Pulse")},
                       Setting::DialTypeIndex, modem);
-    modemForm->addRow(buddyLabel(QStringLiteral("Port"), m_port, modem), m_port);
-    modemForm->addRow(buddyLabel(QStringLiteral("Type"), m_tone, modem), m_tone);
+    modemForm->addRow(buddyLabel(QStringLiteral("&Port"), m_port, modem), m_port);
+    modemForm->addRow(buddyLabel(QStringLiteral("&Type"), m_tone, modem), m_tone);
     grid->addWidget(modem, 1, 0);
 
     auto *words = new QGroupBox(QStringLiteral("Orvo Words"), page);
@@ -178,8 +178,10 @@ QWidget *TSetupForm::buildUserPage()
     // A settings line may hold a name thousands of characters long: the label shows what fits
     // (the whole name in its tip) rather than widening Setup past the screen.
     m_fontName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_fontName->setMinimumWidth(60);
     paintLightYellow(m_fontName);
+    // ... but the default name always fits whole.
+    m_fontName->setMinimumWidth(m_fontName->fontMetrics().horizontalAdvance(SetupEditor::DefaultFontName)
+                                + 2 * (m_fontName->margin() + m_fontName->frameWidth()) + 2);
     m_fontSize = new QLabel(words);
     m_fontSize->setObjectName(QStringLiteral("RtnAddFontSize"));
     m_fontSize->setAccessibleName(QStringLiteral("Font size"));
@@ -190,9 +192,9 @@ QWidget *TSetupForm::buildUserPage()
                           Setting::LanguageIndex, words);
     wordsGrid->addWidget(font, 0, 0);
     wordsGrid->addWidget(m_fontName, 0, 1);
-    wordsGrid->addWidget(buddyLabel(QStringLiteral("Size"), m_fontSize, words), 0, 2);
+    wordsGrid->addWidget(buddyLabel(QStringLiteral("S&ize"), m_fontSize, words), 0, 2);
     wordsGrid->addWidget(m_fontSize, 0, 3);
-    wordsGrid->addWidget(buddyLabel(QStringLiteral("Language"), m_language, words), 1, 0);
+    wordsGrid->addWidget(buddyLabel(QStringLiteral("Lan&guage"), m_language, words), 1, 0);
     wordsGrid->addWidget(m_language, 1, 1, 1, 3);
     wordsGrid->setColumnStretch(1, 1);
     grid->addWidget(words, 1, 1);
@@ -238,7 +240,7 @@ QWidget *TSetupForm::buildEmailPage()
     m_accountCount = new QLabel(page);
     m_accountCount->setObjectName(QStringLiteral("LblNumEmlAccts"));
     m_accountCount->setMinimumWidth(30);
-    bar->addWidget(buddyLabel(QStringLiteral("Email Accounts:"), m_accountCount, page));
+    bar->addWidget(buddyLabel(QStringLiteral("Email &Accounts:"), m_accountCount, page));
     bar->addWidget(m_accountCount);
     layout->addLayout(bar);
     m_accountList = new AccountPanelList(accounts, page);
@@ -254,12 +256,12 @@ QWidget *TSetupForm::buildEmail2Page()
     auto *getting = new QGroupBox(QStringLiteral(" Getting Email "), page);
     auto *gettingLayout = new QVBoxLayout(getting);
     m_leaveOnServer =
-        checkBox("CkBxLvOnServer", QStringLiteral("Leave On Server"), Setting::LeaveOnServer, getting);
+        checkBox("CkBxLvOnServer", QStringLiteral("Leave On Se&rver"), Setting::LeaveOnServer, getting);
     m_fullHeaders =
-        checkBox("CkBoxFullHeaders", QStringLiteral("Show Full Headers"), Setting::ShowFullHeaders, getting);
+        checkBox("CkBoxFullHeaders", QStringLiteral("Show &Full Headers"), Setting::ShowFullHeaders, getting);
     m_quoteReply =
-        checkBox("CkBoxQuoteReply", QStringLiteral("Quote message in reply"), Setting::QuoteReply, getting);
-    m_skipFetched = checkBox("CkBxSkipFetched", QStringLiteral("Skip mail fetched before"),
+        checkBox("CkBoxQuoteReply", QStringLiteral("&Quote message in reply"), Setting::QuoteReply, getting);
+    m_skipFetched = checkBox("CkBxSkipFetched", QStringLiteral("S&kip mail fetched before"),
                              Setting::SkipFetchedMail, getting);
     for (QCheckBox *box : {m_leaveOnServer, m_fullHeaders, m_quoteReply, m_skipFetched})
         gettingLayout->addWidget(box);
@@ -272,9 +274,9 @@ QWidget *TSetupForm::buildEmail2Page()
     m_sigFile->setReadOnly(true);
     m_sigFile->setToolTip(QStringLiteral("Click to choose the signature file"));
     m_sigFile->installEventFilter(this);
-    sendingForm->addRow(buddyLabel(QStringLiteral("Your email address"), m_emailAddress, sending),
+    sendingForm->addRow(buddyLabel(QStringLiteral("&Your email address"), m_emailAddress, sending),
                         m_emailAddress);
-    sendingForm->addRow(buddyLabel(QStringLiteral("Signature File"), m_sigFile, sending), m_sigFile);
+    sendingForm->addRow(buddyLabel(QStringLiteral("Si&gnature File"), m_sigFile, sending), m_sigFile);
     layout->addWidget(sending);
     layout->addStretch(1);
     return page;
@@ -298,10 +300,10 @@ QWidget *TSetupForm::buildSpamPage()
     auto *grid = new QGridLayout(page);
     m_spamSubject = spamMemo("MemoSpamSubject", Setting::SpamSubjects, page);
     m_spamAddresses = spamMemo("MemoSpamAddresses", Setting::SpamAddresses, page);
-    grid->addWidget(buddyLabel(QStringLiteral("Delete mail if Subject contains:"), m_spamSubject, page), 0,
+    grid->addWidget(buddyLabel(QStringLiteral("&Delete mail if Subject contains:"), m_spamSubject, page), 0,
                     0);
-    grid->addWidget(buddyLabel(QStringLiteral("Delete mail from these Addresses:"), m_spamAddresses, page), 0,
-                    1);
+    grid->addWidget(buddyLabel(QStringLiteral("Delete mail from these &Addresses:"), m_spamAddresses, page),
+                    0, 1);
     grid->addWidget(m_spamSubject, 1, 0);
     grid->addWidget(m_spamAddresses, 1, 1);
     m_spamWarning = new QLabel(page);

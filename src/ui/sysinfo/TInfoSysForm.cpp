@@ -44,10 +44,10 @@ TInfoSysForm::TInfoSysForm(const SysInfo::SystemFacts &facts, QWidget *parent)
     addValue(cpu, "LblCPUVendor", "Vendor:", facts.cpu.vendor);
     addValue(cpu, "LblCPUSpeed", "Speed:",
              facts.cpu.mhz > 0 ? QString::number(facts.cpu.mhz) + QStringLiteral(" MHz") : QString());
-    m_mmx = new QCheckBox(QStringLiteral("MMX"), cpuGroup);
+    m_mmx = new QCheckBox(QStringLiteral("&MMX"), cpuGroup);
     m_mmx->setObjectName(QStringLiteral("CkBxMMX"));
     m_mmx->setChecked(facts.cpu.mmx);
-    m_overDrive = new QCheckBox(QStringLiteral("OverDrive"), cpuGroup);
+    m_overDrive = new QCheckBox(QStringLiteral("&OverDrive"), cpuGroup);
     m_overDrive->setObjectName(QStringLiteral("CkBxOverDrive"));
     m_overDrive->setChecked(facts.cpu.overDrive);
     connect(m_mmx, &QCheckBox::toggled, this, &TInfoSysForm::CkBxMMXClick);

@@ -39,11 +39,11 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
         const char *caption;
         void (TConvertForm::*slot)();
     } kinds[] = {
-        {&m_area, "RBtnArea", "Area", &TConvertForm::RBtnAreaClick},
-        {&m_distance, "RBtnDistance", "Distance", &TConvertForm::RBtnDistanceClick},
-        {&m_temperature, "RBtnTemp", "Temperature", &TConvertForm::RBtnTempClick},
-        {&m_volume, "RBtnVolume", "Volume", &TConvertForm::RBtnVolumeClick},
-        {&m_weight, "RBtnWeight", "Weight / Mass", &TConvertForm::RBtnWeightClick},
+        {&m_area, "RBtnArea", "&Area", &TConvertForm::RBtnAreaClick},
+        {&m_distance, "RBtnDistance", "&Distance", &TConvertForm::RBtnDistanceClick},
+        {&m_temperature, "RBtnTemp", "&Temperature", &TConvertForm::RBtnTempClick},
+        {&m_volume, "RBtnVolume", "&Volume", &TConvertForm::RBtnVolumeClick},
+        {&m_weight, "RBtnWeight", "&Weight / Mass", &TConvertForm::RBtnWeightClick},
     };
     for (const auto &kind : kinds) {
         *kind.button = new QRadioButton(QString::fromLatin1(kind.caption), m_measure);
@@ -77,13 +77,13 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     m_exit->setDefault(true);
 
     auto *units = new QGridLayout;
-    units->addWidget(buddyLabel(QStringLiteral("From:"), m_fromUnits, this), 0, 0);
+    units->addWidget(buddyLabel(QStringLiteral("&From:"), m_fromUnits, this), 0, 0);
     units->addWidget(m_fromUnits, 0, 1);
-    units->addWidget(buddyLabel(QStringLiteral("Quantity:"), m_quantity, this), 1, 0);
+    units->addWidget(buddyLabel(QStringLiteral("&Quantity:"), m_quantity, this), 1, 0);
     units->addWidget(m_quantity, 1, 1);
-    units->addWidget(buddyLabel(QStringLiteral("To:"), m_toUnits, this), 2, 0);
+    units->addWidget(buddyLabel(QStringLiteral("T&o:"), m_toUnits, this), 2, 0);
     units->addWidget(m_toUnits, 2, 1);
-    units->addWidget(buddyLabel(QStringLiteral("Result:"), m_result, this), 3, 0);
+    units->addWidget(buddyLabel(QStringLiteral("&Result:"), m_result, this), 3, 0);
     units->addWidget(m_result, 3, 1);
     units->addWidget(m_exit, 4, 1, Qt::AlignRight);
     units->setColumnStretch(1, 1);

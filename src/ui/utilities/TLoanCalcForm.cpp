@@ -73,12 +73,12 @@ TLoanCalcForm::TLoanCalcForm(Platform::Prompter &prompter, Platform::PrintTarget
         const char *name;
         const char *label;
     } inputs[] = {
-        {m_principal, "PrinEd", "Principal"},
-        {m_payment, "PmtEd", "Payment"},
-        {m_rate, "IntRateEd", "Interest Rate"},
-        {m_periods, "NoPeriodsEd", "No of Periods"},
-        {m_firstPaymentDate, "FirstPmtDateEdit", "1st Pmt Date"},
-        {m_frequency, "ComboBox1", "Periods are:"},
+        {m_principal, "PrinEd", "&Principal"},
+        {m_payment, "PmtEd", "P&ayment"},
+        {m_rate, "IntRateEd", "&Interest Rate"},
+        {m_periods, "NoPeriodsEd", "&No of Periods"},
+        {m_firstPaymentDate, "FirstPmtDateEdit", "&1st Pmt Date"},
+        {m_frequency, "ComboBox1", "P&eriods are:"},
     };
     auto *fields = new QGridLayout;
     int column = 0;

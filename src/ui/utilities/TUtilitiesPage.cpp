@@ -23,10 +23,10 @@ TUtilitiesPage::TUtilitiesPage(AppContext &context, QWidget *parent) : QWidget(p
         const char *hint;
         void (TUtilitiesPage::*slot)();
     } buttons[] = {
-        {"BtnAmort", "Loan Payment Amortization", "Calculate loan payments", &TUtilitiesPage::BtnAmortClick},
-        {"BtnConvert", "Convert  US <--> Metric", "", &TUtilitiesPage::BtnConvertClick},
-        {"BtnZip", "         Orvo Zip", "", &TUtilitiesPage::BtnZipClick},
-        {"BtnRecvFax", "Receive a Fax", "", &TUtilitiesPage::BtnRecvFaxClick},
+        {"BtnAmort", "&Loan Payment Amortization", "Calculate loan payments", &TUtilitiesPage::BtnAmortClick},
+        {"BtnConvert", "Convert  US <--> &Metric", "", &TUtilitiesPage::BtnConvertClick},
+        {"BtnZip", "         Orvo &Zip", "", &TUtilitiesPage::BtnZipClick},
+        {"BtnRecvFax", "Receive a &Fax", "", &TUtilitiesPage::BtnRecvFaxClick},
     };
     int index = 0;
     for (const auto &entry : buttons) {

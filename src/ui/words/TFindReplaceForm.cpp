@@ -37,22 +37,22 @@ TFindReplaceForm::TFindReplaceForm(Platform::Prompter &prompter,
     m_find->setObjectName(QStringLiteral("FEdit"));
     m_replace = new QLineEdit(this);
     m_replace->setObjectName(QStringLiteral("REdit"));
-    m_wholeWord = checkBox(QStringLiteral("wword"), QStringLiteral("Whole Word"), this);
-    m_matchCase = checkBox(QStringLiteral("mcase"), QStringLiteral("Match Case "), this);
-    m_startAtTop = checkBox(QStringLiteral("starttop"), QStringLiteral("Start at Top"), this);
-    m_searchUp = checkBox(QStringLiteral("searchup"), QStringLiteral("Search Up"), this);
-    m_findNext = textButton(QStringLiteral("BtnFindNext"), QStringLiteral("Find Next"), this);
-    m_replaceOne = textButton(QStringLiteral("BtnReplace"), QStringLiteral("Replace"), this);
-    m_replaceAll = textButton(QStringLiteral("BtnReplaceAll"), QStringLiteral("Replace All"), this);
+    m_wholeWord = checkBox(QStringLiteral("wword"), QStringLiteral("&Whole Word"), this);
+    m_matchCase = checkBox(QStringLiteral("mcase"), QStringLiteral("&Match Case "), this);
+    m_startAtTop = checkBox(QStringLiteral("starttop"), QStringLiteral("&Start at Top"), this);
+    m_searchUp = checkBox(QStringLiteral("searchup"), QStringLiteral("Search &Up"), this);
+    m_findNext = textButton(QStringLiteral("BtnFindNext"), QStringLiteral("Find &Next"), this);
+    m_replaceOne = textButton(QStringLiteral("BtnReplace"), QStringLiteral("&Replace"), this);
+    m_replaceAll = textButton(QStringLiteral("BtnReplaceAll"), QStringLiteral("Replace &All"), this);
     QPushButton *cancel = textButton(QStringLiteral("BtnCancel"), QStringLiteral("Cancel"), this);
     for (QPushButton *action : {m_findNext, m_replaceOne, m_replaceAll})
         action->setEnabled(false);
     m_findNext->setDefault(true);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(buddyLabel(QStringLiteral("Find:"), m_find, this), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Find:"), m_find, this), 0, 0);
     grid->addWidget(m_find, 0, 1, 1, 2);
-    grid->addWidget(buddyLabel(QStringLiteral("Replace with:"), m_replace, this), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Re&place with:"), m_replace, this), 1, 0);
     grid->addWidget(m_replace, 1, 1, 1, 2);
     grid->addWidget(m_wholeWord, 2, 1);
     grid->addWidget(m_startAtTop, 2, 2);

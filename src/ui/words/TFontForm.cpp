@@ -119,10 +119,10 @@ void TFontForm::buildControls()
     FontNameList->setMinimumHeight(140);
 
     auto *colours = new QHBoxLayout;
-    colours->addWidget(buddyLabel(QStringLiteral("Font Color"), FontColor, this));
+    colours->addWidget(buddyLabel(QStringLiteral("Font &Color"), FontColor, this));
     colours->addWidget(FontColor);
     colours->addSpacing(16);
-    colours->addWidget(buddyLabel(QStringLiteral("Background"), BackgroundColor, this));
+    colours->addWidget(buddyLabel(QStringLiteral("&Background"), BackgroundColor, this));
     colours->addWidget(BackgroundColor);
     colours->addStretch(1);
 

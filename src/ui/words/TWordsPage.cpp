@@ -167,7 +167,7 @@ QWidget *TWordsPage::buildToolbar()
                                                % count);
         });
     }
-    m_ckBoxText = new QCheckBox(QStringLiteral("text"), bar);
+    m_ckBoxText = new QCheckBox(QStringLiteral("&text"), bar);
     m_ckBoxText->setObjectName(QStringLiteral("CkBoxText"));
     m_ckBoxText->setToolTip(QStringLiteral("plain ASCII file"));
     row->addSpacing(8);

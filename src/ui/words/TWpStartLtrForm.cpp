@@ -46,7 +46,7 @@ TWpStartLtrForm::TWpStartLtrForm(Store::Table &contacts, QWidget *parent)
     QPushButton *cancel = textButton(QStringLiteral("WpStartLtrBtnCancel"), QStringLiteral("Cancel"), this);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(buddyLabel(QStringLiteral("Sort by"), m_sort, this));
+    bottom->addWidget(buddyLabel(QStringLiteral("&Sort by"), m_sort, this));
     bottom->addWidget(m_sort);
     bottom->addStretch(1);
     bottom->addWidget(ok);

@@ -36,7 +36,7 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
     m_rootDir->setAccessibleName(rootGroup->title());
     auto *rootButton = iconButton(QStringLiteral("RootDirBtn"), glyph(Glyph::Folder),
                                   QStringLiteral("Specify path for wildcards without paths"), rootGroup);
-    m_relativeDir = new QCheckBox(QStringLiteral("Save Relative Dir Info"), rootGroup);
+    m_relativeDir = new QCheckBox(QStringLiteral("Save &Relative Dir Info"), rootGroup);
     m_relativeDir->setObjectName(QStringLiteral("RelativeDir"));
     auto *rootLayout = new QGridLayout(rootGroup);
     rootLayout->addWidget(m_rootDir, 0, 0);
@@ -51,7 +51,7 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
     m_wildcards->setObjectName(QStringLiteral("Wildcards"));
     m_wildcards->setToolTip(QStringLiteral("Add wildcards here, one at a time, and click the button."));
     m_wildcards->setAccessibleName(QStringLiteral("Wildcards"));
-    m_addWildcard = textButton(QStringLiteral("AddWildCardBtn"), QStringLiteral("Add"), filesGroup,
+    m_addWildcard = textButton(QStringLiteral("AddWildCardBtn"), QStringLiteral("&Add"), filesGroup,
                                QStringLiteral("Add manually added files/wildcards to list"));
     m_selectedFiles = new QListWidget(filesGroup);
     m_selectedFiles->setObjectName(QStringLiteral("SelectedFiles"));
@@ -76,13 +76,13 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
     m_zipAction->setObjectName(QStringLiteral("ZipAction"));
     m_zipAction->addItems(
         {QStringLiteral("zaUpdate"), QStringLiteral("zaReplace"), QStringLiteral("zaFreshen")});
-    m_recurse = new QCheckBox(QStringLiteral("Recurse Folders"), this);
+    m_recurse = new QCheckBox(QStringLiteral("Recurse &Folders"), this);
     m_recurse->setObjectName(QStringLiteral("RecurseChk"));
-    m_saveDirInfo = new QCheckBox(QStringLiteral("Save Folder Info"), this);
+    m_saveDirInfo = new QCheckBox(QStringLiteral("Save Fol&der Info"), this);
     m_saveDirInfo->setObjectName(QStringLiteral("SaveDirInfoChk"));
-    m_store83 = new QCheckBox(QStringLiteral("Save as DOS 8.3 filenames"), this);
+    m_store83 = new QCheckBox(QStringLiteral("Save as DOS &8.3 filenames"), this);
     m_store83->setObjectName(QStringLiteral("Store83Format"));
-    m_multiMode = new QCheckBox(QStringLiteral("Span Disks"), this);
+    m_multiMode = new QCheckBox(QStringLiteral("S&pan Disks"), this);
     m_multiMode->setObjectName(QStringLiteral("MultiMode"));
     m_volumeSize = new QSpinBox(this);
     m_volumeSize->setObjectName(QStringLiteral("VolumeSize"));
@@ -95,16 +95,16 @@ TZipAddFilesForm::TZipAddFilesForm(Platform::Prompter &prompter, QWidget *parent
     ok->setDefault(true);
 
     auto *right = new QVBoxLayout;
-    right->addWidget(buddyLabel(QStringLiteral("Password:"), m_password, this));
+    right->addWidget(buddyLabel(QStringLiteral("Pass&word:"), m_password, this));
     right->addWidget(m_password);
     right->addWidget(m_encryption);
-    right->addWidget(buddyLabel(QStringLiteral("Zip Action"), m_zipAction, this));
+    right->addWidget(buddyLabel(QStringLiteral("&Zip Action"), m_zipAction, this));
     right->addWidget(m_zipAction);
     right->addWidget(m_recurse);
     right->addWidget(m_saveDirInfo);
     right->addWidget(m_store83);
     right->addWidget(m_multiMode);
-    right->addWidget(buddyLabel(QStringLiteral("Volume size:"), m_volumeSize, this));
+    right->addWidget(buddyLabel(QStringLiteral("&Volume size:"), m_volumeSize, this));
     right->addWidget(m_volumeSize);
     right->addStretch();
     right->addWidget(ok);

@@ -36,11 +36,11 @@ TZipExtractForm::TZipExtractForm(Platform::Prompter &prompter, QWidget *parent)
     destLayout->addWidget(dirButton);
 
     auto *filesGroup = new QGroupBox(QStringLiteral("Files To Extract"), this);
-    m_allFiles = new QRadioButton(QStringLiteral("All Files"), filesGroup);
+    m_allFiles = new QRadioButton(QStringLiteral("&All Files"), filesGroup);
     m_allFiles->setObjectName(QStringLiteral("AllFilesRBtn"));
-    m_selectedFiles = new QRadioButton(QStringLiteral("Selected Files"), filesGroup);
+    m_selectedFiles = new QRadioButton(QStringLiteral("&Selected Files"), filesGroup);
     m_selectedFiles->setObjectName(QStringLiteral("SelectedFiles"));
-    m_useMask = new QRadioButton(QStringLiteral("Use Mask"), filesGroup);
+    m_useMask = new QRadioButton(QStringLiteral("&Use Mask"), filesGroup);
     m_useMask->setObjectName(QStringLiteral("UseMask"));
     m_mask = new QLineEdit(QStringLiteral("*.*"), filesGroup);
     m_mask->setObjectName(QStringLiteral("ExtractMask"));
@@ -58,15 +58,15 @@ TZipExtractForm::TZipExtractForm(Platform::Prompter &prompter, QWidget *parent)
     m_password = new QLineEdit(optionsGroup);
     m_password->setObjectName(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_recreateDir = new QCheckBox(QStringLiteral("Recreate Original Directories"), optionsGroup);
+    m_recreateDir = new QCheckBox(QStringLiteral("Recreate Original &Directories"), optionsGroup);
     m_recreateDir->setObjectName(QStringLiteral("RecreateDir"));
-    m_retainAttributes = new QCheckBox(QStringLiteral("Retain Original Attributes"), optionsGroup);
+    m_retainAttributes = new QCheckBox(QStringLiteral("Re&tain Original Attributes"), optionsGroup);
     m_retainAttributes->setObjectName(QStringLiteral("RetainAttributesChk"));
     m_retainAttributes->setChecked(true);
     auto *optionsLayout = new QGridLayout(optionsGroup);
-    optionsLayout->addWidget(buddyLabel(QStringLiteral("Overwrite:"), m_overwrite, optionsGroup), 0, 0);
+    optionsLayout->addWidget(buddyLabel(QStringLiteral("Over&write:"), m_overwrite, optionsGroup), 0, 0);
     optionsLayout->addWidget(m_overwrite, 0, 1);
-    optionsLayout->addWidget(buddyLabel(QStringLiteral("Password:"), m_password, optionsGroup), 1, 0);
+    optionsLayout->addWidget(buddyLabel(QStringLiteral("&Password:"), m_password, optionsGroup), 1, 0);
     optionsLayout->addWidget(m_password, 1, 1);
     optionsLayout->addWidget(m_recreateDir, 2, 0, 1, 2);
     optionsLayout->addWidget(m_retainAttributes, 3, 0, 1, 2);

@@ -31,7 +31,7 @@ TZipOvrWriteForm::TZipOvrWriteForm(const QString &text, QWidget *parent) : QDial
         const char *name;
         const char *caption;
         Button answer;
-    } buttons[] = {{"BtnYes", "Yes", Button::Yes},
+    } buttons[] = {{"BtnYes", "&Yes", Button::Yes},
                    {"BtnSkip", "&Skip", Button::Skip},
                    {"BtnRename", "&Rename", Button::Rename},
                    {"BtnCancel", "&Cancel", Button::Cancel}};
