@@ -9,7 +9,7 @@
 //       files are gone (they go in the background);  bare: the rows deleted, the files unlinked.
 // Rounds alternate; medians; the longest stall of the window's event loop during each action
 // (a 5 ms timer) and the load average are printed with the figures.
-// Usage: bench_mailfolders [rounds]   (run under QT_QPA_PLATFORM=offscreen or Xvfb)
+// Usage: bench_mailfolders [rounds [tenth]]   (run under QT_QPA_PLATFORM=offscreen or Xvfb)
 #include "LoadAverage.h"
 #include "core/mail/MailFileSweeper.h"
 #include "core/mail/MailFolders.h"
@@ -38,15 +38,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using namespace Orvo;
 using Orvo::Bench::loadAverage;
 
 namespace {
 
-constexpr int InboxCount = 50000;
-constexpr int MoveCount = 1000;
-constexpr int TrashCount = 10000;
+int InboxCount = 50000;
+int MoveCount = 1000;
+int TrashCount = 10000;
 constexpr qint64 TrashFirst = 200001; // RecordNums of the Trash's messages
 
 /// Addresses in an order unlike the rows' own, so the list's order is the index's work.
@@ -188,6 +189,7 @@ Timing timed(const std::function<void()> &act, QObject *background = nullptr, co
 /// One run of the bare peer; its "ms" (and "rows_ms") lines, or nothing on failure.
 QMap<QString, double> bare(const QStringList &arguments, const QString &expect)
 {
+    ::sync(); // the files just copied for it must not be its commit's to flush
     QProcess process;
     process.start(QStringLiteral(ORVO_MAILFOLDERS_BARE), arguments);
     process.waitForFinished(600000);
@@ -212,6 +214,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    // A tenth of every count, to try the benchmark itself out quickly.
+    if (argc > 2 && QByteArray(argv[2]) == "tenth") {
+        InboxCount /= 10;
+        MoveCount /= 10;
+        TrashCount /= 10;
+    }
     std::printf("bench_mailfolders: InBox of %d, move of %d, Trash of %d; %d rounds; load before: %s\n",
                 InboxCount, MoveCount, TrashCount, rounds, qPrintable(loadAverage()));
     std::fflush(stdout);
@@ -332,8 +340,21 @@ int main(int argc, char **argv)
             emptyBareRows << b.value(QStringLiteral("rows_ms"));
             emptyBare << b.value(QStringLiteral("ms"));
         }
+        clickFolder(QStringLiteral("Sent"));
         clickFolder(QStringLiteral("Trash"));
+        ::sync(); // nor for ours the Trash's files just written
         wait(50);
+        if (!emptyTrash->isEnabled() || count->text() != QString::number(TrashCount)) {
+            QSqlQuery rows(db.connection());
+            rows.exec(QStringLiteral("SELECT MailCategory, COUNT(*) FROM email GROUP BY 1"));
+            QStringList folders;
+            while (rows.next())
+                folders << rows.value(0).toString() + QLatin1Char(' ') + rows.value(1).toString();
+            std::fprintf(stderr, "empty: the Trash is not shown (%s, %s; %s)\n", qPrintable(count->text()),
+                         qPrintable(tree->currentItem() ? tree->currentItem()->text(0) : QString()),
+                         qPrintable(folders.join(QStringLiteral(", "))));
+            return 1;
+        }
         fixture.prompter.answers.enqueue(Platform::Prompter::Button::Ok);
         Mail::MailFileSweeper &sweeper = page->folders().fileSweeper();
         const Timing t = timed(
