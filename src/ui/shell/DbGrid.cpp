@@ -42,9 +42,13 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_syncing)
             return;
-        const QModelIndexList rows = selectionModel()->selectedRows();
-        if (rows.size() == 1 && rows.first().row() != selectionModel()->currentIndex().row())
-            selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+        // One row is one range; a selection of a whole large folder is not walked row by row.
+        const QItemSelection selection = selectionModel()->selection();
+        if (selection.size() != 1 || selection.first().top() != selection.first().bottom())
+            return;
+        const QModelIndex row = m_model->index(selection.first().top(), 0);
+        if (row.row() != selectionModel()->currentIndex().row())
+            selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followTable);
     connectTable();
