@@ -15,6 +15,8 @@
 #include "ui/shell/QtPrompter.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -374,15 +376,22 @@ private slots:
         QVERIFY2(pane->toPlainText().contains("Number 6."), qPrintable(pane->toPlainText()));
         QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
 
-        // Pressing one of the selected rows to drag them keeps them all selected.
+        // Pressing one of the selected rows and moving past the drag threshold drags them all.
         const QPoint onRow = list->visualRect(list->model().index(2, 1)).center();
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, onRow);
-        QMouseEvent nudge(QEvent::MouseMove, onRow + QPoint(1, 0), list->viewport()->mapToGlobal(onRow),
-                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &nudge);
+        for (const int step : {1, 2 * QApplication::startDragDistance()}) {
+            QMouseEvent move(QEvent::MouseMove, onRow + QPoint(0, step), list->viewport()->mapToGlobal(onRow),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+        }
+        const auto *drag = list->findChild<QDrag *>();
+        QVERIFY(drag);
+        QCOMPARE(drag->mimeData()->data("application/x-orvo-mail-message"), "4");
         QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, onRow);
-        QCOMPARE(list->selectedRowIds(), QList<qint64>{3}); // a plain click picks one again
+        QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
+        click(2); // a plain click on one of them picks it alone
+        QCOMPARE(list->selectedRowIds(), QList<qint64>{3});
         click(1);
         click(3, Qt::ShiftModifier);
         click(5, Qt::ControlModifier);
