@@ -15,6 +15,8 @@
 #include "ui/shell/QtPrompter.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -201,7 +204,8 @@ private slots:
         emptyTrash->click();
         QCOMPARE(count->text(), "0");
         QVERIFY(!emptyTrash->isEnabled() && !print->isEnabled());
-        QVERIFY(!QFile::exists(mail + "jm000003"));
+        QCOMPARE(list->model().rowCount(), 0);
+        QTRY_VERIFY(!QFile::exists(mail + "jm000003")); // the files go in the background
 
         tree->setCurrentItem(tree->topLevelItem(1)); // OutBox, empty
         QCOMPARE(count->text(), "0");
@@ -320,6 +324,95 @@ private slots:
         QVERIFY(moved.exec("SELECT MailCategory FROM email WHERE RecordNum = 2"));
         QVERIFY(moved.next());
         QCOMPARE(moved.value(0).toString(), "OutBox");
+    }
+
+    // Several messages selected with Shift and Ctrl move together, by the Delete key and by a
+    // drop on a folder; the reading pane shows the current one meanwhile; the rest stay.
+    void severalSelectedMessagesMove()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        const QString mail = fixture.context().path("Mail/");
+        QDir().mkpath(mail);
+        // Listed by address: a (1), b (2), ... f (6).
+        for (qint64 number = 1; number <= 6; ++number) {
+            const QString address = QStringLiteral("%1@example.org").arg(QChar(char16_t(u'a' + number - 1)));
+            QSqlQuery insert(fixture.data().db().connection());
+            insert.prepare("INSERT INTO email (RecordNum, MailCategory, SenderAddress, Subject)"
+                           " VALUES (?, 'InBox', ?, 'Hello')");
+            insert.addBindValue(number);
+            insert.addBindValue(address);
+            QVERIFY(insert.exec());
+            QFile file(mail + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("From: " + address.toUtf8() + "\r\n\r\nNumber " + QByteArray::number(number)
+                       + ".\r\n");
+        }
+        Ui::TEmailPage page(fixture.context());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *tree = page.findChild<QTreeWidget *>("MlTreeView");
+        auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
+        auto *count = page.findChild<QLabel *>("MlLblEmailsNum");
+        auto *pane = page.findChild<QTextEdit *>("MlRichEdit");
+        auto *print = page.findChild<QAbstractButton *>("MlBtnPrint");
+        const auto click = [list](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                              list->visualRect(list->model().index(row, 1)).center());
+        };
+        const auto folderOf = [&](qint64 number) {
+            QSqlQuery query(fixture.data().db().connection());
+            query.prepare("SELECT MailCategory FROM email WHERE RecordNum = ?");
+            query.addBindValue(number);
+            return query.exec() && query.next() ? query.value(0).toString() : QString();
+        };
+
+        click(1);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY2(pane->toPlainText().contains("Number 4."), qPrintable(pane->toPlainText()));
+        click(5, Qt::ControlModifier);
+        QVERIFY2(pane->toPlainText().contains("Number 6."), qPrintable(pane->toPlainText()));
+        QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
+
+        // Pressing one of the selected rows and moving past the drag threshold drags them all.
+        const QPoint onRow = list->visualRect(list->model().index(2, 1)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, onRow);
+        for (const int step : {1, 2 * QApplication::startDragDistance()}) {
+            QMouseEvent move(QEvent::MouseMove, onRow + QPoint(0, step), list->viewport()->mapToGlobal(onRow),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+        }
+        const auto *drag = list->findChild<QDrag *>();
+        QVERIFY(drag);
+        QCOMPARE(drag->mimeData()->data("application/x-orvo-mail-message"), "4");
+        QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, onRow);
+        QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 3, 4, 6}));
+        click(2); // a plain click on one of them picks it alone
+        QCOMPARE(list->selectedRowIds(), QList<qint64>{3});
+        click(1);
+        click(3, Qt::ShiftModifier);
+        click(5, Qt::ControlModifier);
+
+        QTest::keyClick(list, Qt::Key_Delete); // to the Trash, unasked, all four
+        QCOMPARE(count->text(), "2");
+        QVERIFY(pane->toPlainText().isEmpty());
+        QVERIFY(fixture.prompter.shown.isEmpty());
+        const QStringList afterDelete{"InBox", "Trash", "Trash", "Trash", "InBox", "Trash"};
+        for (qint64 number = 1; number <= 6; ++number)
+            QCOMPARE(folderOf(number), afterDelete[number - 1]);
+        QVERIFY(print->isEnabled());
+
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list->selectedRowIds(), (QList<qint64>{1, 5}));
+        page.MlTreeViewDragDrop(tree->topLevelItem(1)); // OutBox
+        QCOMPARE(count->text(), "0");
+        QCOMPARE(folderOf(1), "OutBox");
+        QCOMPARE(folderOf(5), "OutBox");
+        QCOMPARE(folderOf(2), "Trash");
+        QVERIFY(!print->isEnabled()); // nothing left to print
     }
 
     // The real message boxes, as the program shows them: every fetch ends with exactly one

@@ -1,6 +1,7 @@
 // Mail folders and reading: creating and deleting folders by their rules (names with quotes
 // are only names), the Delete key's move to the Trash, emptying the Trash with its files, the
 // reading pane's text, and saving attachments only inside the folder the user chose.
+#include "core/mail/MailFileSweeper.h"
 #include "core/mail/MailFolders.h"
 #include "core/mail/MessageView.h"
 #include "core/store/TDataMod.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -144,21 +146,60 @@ private slots:
         QCOMPARE(m_folders->names().size(), refusal.isEmpty() ? 4 : (holdsMail ? 5 : 4));
     }
 
+    // Several messages move in one call: exactly the rows named, across the statements a
+    // long list is cut into, whatever the folder name holds.
+    void moveSeveral_data()
+    {
+        QTest::addColumn<int>("inbox");
+        QTest::addColumn<QList<qint64>>("moved");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("three of five") << 5 << QList<qint64>{1, 3, 5} << "Bob's \"mail\"";
+        QList<qint64> many;
+        for (qint64 number = 2; number <= 1202; ++number)
+            many << number;
+        QTest::newRow("1201 of 1300, past two batches") << 1300 << many << "Archive";
+        QTest::newRow("to the shown folder: they stay") << 4 << QList<qint64>{2, 4} << "InBox";
+    }
+    void moveSeveral()
+    {
+        QFETCH(int, inbox);
+        QFETCH(QList<qint64>, moved);
+        QFETCH(QString, folder);
+        for (qint64 number = 1; number <= inbox; ++number)
+            addMessage(number, "InBox", false);
+        addMessage(inbox + 1, "Sent", false);
+        QCOMPARE(m_folders->show("InBox"), inbox);
+        QVERIFY(m_folders->moveTo(moved, folder));
+        const int left = folder == "InBox" ? inbox : inbox - int(moved.size());
+        QCOMPARE(m_folders->shownCount(), left);
+        QMap<QString, int> expected{{"InBox", left}, {"Sent", 1}};
+        if (folder != "InBox")
+            expected.insert(folder, int(moved.size()));
+        QCOMPARE(countsByFolder(), expected);
+        QSqlQuery query(data().db().connection());
+        QVERIFY(query.exec("SELECT RecordNum FROM email WHERE MailCategory <> 'InBox' AND MailCategory <> "
+                           "'Sent' ORDER BY RecordNum"));
+        QList<qint64> there;
+        while (query.next())
+            there << query.value(0).toLongLong();
+        QCOMPARE(there, folder == "InBox" ? QList<qint64>{} : moved);
+        QVERIFY(prompter().shown.isEmpty());
+    }
+
     void deleteKeyMovesToTrashWithoutAsking()
     {
         addMessage(1, "InBox");
         addMessage(2, "InBox");
-        addMessage(3, "Trash");
-        QCOMPARE(m_folders->show("InBox"), 2);
-        QVERIFY(data().EmailTbl().first());
-        QVERIFY(m_folders->moveCurrentToTrash());
+        addMessage(3, "InBox");
+        addMessage(4, "Trash");
+        QCOMPARE(m_folders->show("InBox"), 3);
+        QVERIFY(m_folders->moveToTrash({1, 3}));
         QCOMPARE(m_folders->shownCount(), 1);
-        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 2}}));
+        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 3}}));
         // In the Trash the key does nothing.
-        QCOMPARE(m_folders->show("Trash"), 2);
-        QVERIFY(data().EmailTbl().first());
-        QVERIFY(!m_folders->moveCurrentToTrash());
-        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 2}}));
+        QCOMPARE(m_folders->show("Trash"), 3);
+        QVERIFY(!m_folders->moveToTrash({1, 4}));
+        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}, {"Trash", 3}}));
         QVERIFY(prompter().shown.isEmpty());
     }
 
@@ -181,12 +222,31 @@ private slots:
         QCOMPARE(m_folders->emptyTrash(), ok);
         QCOMPARE(prompter().shown,
                  QStringList{"Are you SURE you want to delete email\r\n   in the Trash folder?"});
+        // The rows are gone at once; the files follow in the background.
         QCOMPARE(countsByFolder(),
                  ok ? (QMap<QString, int>{{"InBox", 1}}) : (QMap<QString, int>{{"InBox", 1}, {"Trash", 3}}));
+        QCOMPARE(m_folders->shownCount(), ok ? 0 : 3);
+        m_folders->fileSweeper().waitForDone();
         QCOMPARE(QFile::exists(mailFile(1)), !ok);
         QCOMPARE(QFile::exists(mailFile(4)), !ok);
         QVERIFY(QFile::exists(mailFile(3)));
-        QCOMPARE(m_folders->shownCount(), ok ? 0 : 3);
+    }
+
+    // Closing the program while the files of an emptied Trash are being removed finishes
+    // the removal first: their rows are gone, so none may stay behind.
+    void closingFinishesTheFilesOfAnEmptiedTrash()
+    {
+        constexpr int Count = 3000;
+        for (qint64 number = 1; number <= Count; ++number)
+            addMessage(number, "Trash");
+        addMessage(Count + 1, "InBox");
+        m_folders->show("Trash");
+        prompter().answers.enqueue(Prompter::Button::Ok);
+        QVERIFY(m_folders->emptyTrash());
+        m_folders.reset(); // at once, as the window closes
+        QCOMPARE(countsByFolder(), (QMap<QString, int>{{"InBox", 1}}));
+        QCOMPARE(QDir(m_fixture->context().path("Mail")).entryList(QDir::Files),
+                 QStringList{QFileInfo(mailFile(Count + 1)).fileName()});
     }
 
     void readingPaneText()

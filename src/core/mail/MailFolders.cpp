@@ -1,12 +1,12 @@
 #include "core/mail/MailFolders.h"
 
+#include "core/mail/MailFileSweeper.h"
 #include "core/mail/MailStore.h"
 #include "core/platform/Prompter.h"
 #include "core/store/Database.h"
 #include "core/store/SqlErrorText.h"
 #include "core/store/TDataMod.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -17,6 +17,9 @@ using Platform::Prompter;
 namespace {
 const QString Category = QStringLiteral("MailCategory");
 const QString Trash = QStringLiteral("Trash");
+// Rows moved by one statement: well under SQLite's limit of bound values, and few
+// statements for a folder's worth of mail.
+constexpr qsizetype MoveBatch = 500;
 } // namespace
 
 const QStringList &MailFolders::required()
@@ -27,11 +30,14 @@ const QStringList &MailFolders::required()
 }
 
 MailFolders::MailFolders(Store::TDataMod &data, Platform::Prompter &prompter, QString mailFolder)
-    : m_data(data), m_prompter(prompter), m_mailFolder(std::move(mailFolder))
+    : m_data(data), m_prompter(prompter), m_mailFolder(std::move(mailFolder)),
+      m_sweeper(std::make_unique<MailFileSweeper>())
 {
     if (!m_mailFolder.endsWith(QLatin1Char('/')))
         m_mailFolder += QLatin1Char('/');
 }
+
+MailFolders::~MailFolders() = default;
 
 bool MailFolders::failed(const QString &error) const
 {
@@ -121,24 +127,48 @@ bool MailFolders::remove(const QString &name)
     return true;
 }
 
-bool MailFolders::moveCurrentTo(const QString &folder)
+bool MailFolders::moveTo(const QList<qint64> &rowIds, const QString &folder)
 {
-    Store::Table &mail = m_data.EmailTbl();
-    if (mail.position() < 0)
+    if (rowIds.isEmpty())
         return false;
-    if (!mail.edit() || !mail.setValue(Category, folder) || !mail.post()) {
-        const QString error = mail.lastError();
-        mail.cancel();
-        return failed(QStringLiteral("Cannot move the message to %1: %2").arg(folder, error));
-    }
+    Store::Table &mail = m_data.EmailTbl();
+    const Store::TableInfo &info = mail.info();
+    // Cut to the field's width as a single move stores it, so the rows land where the
+    // folder's other messages are.
+    const QVariant stored = Store::toStorage(info.fields[info.fieldIndex(Category)], folder);
+    QString error;
+    {
+        QSqlDatabase db = m_data.db().connection();
+        Store::Transaction transaction(db, true);
+        QSqlQuery update(db);
+        for (qsizetype from = 0; from < rowIds.size() && error.isEmpty(); from += MoveBatch) {
+            const qsizetype count = std::min<qsizetype>(MoveBatch, rowIds.size() - from);
+            // The statement differs only in its number of marks: a full batch is prepared once.
+            if (from == 0 || count != MoveBatch) {
+                const QStringList marks(count, QStringLiteral("?"));
+                update.prepare(QStringLiteral("UPDATE email SET MailCategory = ? WHERE rowid IN (%1)")
+                                   .arg(marks.join(QLatin1Char(','))));
+            }
+            update.addBindValue(stored);
+            for (qsizetype i = from; i < from + count; ++i)
+                update.addBindValue(rowIds[i]);
+            if (!update.exec())
+                error = Store::causeOf(update.lastError());
+        }
+        if (error.isEmpty())
+            (void)transaction.commit(error);
+    } // a failed move is rolled back here, before the rows are read again
+    (void)mail.refresh();
+    if (!error.isEmpty())
+        return failed(QStringLiteral("Cannot move the messages to %1: %2").arg(folder, error));
     return true;
 }
 
-bool MailFolders::moveCurrentToTrash()
+bool MailFolders::moveToTrash(const QList<qint64> &rowIds)
 {
     if (m_shown == Trash)
         return false;
-    return moveCurrentTo(Trash);
+    return moveTo(rowIds, Trash);
 }
 
 bool MailFolders::emptyTrash()
@@ -148,32 +178,36 @@ bool MailFolders::emptyTrash()
                        Prompter::Button::Ok | Prompter::Button::Cancel)
         != Prompter::Button::Ok)
         return false;
-    QSqlDatabase db = m_data.db().connection();
-    Store::Transaction transaction(db, true);
-    QSqlQuery select(db);
-    select.setForwardOnly(true);
-    select.prepare(QStringLiteral("SELECT RecordNum FROM email WHERE MailCategory = ?"));
-    select.addBindValue(Trash);
-    if (!select.exec())
-        return failed(QStringLiteral("Cannot read the Trash: ") + Store::causeOf(select.lastError()));
-    QList<qint64> numbers;
-    while (select.next())
-        numbers << select.value(0).toLongLong();
-    select.finish();
-    QSqlQuery remove(db);
-    remove.prepare(QStringLiteral("DELETE FROM email WHERE MailCategory = ?"));
-    remove.addBindValue(Trash);
+    QStringList files;
     QString error;
-    if (!remove.exec() || !transaction.commit(error)) {
-        (void)m_data.EmailTbl().refresh();
-        return failed(QStringLiteral("Cannot empty the Trash: ")
-                      + (error.isEmpty() ? Store::causeOf(remove.lastError()) : error));
-    }
+    {
+        QSqlDatabase db = m_data.db().connection();
+        Store::Transaction transaction(db, true);
+        QSqlQuery select(db);
+        select.setForwardOnly(true);
+        select.prepare(QStringLiteral("SELECT RecordNum FROM email WHERE MailCategory = ?"));
+        select.addBindValue(Trash);
+        if (select.exec()) {
+            while (select.next())
+                files << m_mailFolder + MailStore::fileName(select.value(0).toLongLong());
+            select.finish();
+            QSqlQuery remove(db);
+            remove.prepare(QStringLiteral("DELETE FROM email WHERE MailCategory = ?"));
+            remove.addBindValue(Trash);
+            if (!remove.exec())
+                error = Store::causeOf(remove.lastError());
+        } else {
+            error = Store::causeOf(select.lastError());
+        }
+        if (error.isEmpty())
+            (void)transaction.commit(error);
+    } // a failed deletion is rolled back here, before the rows are read again
+    (void)m_data.EmailTbl().refresh();
+    if (!error.isEmpty())
+        return failed(QStringLiteral("Cannot empty the Trash: ") + error);
     // The rows are gone first: a file left by a failed removal is only an orphan, while a
     // row without its file would be a message that cannot be read.
-    for (qint64 number : std::as_const(numbers))
-        QFile::remove(m_mailFolder + MailStore::fileName(number));
-    (void)m_data.EmailTbl().refresh();
+    m_sweeper->remove(std::move(files));
     return true;
 }
 

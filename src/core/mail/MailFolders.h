@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace Orvo::Store {
@@ -13,6 +15,8 @@ class Prompter;
 }
 
 namespace Orvo::Mail {
+
+class MailFileSweeper;
 
 /// The mail folders (`mailcats`) and the moves between them: the shown folder filters the
 /// e-mail table, folders are created and deleted by the rules of the e-mail page, messages
@@ -27,6 +31,7 @@ public:
     static constexpr int NameWidth = 12;
 
     MailFolders(Store::TDataMod &data, Platform::Prompter &prompter, QString mailFolder);
+    ~MailFolders();
 
     /// Every folder, in the table's order.
     QStringList names() const;
@@ -40,13 +45,17 @@ public:
     /// Deletes an empty folder that is not required; false after telling why not.
     bool remove(const QString &name);
 
-    /// Moves the e-mail table's current message to `folder` (it leaves the shown folder).
-    bool moveCurrentTo(const QString &folder);
+    /// Moves the messages of the e-mail table's rows `rowIds` to `folder`, all of them or, on
+    /// failure, none; they leave the shown folder unless it is `folder`.
+    bool moveTo(const QList<qint64> &rowIds, const QString &folder);
     /// The Delete key on the list: to the Trash without asking; nothing when the Trash is shown.
-    bool moveCurrentToTrash();
-    /// Asks, then deletes every message of the Trash with its file (missing files are passed
-    /// over); true when the Trash was emptied.
+    bool moveToTrash(const QList<qint64> &rowIds);
+    /// Asks, then deletes every message of the Trash: the rows at once, in one transaction,
+    /// then their files in the background (missing files are passed over); true when the
+    /// rows were deleted.
     bool emptyTrash();
+    /// Removes the files of emptied messages; waits for them when the folders are closed.
+    MailFileSweeper &fileSweeper() { return *m_sweeper; }
 
 private:
     bool failed(const QString &error) const;
@@ -55,6 +64,7 @@ private:
     Platform::Prompter &m_prompter;
     QString m_mailFolder;
     QString m_shown;
+    std::unique_ptr<MailFileSweeper> m_sweeper;
 };
 
 } // namespace Orvo::Mail

@@ -114,6 +114,12 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
 bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()

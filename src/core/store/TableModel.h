@@ -30,6 +30,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    /// Rows may be dragged: a view that allows dragging carries them (messages to a folder).
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     /// A column's title in another interface language.
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,7 +34,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -136,7 +134,14 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     const int widths[] = {150, 200, 60, 75};
     for (int column = 0; column < 4; ++column)
         m_list->setColumnWidth(column, widths[column]);
-    m_list->viewport()->installEventFilter(this);
+    m_list->allowSeveralRows();
+    m_list->allowRowDrag([this]() -> QMimeData * {
+        if (m_fetch->isBusy())
+            return nullptr;
+        auto *carried = new QMimeData;
+        carried->setData(MessageDrag, QByteArray::number(m_list->selectedRowIds().size()));
+        return carried;
+    });
 
     m_pane = new TorvoRichEdit(this);
     m_pane->setObjectName(QStringLiteral("MlRichEdit"));
@@ -394,10 +399,22 @@ void TEmailPage::MlDBListViewClick()
 
 void TEmailPage::MlDBListViewKeyDown()
 {
-    if (m_fetch->isBusy() || !m_folders->moveCurrentToTrash())
+    if (m_fetch->isBusy() || !m_folders->moveToTrash(m_list->selectedRowIds()))
         return;
-    showCount();
+    afterMove();
+}
+
+void TEmailPage::afterMove()
+{
+    const int count = m_folders->shownCount();
+    m_count->setText(QString::number(count));
     clearReading();
+    // The rules of a shown folder hold after the move too: nothing to print, answer or add
+    // once it is empty, and an empty Trash cannot be emptied.
+    if (count == 0) {
+        setMessageButtons(false);
+        m_emptyTrash->setEnabled(false);
+    }
 }
 
 void TEmailPage::MlListView2Click(QListWidgetItem *item)
@@ -443,36 +460,9 @@ bool TEmailPage::eventFilter(QObject *watched, QEvent *event)
         MlTreeViewKeyDown();
         return true;
     }
-    // Filters are installed while the page is being built: the list may not exist yet.
-    if (m_list && watched == m_list->viewport())
-        return listDragEvent(event) || QWidget::eventFilter(watched, event);
     if (m_tree && watched == m_tree->viewport())
         return treeDropEvent(event) || QWidget::eventFilter(watched, event);
     return QWidget::eventFilter(watched, event);
-}
-
-bool TEmailPage::listDragEvent(QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto *press = static_cast<QMouseEvent *>(event);
-        m_pressedAt = press->button() == Qt::LeftButton ? press->position().toPoint() : QPoint(-1, -1);
-        return false;
-    }
-    if (event->type() != QEvent::MouseMove || m_pressedAt == QPoint(-1, -1))
-        return false;
-    const auto *move = static_cast<QMouseEvent *>(event);
-    if (!(move->buttons() & Qt::LeftButton)
-        || (move->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-        return false;
-    m_pressedAt = QPoint(-1, -1);
-    if (m_fetch->isBusy() || m_context.data->EmailTbl().position() < 0)
-        return false;
-    auto *drag = new QDrag(m_list);
-    auto *carried = new QMimeData;
-    carried->setData(MessageDrag, QByteArray::number(m_context.data->EmailTbl().rowId()));
-    drag->setMimeData(carried);
-    drag->exec(Qt::MoveAction);
-    return true;
 }
 
 bool TEmailPage::treeDropEvent(QEvent *event)
@@ -506,12 +496,9 @@ bool TEmailPage::treeDropEvent(QEvent *event)
 
 void TEmailPage::MlTreeViewDragDrop(QTreeWidgetItem *node)
 {
-    if (!node || m_fetch->isBusy() || m_context.data->EmailTbl().position() < 0)
+    if (!node || m_fetch->isBusy() || !m_folders->moveTo(m_list->selectedRowIds(), node->text(0)))
         return;
-    if (!m_folders->moveCurrentTo(node->text(0)))
-        return;
-    showCount();
-    clearReading();
+    afterMove();
     m_tree->viewport()->update();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/AppContext.h"
 
-#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -71,7 +70,7 @@ public:
     QMenu *MlMenu() const { return m_menu; }
     /// Prepares the pop-up menu for the window it opens in: the page, or the Big View.
     void MlMenuPopup(bool inBigView);
-    /// A message dragged from the list and dropped on the folder `node`.
+    /// The messages selected in the list, dragged and dropped on the folder `node`.
     void MlTreeViewDragDrop(QTreeWidgetItem *node);
 
 signals:
@@ -92,12 +91,12 @@ private:
     void MlDBListViewKeyDown();
     void MlListView2Click(QListWidgetItem *item);
     void buildMenu();
-    bool listDragEvent(QEvent *event);
     bool treeDropEvent(QEvent *event);
     void MlagRas1StatusChange(const QString &text);
     void MlagRas1Disconnected();
     void clearReading();
     void showCount();
+    void afterMove();
     void setMessageButtons(bool enabled);
     QTreeWidgetItem *addFolderNode(const QString &name);
     bool runDialog(QWidget *dialog);
@@ -129,7 +128,6 @@ private:
     QAction *m_copyItem = nullptr;
     QAction *m_closeItem = nullptr;
     QDialog *m_bigView = nullptr; // while it is open
-    QPoint m_pressedAt;
     bool m_dialUpFlag = false;
     QString m_service;
 };

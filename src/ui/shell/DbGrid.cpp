@@ -2,6 +2,7 @@
 
 #include "core/store/Table.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -41,9 +42,13 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_syncing)
             return;
-        const QModelIndexList rows = selectionModel()->selectedRows();
-        if (rows.size() == 1 && rows.first().row() != selectionModel()->currentIndex().row())
-            selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+        // One row is one range; a selection of a whole large folder is not walked row by row.
+        const QItemSelection selection = selectionModel()->selection();
+        if (selection.size() != 1 || selection.first().top() != selection.first().bottom())
+            return;
+        const QModelIndex row = m_model->index(selection.first().top(), 0);
+        if (row.row() != selectionModel()->currentIndex().row())
+            selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followTable);
     connectTable();
@@ -61,6 +66,49 @@ void DbGrid::setTable(Store::Table &table)
     m_model->setTable(table);
     connectTable();
     followTable();
+}
+
+void DbGrid::allowSeveralRows() { setSelectionMode(ExtendedSelection); }
+
+QList<qint64> DbGrid::selectedRowIds() const
+{
+    // The ranges, not selectedRows(): a selection of every row of a large folder is one
+    // range, not an index for each of its cells.
+    QList<int> rows;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (int row : std::as_const(rows)) {
+        const qint64 id = m_model->isNewRow(row) ? -1 : m_model->table().rowIdAt(row);
+        if (id >= 0)
+            ids << id;
+    }
+    return ids;
+}
+
+void DbGrid::allowRowDrag(std::function<QMimeData *()> carry)
+{
+    m_dragCarry = std::move(carry);
+    // The view's own drag keeps a selection of several rows when one of them is pressed, and
+    // starts past the system's drag threshold.
+    setDragEnabled(true);
+    setDragDropMode(DragOnly);
+}
+
+void DbGrid::startDrag(Qt::DropActions)
+{
+    QMimeData *carried = m_dragCarry ? m_dragCarry() : nullptr;
+    if (!carried)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(carried);
+    drag->exec(Qt::MoveAction);
 }
 
 void DbGrid::followTable()

@@ -3,6 +3,9 @@
 #include "core/store/TableModel.h"
 
 #include <QTableView>
+#include <functional>
+
+class QMimeData;
 
 namespace Orvo::Ui {
 
@@ -17,6 +20,15 @@ public:
     /// Points the grid at another table with the same columns (a search query's rows).
     void setTable(Store::Table &table);
 
+    /// Lets the user select several rows (Shift and Ctrl with the mouse and the arrows,
+    /// Ctrl+A) while the current row stays the table's current row.
+    void allowSeveralRows();
+    /// The table's row ids of the selected rows, in the grid's order.
+    QList<qint64> selectedRowIds() const;
+    /// Lets the selected rows be dragged once the mouse has moved past the drag threshold;
+    /// `carry` makes what the drag carries.
+    void allowRowDrag(std::function<QMimeData *()> carry);
+
 signals:
     void deletePressed();
     void rowDoubleClicked();
@@ -24,12 +36,14 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void followTable();
     void connectTable();
 
     Store::TableModel *m_model;
+    std::function<QMimeData *()> m_dragCarry;
     QMetaObject::Connection m_tableConnection;
     bool m_syncing = false;
 };
