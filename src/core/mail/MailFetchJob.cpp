@@ -159,9 +159,7 @@ bool MailFetchJob::fetch(QString &error)
             return false;
     }
     m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
-    if (survey && haveIds)
-        survey->compareWith(ids);
-    else
+    if (!haveIds)
         survey.reset();
 
     QSet<QString> known;
@@ -230,6 +228,11 @@ bool MailFetchJob::fetch(QString &error)
     };
 
     bool ok = true;
+    // The status strip shows only the newest text: the spam lines' texts come after this
+    // one, which the survey's tests cannot begin before it has the ids.
+    m_report->setStatus(QStringLiteral("Opening connection"));
+    if (survey)
+        survey->compareWith(ids);
     // Without the survey beside it, this session tests every header before it retrieves:
     // asked for all together, the headers cost little more than one round trip.
     if (surveying && survey && survey->unavailable())
@@ -250,7 +253,6 @@ bool MailFetchJob::fetch(QString &error)
             error);
     }
 
-    m_report->setStatus(QStringLiteral("Opening connection"));
     // A Cancel lets the messages asked for finish; the rest stay on the server for next
     // time. Every message's verdict is awaited, wanted or not, so that all spam is marked.
     const QSet<int> wantedSet(wanted.cbegin(), wanted.cend());
