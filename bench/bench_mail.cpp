@@ -5,6 +5,7 @@
 // stall of the window's event loop during the fetch.
 // Usage: bench_mail [rounds]   (run under QT_QPA_PLATFORM=offscreen or Xvfb)
 #include "LoadAverage.h"
+#include "StallMeter.h"
 #include "core/mail/MailFetch.h"
 #include "core/store/TDataMod.h"
 #include "support/MailRig.h"
@@ -30,6 +31,7 @@
 using namespace Orvo;
 
 using Orvo::Bench::loadAverage;
+using Orvo::Bench::StallMeter;
 
 namespace {
 
@@ -168,40 +170,6 @@ public:
     }
     std::optional<QString> chooseFolder(const QString &, const QString &) override { return {}; }
     std::optional<FontChoice> chooseFont(const FontChoice &) override { return {}; }
-};
-
-/// The longest gap between two turns of the event loop, seen by a 5 ms timer.
-class StallMeter final : public QObject {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
 };
 
 struct WindowRun {

@@ -11,6 +11,7 @@
 // (a 5 ms timer) and the load average are printed with the figures.
 // Usage: bench_mailfolders [rounds [tenth]]   (run under QT_QPA_PLATFORM=offscreen or Xvfb)
 #include "LoadAverage.h"
+#include "StallMeter.h"
 #include "core/mail/MailFileSweeper.h"
 #include "core/mail/MailFolders.h"
 #include "core/mail/MailStore.h"
@@ -42,6 +43,7 @@
 
 using namespace Orvo;
 using Orvo::Bench::loadAverage;
+using Orvo::Bench::StallMeter;
 
 namespace {
 
@@ -109,39 +111,6 @@ QString joined(const QList<double> &values)
         texts << QString::number(value, 'f', 1);
     return texts.join(QStringLiteral(", "));
 }
-
-/// The longest gap between two turns of the event loop, seen by a 5 ms timer.
-class StallMeter final : public QObject {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 void wait(int ms)
 {
