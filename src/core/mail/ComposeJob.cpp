@@ -13,7 +13,7 @@ void ComposeJob::run()
 {
     QString error;
     if (m_request.send) {
-        emit status(QStringLiteral("Connecting to: ") + m_request.smtpServer);
+        emit status(QStringLiteral("Connecting to: ") + m_request.smtp.server);
         emit status(QStringLiteral("Preparing E-Mail..."));
     }
     QByteArray message;
@@ -58,23 +58,15 @@ bool ComposeJob::attach(QString &error)
 
 bool ComposeJob::send(const QByteArray &message, QString &error)
 {
-    SmtpSender sender;
-    sender.caFile = m_request.caFile;
-    sender.trustedCertificate = m_request.trustedCertificate;
-    sender.timeoutSeconds = m_request.timeoutSeconds;
-    sender.userName = m_request.userName;
-    sender.password = m_request.password;
+    SmtpSender sender(m_request.smtp);
     sender.cancel = &m_cancel;
     sender.progress = [this](int percent) { emit progress(percent); };
     SmtpSender::Envelope envelope{m_request.message.from, m_request.message.recipients()};
     emit status(QStringLiteral("Sending message..."));
-    if (sender.send(m_request.smtpServer, envelope, message, error))
+    if (sender.send(m_request.smtp.server, envelope, message, error))
         return true;
     if (sender.certificateRejected()) {
-        const ServerAddress address = ServerAddress::parse(m_request.smtpServer, SmtpSender::DefaultPort);
-        QString probeError;
-        if (const auto certificate = probeCertificate(QStringLiteral("smtp"), address.host, address.port,
-                                                      address.port == SmtpSender::TlsPort, 15000, probeError))
+        if (const auto certificate = SmtpSender::presentedCertificate(m_request.smtp.server))
             emit certificateRejected(*certificate, error, sender.certificateChanged());
     }
     return false;

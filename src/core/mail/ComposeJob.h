@@ -2,7 +2,7 @@
 
 #include "core/mail/OutgoingMessage.h"
 #include "core/mail/MailFetchJob.h" // ServerCertificate as a signal argument
-#include "core/mail/ServerCertificate.h"
+#include "core/mail/SmtpSender.h"
 #include "core/platform/FileZipper.h"
 
 #include <QObject>
@@ -22,12 +22,7 @@ struct ComposeRequest {
     Platform::FileZipper *zipper = nullptr;
 
     bool send = false;
-    QString smtpServer;
-    QString caFile;
-    QByteArray trustedCertificate;
-    QString userName;
-    QString password;
-    int timeoutSeconds = 60;
+    SmtpAccess smtp;
 };
 
 /// Zips the attachments, builds the message and, for Send, sends it over SMTP; runs in a

@@ -310,12 +310,8 @@ bool MailComposer::start(MessageBody &body, bool send)
         request.zipper = &m_zipper;
     }
     request.send = send;
-    request.smtpServer = account.smtpServer;
-    request.caFile = caFile;
-    request.trustedCertificate = account.trustedCertificate;
-    request.userName = account.smtpUserName;
-    request.password = account.password;
-    request.timeoutSeconds = timeoutSeconds;
+    request.smtp = {account.smtpServer,   caFile,           account.trustedCertificate,
+                    account.smtpUserName, account.password, timeoutSeconds};
     m_sending = send;
     m_accountRow = account.row;
     m_firstRecipient = m_to;

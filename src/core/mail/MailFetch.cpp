@@ -295,15 +295,15 @@ void MailFetch::startOutBox()
     OutBoxRequest request;
     request.dataFolder = data->db().folder();
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
-    request.smtpServer = m_smtpServer;
+    request.smtp.server = m_smtpServer;
     request.fallbackFrom = m_fallbackFrom;
     // The composer's login: the account's password, only inside TLS, only when offered.
-    request.userName = m_smtpUser;
-    request.password = m_request.password;
-    request.caFile = caFile;
+    request.smtp.userName = m_smtpUser;
+    request.smtp.password = m_request.password;
+    request.smtp.caFile = caFile;
     const Platform::Clock *clock = &m_context.clock;
     request.now = [clock] { return clock->now(); };
-    request.trustedCertificate = m_smtpCertificate;
+    request.smtp.trustedCertificate = m_smtpCertificate;
     m_retryTrusted = false;
     auto *job = new OutBoxJob(request);
     m_outBoxJob = job;

@@ -54,12 +54,7 @@ bool OutBoxJob::sendAll(QString &error)
         numbers << select.value(0).toLongLong();
     select.finish();
 
-    SmtpSender sender;
-    sender.caFile = m_request.caFile;
-    sender.trustedCertificate = m_request.trustedCertificate;
-    sender.timeoutSeconds = m_request.timeoutSeconds;
-    sender.userName = m_request.userName;
-    sender.password = m_request.password;
+    SmtpSender sender(m_request.smtp);
     sender.cancel = &m_cancel;
     sender.progress = [this](int percent) { emit progress(percent); };
     const QString folder = m_request.mailFolder.endsWith(QLatin1Char('/'))
@@ -75,17 +70,12 @@ bool OutBoxJob::sendAll(QString &error)
         SmtpSender::Envelope envelope = SmtpSender::envelopeOf(message);
         if (envelope.from.isEmpty())
             envelope.from = m_request.fallbackFrom;
-        emit status(QStringLiteral("Connecting to: ") + m_request.smtpServer);
+        emit status(QStringLiteral("Connecting to: ") + m_request.smtp.server);
         emit status(QStringLiteral("Preparing E-Mail...."));
         emit status(QStringLiteral("Sending message..."));
-        if (!sender.send(m_request.smtpServer, envelope, message, error)) {
+        if (!sender.send(m_request.smtp.server, envelope, message, error)) {
             if (sender.certificateRejected()) {
-                const ServerAddress address =
-                    ServerAddress::parse(m_request.smtpServer, SmtpSender::DefaultPort);
-                QString probeError;
-                if (const auto certificate =
-                        probeCertificate(QStringLiteral("smtp"), address.host, address.port,
-                                         address.port == SmtpSender::TlsPort, 15000, probeError))
+                if (const auto certificate = SmtpSender::presentedCertificate(m_request.smtp.server))
                     emit certificateRejected(*certificate, error, sender.certificateChanged());
             }
             return false;

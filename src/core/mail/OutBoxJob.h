@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mail/ServerCertificate.h"
+#include "core/mail/SmtpSender.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,13 +13,8 @@ namespace Orvo::Mail {
 struct OutBoxRequest {
     QString dataFolder;
     QString mailFolder;
-    QString smtpServer;   // the fetch account's SMTP server, "host" or "host:port"
+    SmtpAccess smtp;      // the fetch account's SMTP server
     QString fallbackFrom; // the account's sender address, for a message without From
-    QString caFile;
-    QString userName; // the SMTP login, used only inside TLS when the server offers AUTH
-    QString password;
-    QByteArray trustedCertificate; // SHA-256 of the certificate the user trusts for the server
-    int timeoutSeconds = 60;
     std::function<QDateTime()> now;
 };
 

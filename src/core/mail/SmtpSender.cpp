@@ -52,6 +52,20 @@ void addAddresses(InternetAddressList *list, QStringList &into)
 
 } // namespace
 
+SmtpSender::SmtpSender(const SmtpAccess &access)
+    : caFile(access.caFile), trustedCertificate(access.trustedCertificate),
+      timeoutSeconds(access.timeoutSeconds), userName(access.userName), password(access.password)
+{
+}
+
+std::optional<ServerCertificate> SmtpSender::presentedCertificate(const QString &server)
+{
+    const ServerAddress address = ServerAddress::parse(server, DefaultPort);
+    QString probeError;
+    return probeCertificate(QStringLiteral("smtp"), address.host, address.port, address.port == TlsPort,
+                            15000, probeError);
+}
+
 SmtpSender::Envelope SmtpSender::envelopeOf(const QByteArray &raw)
 {
     Envelope envelope;

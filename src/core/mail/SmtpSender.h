@@ -1,12 +1,26 @@
 #pragma once
 
+#include "core/mail/ServerCertificate.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace Orvo::Mail {
+
+/// Where a message goes and how the sender proves itself and trusts the server: the same
+/// for a message sent from the composer and for the OutBox sent after a fetch.
+struct SmtpAccess {
+    QString server;                // "host" or "host:port"
+    QString caFile;                // extra trusted certificates; empty: the system's
+    QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
+    QString userName;              // the login, used only inside TLS when the server offers AUTH
+    QString password;
+    int timeoutSeconds = 60;
+};
 
 /// Sends one finished message over SMTP with libcurl: port 25 unless the server names
 /// one, TLS on 465, STARTTLS when offered, certificates verified, 60 seconds without a
@@ -20,6 +34,9 @@ public:
         QString from;           // the sender address
         QStringList recipients; // every To, Cc and Bcc address
     };
+
+    SmtpSender() = default;
+    explicit SmtpSender(const SmtpAccess &access);
 
     QString caFile;                // extra trusted certificates; empty: the system's
     QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
@@ -44,6 +61,8 @@ public:
     /// The last send failed because the server's certificate was not accepted.
     bool certificateRejected() const { return m_certificateRejected; }
     bool certificateChanged() const { return m_certificateChanged; }
+    /// What `server` presents, to be shown to the user after a rejected certificate.
+    static std::optional<ServerCertificate> presentedCertificate(const QString &server);
 
 private:
     int perform(const QString &server, const Envelope &envelope, const QByteArray &wire, bool login,
