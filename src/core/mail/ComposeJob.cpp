@@ -1,6 +1,5 @@
 #include "core/mail/ComposeJob.h"
 
-#include "core/mail/ServerAddress.h"
 #include "core/mail/SmtpSender.h"
 
 #include <QFile>

@@ -1,7 +1,5 @@
 #include "core/mail/OutBoxJob.h"
 
-#include "core/mail/ServerAddress.h"
-
 #include "core/mail/MailStore.h"
 #include "core/mail/SmtpSender.h"
 #include "core/store/Database.h"
