@@ -34,8 +34,8 @@ inline constexpr char Search[] = "edit-find";
 inline constexpr char Dial[] = "call-start";
 inline constexpr char YearCalendar[] = "x-office-calendar";
 inline constexpr char Comment[] = "document-properties";
-inline constexpr char Log[] = "text-x-generic";
-inline constexpr char View[] = "zoom-in";
+inline constexpr char Log[] = "x-office-document";
+inline constexpr char View[] = "system-search";
 inline constexpr char Refresh[] = "view-refresh";
 
 // Moving
@@ -48,7 +48,7 @@ inline constexpr char NextYear[] = "media-seek-forward";
 
 // Files and archives
 inline constexpr char Folder[] = "folder-open";
-inline constexpr char Files[] = "text-x-generic";
+inline constexpr char Files[] = "emblem-documents";
 inline constexpr char Archive[] = "package-x-generic";
 inline constexpr char Extract[] = "go-down";
 
