@@ -125,16 +125,6 @@ bool MailFetchJob::fetch(QString &error)
     options.trustedCertificate = m_request.trustedCertificate;
     PopSession session(options);
 
-    // The spam test reads every header (TOP n 1) on a second session that logs in beside
-    // this one and runs ahead of the retrieval; without spam lines it would learn nothing
-    // and is left out.
-    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
-    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
-    std::unique_ptr<SpamSurvey> survey;
-    if (surveying) {
-        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
-        survey->start();
-    }
 
     m_report->setStatus(QStringLiteral("Checking for Messages ..."));
     QList<qint64> sizes;
@@ -147,6 +137,18 @@ bool MailFetchJob::fetch(QString &error)
         m_report->setStatus(QString());
         session.close();
         return true;
+    }
+
+    // The spam test reads every header (TOP n 1) on a second session that runs ahead of
+    // the retrieval; without spam lines it would learn nothing and is left out. It logs in
+    // only once this session has: a server that serves one session at a time (RFC 1939
+    // lets it lock the maildrop) must keep the survey out, not the fetch.
+    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
+    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
+    std::unique_ptr<SpamSurvey> survey;
+    if (surveying) {
+        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
+        survey->start();
     }
 
     QHash<int, QString> ids;

@@ -100,7 +100,7 @@ bool SpamSurvey::test(const QByteArray &header, const Lines &lines, TransferRepo
 
 void SpamSurvey::run()
 {
-    // Logs in at once, beside the fetch's own login, and then waits for the fetch's ids.
+    // Logs in while the fetch reads its ids, and then waits for them.
     PopSession session(m_options);
     QString error;
     QHash<int, QString> own;

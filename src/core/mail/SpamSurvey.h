@@ -39,7 +39,7 @@ public:
     SpamSurvey(const SpamSurvey &) = delete;
     SpamSurvey &operator=(const SpamSurvey &) = delete;
 
-    /// Logs in and reads the server's unique ids while the fetch logs in on its own session.
+    /// Logs in and reads the server's unique ids while the fetch reads its own.
     void start();
     /// The ids the fetch's session knows; the survey reads headers only when its own match.
     void compareWith(const QHash<int, QString> &ids);
