@@ -10,6 +10,8 @@
 #include "ui/fax/TFxSendSelectForm.h"
 #include "ui/fax/TViewFaxForm.h"
 #include "ui/mail/TMlSendSelectForm.h"
+#include "ui/mail/TSelectPopServerForm.h"
+#include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TSetupForm.h"
 #include "ui/words/TCharMapForm.h"
@@ -256,6 +258,8 @@ private slots:
         QTest::newRow("Email: choose the recipients") << "mail to";
         QTest::newRow("Words: insert a character") << "character";
         QTest::newRow("Fax: view sent faxes") << "faxes";
+        QTest::newRow("Email: choose the dial-up connection") << "dial-up";
+        QTest::newRow("Email: choose the POP server") << "pop server";
     }
 
     // The dialogs that other windows open over themselves, by the same rules.
@@ -278,6 +282,11 @@ private slots:
             shown = std::make_unique<Ui::TCharMapForm>(QFont(QStringLiteral("Liberation Serif"), 12));
         else if (dialog == "faxes")
             shown = std::make_unique<Ui::TViewFaxForm>(fixture.context(), QStringLiteral("View Sent Faxes"));
+        else if (dialog == "dial-up")
+            shown = std::make_unique<Ui::TSelectRASForm>(
+                QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")}, nullptr);
+        else if (dialog == "pop server")
+            shown = std::make_unique<Ui::TSelectPopServerForm>(fixture.data().MlAcctTbl(), nullptr);
         else if (dialog == "fax to")
             shown = std::make_unique<Ui::TFxSendSelectForm>(fixture.data().CbContTbl());
         else
