@@ -3,6 +3,7 @@
 #include "core/fax/FaxImage.h"
 #include "core/fax/TextFaxRenderer.h"
 #include "core/platform/PrintTarget.h"
+#include "support/Mnemonics.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "ui/fax/FaxPageView.h"
@@ -232,7 +233,7 @@ private:
     static QRadioButton *radio(Ui::TViewFaxForm &viewer, const QString &caption)
     {
         for (QRadioButton *button : viewer.findChildren<QRadioButton *>())
-            if (button->text() == caption)
+            if (Test::plainText(button->text()) == caption)
                 return button;
         return nullptr;
     }

@@ -10,8 +10,11 @@
 #include "ui/fax/TFxSendSelectForm.h"
 #include "ui/fax/TViewFaxForm.h"
 #include "ui/mail/TMlSendSelectForm.h"
+#include "ui/mail/TSelectPopServerForm.h"
+#include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TSetupForm.h"
+#include "ui/words/TCharMapForm.h"
 #include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWpStartLtrForm.h"
 #include "ui/zip/TZipAddFilesForm.h"
@@ -218,6 +221,32 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
+    // The print preview is a window of its own size (the page's), opened over the main window:
+    // its buttons follow the same rules as a dialog's.
+    void printPreviewButtons()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *opener = window.findChild<QAbstractButton *>(QStringLiteral("BtnPrtPrev"));
+        QVERIFY(opener);
+        QString opened;
+        QStringList faults;
+        {
+            const auto shown = Test::onNextModal([&](QDialog *form) {
+                opened = form->objectName();
+                QCoreApplication::processEvents();
+                faults << overlaps(form) << Test::mnemonicFaults(*form);
+                form->reject();
+            });
+            opener->click();
+        }
+        QCOMPARE(opened, QStringLiteral("TPreviewForm"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     void dialogsOfOtherWindows_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -227,6 +256,10 @@ private slots:
         QTest::newRow("Words: find and replace") << "find";
         QTest::newRow("Fax: choose the recipient") << "fax to";
         QTest::newRow("Email: choose the recipients") << "mail to";
+        QTest::newRow("Words: insert a character") << "character";
+        QTest::newRow("Fax: view sent faxes") << "faxes";
+        QTest::newRow("Email: choose the dial-up connection") << "dial-up";
+        QTest::newRow("Email: choose the POP server") << "pop server";
     }
 
     // The dialogs that other windows open over themselves, by the same rules.
@@ -245,6 +278,15 @@ private slots:
                 std::make_unique<Ui::TZipOvrWriteForm>(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
         else if (dialog == "find")
             shown = std::make_unique<Ui::TFindReplaceForm>(fixture.prompter, [] { return nullptr; });
+        else if (dialog == "character")
+            shown = std::make_unique<Ui::TCharMapForm>(QFont(QStringLiteral("Liberation Serif"), 12));
+        else if (dialog == "faxes")
+            shown = std::make_unique<Ui::TViewFaxForm>(fixture.context(), QStringLiteral("View Sent Faxes"));
+        else if (dialog == "dial-up")
+            shown = std::make_unique<Ui::TSelectRASForm>(
+                QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")}, nullptr);
+        else if (dialog == "pop server")
+            shown = std::make_unique<Ui::TSelectPopServerForm>(fixture.data().MlAcctTbl(), nullptr);
         else if (dialog == "fax to")
             shown = std::make_unique<Ui::TFxSendSelectForm>(fixture.data().CbContTbl());
         else

@@ -47,6 +47,8 @@ bool needsNone(const QAbstractButton *button)
     const QString plain = plainText(button->text()).trimmed();
     if (plain.startsWith(QLatin1Char('/')))
         return true; // a drive's mount point is the caption: data, not a command's name
+    if (plain.size() == 1 && plain.at(0).unicode() > 0x7f)
+        return true; // an accent key types its own character ("Ä" and "ä" would share one letter)
     const auto *push = qobject_cast<const QPushButton *>(button);
     if (!push)
         return false;

@@ -1,5 +1,7 @@
 #include "core/platform/InterfaceLanguage.h"
 #include "core/platform/KeyboardLocks.h"
+#include "core/words/SpellLanguage.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/words/TFindReplaceForm.h"
@@ -70,6 +72,8 @@ private slots:
     void spellCheckWithoutDictionary();
     void spellCheckInFrench();
     void spellCheckCancelled();
+    void spellDialogLettersInEachLanguage_data();
+    void spellDialogLettersInEachLanguage();
 
 private:
     void type(const QString &text)
@@ -394,6 +398,53 @@ void TestWordsTools::spellCheckInFrench()
     QFile list(m_fixture->folder() + QStringLiteral("Dict/french.usr"));
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll(), QByteArray("blorfic\n"));
+}
+
+void TestWordsTools::spellDialogLettersInEachLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("changeTo");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("English") << int(Platform::InterfaceLanguage::English) << "Change to:"
+                             << "Cancel";
+    QTest::newRow("French") << int(Platform::InterfaceLanguage::French) << "Remplacer par :"
+                            << "Annuler";
+    QTest::newRow("German") << int(Platform::InterfaceLanguage::German) << "Ändern in:"
+                            << "Abbrechen";
+    QTest::newRow("Italian") << int(Platform::InterfaceLanguage::Italian) << "Cambia in:"
+                             << "Annulla";
+    QTest::newRow("Spanish") << int(Platform::InterfaceLanguage::Spanish) << "Cambiar a:"
+                             << "Cancelar";
+}
+
+// The spell dialog in each language: its texts read as before, and each button and field
+// label has a letter of its own.
+void TestWordsTools::spellDialogLettersInEachLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, changeTo);
+    QFETCH(QString, cancel);
+    layDictionary(Words::SpellLanguage::of(language).word);
+    QVERIFY(m_fixture->language.setIndex(language));
+    m_page->RichEdit()->insertPlainText(QStringLiteral("Qxzvbk."));
+    QStringList faults;
+    const auto dialog = Test::onNextModal([&](QDialog *spell) {
+        auto *word = spell->findChild<QLabel *>(QStringLiteral("SpWord"));
+        QTRY_COMPARE_WITH_TIMEOUT(word->text(), QStringLiteral("Qxzvbk"), 20000);
+        auto *field = spell->findChild<QLineEdit *>(QStringLiteral("SpEditChangeTo"));
+        QLabel *label = nullptr;
+        for (QLabel *each : spell->findChildren<QLabel *>())
+            if (each->buddy() == field)
+                label = each;
+        QVERIFY(label);
+        QCOMPARE(Test::plainText(label->text()), changeTo);
+        auto *stop = spell->findChild<QPushButton *>(QStringLiteral("SpBtnCancel"));
+        QCOMPARE(Test::plainText(stop->text()), cancel);
+        faults = Test::mnemonicFaults(*spell);
+        stop->click();
+    });
+    m_page->WpBtnSpellCkClick();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestWordsTools::spellCheckCancelled()

@@ -13,6 +13,9 @@ struct SpellLanguage {
     /// The characters of the dialog's accent buttons; empty where none are offered.
     QString accents;
 
+    /// The window title and the dialog's texts. The captions of buttons and of labels for a
+    /// field carry their Alt+letter ("&"), each letter once within the dialog of its language;
+    /// "Cancel" needs none in English, where Escape is its key.
     QString caption;
     QString notInDictionary;
     QString changeTo;

@@ -79,13 +79,15 @@ TViewFaxForm::TViewFaxForm(AppContext &context, const QString &caption, QWidget 
     };
     QButtonGroup *zoomGroup = nullptr;
     QButtonGroup *rotationGroup = nullptr;
+    // Ten captions made of the digits 0, 1, 2, 4, 5, 7, 8, 9: "200%" takes the one left over,
+    // its "%" (Alt+Shift+5), so every zoom and angle keeps a key of its own.
     auto *zoomBox = radioGroup(QStringLiteral("GpBxZoom"), QStringLiteral("Zoom"),
-                               {QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-                                QStringLiteral("100%"), QStringLiteral("200%"), QStringLiteral("400%")},
+                               {QStringLiteral("&25%"), QStringLiteral("&50%"), QStringLiteral("&75%"),
+                                QStringLiteral("&100%"), QStringLiteral("200&%"), QStringLiteral("&400%")},
                                3, zoomGroup);
     auto *rotationBox = radioGroup(
         QStringLiteral("GpBxRotation"), QStringLiteral("Rotation"),
-        {QStringLiteral("None"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")}, 0,
+        {QStringLiteral("&None"), QStringLiteral("&90"), QStringLiteral("1&80"), QStringLiteral("27&0")}, 0,
         rotationGroup);
     auto *controls = new QVBoxLayout;
     controls->setSpacing(0);
