@@ -557,8 +557,8 @@ private slots:
         QVERIFY2(pop.start(error), qPrintable(error));
         // The big message takes about two seconds on the slow line, so the Cancel comes
         // while it is arriving, however fast the machine.
-        Test::SlowLineRig line;
-        QVERIFY2(line.start(pop.port(), 2'000'000, error), qPrintable(error));
+        Test::SlowLineRig slowLine;
+        QVERIFY2(slowLine.start(pop.port(), 2'000'000, error), qPrintable(error));
         QByteArray big = "From: big@example.org\r\nSubject: Big\r\n\r\n";
         const QByteArray text(76, 'x');
         while (big.size() < 4'000'000)
@@ -567,7 +567,7 @@ private slots:
         QVERIFY(pop.addMessage(Plain));
         QVERIFY(pop.addMessage(big));
         QVERIFY(pop.addMessage(last));
-        addAccount(line.server(), Test::PopRig::password());
+        addAccount(slowLine.server(), Test::PopRig::password());
         m_fetch->cancelGraceMs = graceMs;
         const QString cancelAt = "Retrieving message 2 of 3";
         bool cancelling = true;
