@@ -560,9 +560,9 @@ private slots:
         Test::SlowLineRig slowLine;
         QVERIFY2(slowLine.start(pop.port(), 2'000'000, error), qPrintable(error));
         QByteArray big = "From: big@example.org\r\nSubject: Big\r\n\r\n";
-        const QByteArray text(76, 'x');
+        const QByteArray row(76, 'x');
         while (big.size() < 4'000'000)
-            big += text + "\r\n";
+            big += row + "\r\n";
         const QByteArray last = "From: last@example.org\r\nSubject: Last\r\n\r\nThe end.\r\n";
         QVERIFY(pop.addMessage(Plain));
         QVERIFY(pop.addMessage(big));
