@@ -193,6 +193,23 @@ PlaceResult placeWithoutReplacing(const QString &from, const QString &to, QStrin
 
 } // namespace
 
+QSet<qint64> MailStore::rowsBetween(qint64 first, qint64 last, QString &error) const
+{
+    QSet<qint64> rows;
+    QSqlQuery query(m_db.connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT RecordNum FROM email WHERE RecordNum BETWEEN ? AND ?"));
+    query.addBindValue(first);
+    query.addBindValue(last);
+    if (!query.exec()) {
+        error = Store::causeOf(query.lastError());
+        return rows;
+    }
+    while (query.next())
+        rows.insert(query.value(0).toLongLong());
+    return rows;
+}
+
 bool MailStore::rowExists(qint64 number, QString &error) const
 {
     QSqlQuery query(m_db.connection());
@@ -266,9 +283,17 @@ bool MailStore::storeMessages(const QList<QByteArray> &messages, const QString &
             QFile::remove(path);
         syncFolder(m_mailFolder, false);
     };
+    // One look at the rows for the whole batch; a number taken again later is asked alone.
+    const qint64 firstNumber = numbers.first();
+    const qint64 lastNumber = numbers.last();
+    const QSet<qint64> rowsThere = rowsBetween(firstNumber, lastNumber, error);
+    const auto taken = [&](qint64 number) {
+        return number >= firstNumber && number <= lastNumber ? rowsThere.contains(number)
+                                                             : rowExists(number, error);
+    };
     for (qsizetype i = 0; i < messages.size(); ++i) {
         for (;;) {
-            const PlaceResult result = rowExists(numbers.at(i), error)
+            const PlaceResult result = taken(numbers.at(i))
                 ? PlaceResult::Taken
                 : placeWithoutReplacing(temporary.at(i), filePath(numbers.at(i)), error);
             if (result == PlaceResult::Placed)

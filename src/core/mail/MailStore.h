@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <functional>
@@ -67,6 +68,7 @@ private:
                        const QList<MessageFields> &fields, QList<qint64> &numbers, QString &error,
                        const std::function<bool(QString &)> &inTransaction);
     bool rowExists(qint64 number, QString &error) const;
+    QSet<qint64> rowsBetween(qint64 first, qint64 last, QString &error) const;
 
     Store::Database &m_db;
     Store::SettingsRecord &m_settings;
