@@ -125,7 +125,6 @@ bool MailFetchJob::fetch(QString &error)
     options.trustedCertificate = m_request.trustedCertificate;
     PopSession session(options);
 
-
     m_report->setStatus(QStringLiteral("Checking for Messages ..."));
     QList<qint64> sizes;
     if (!session.list(sizes, error)) {
@@ -241,16 +240,15 @@ bool MailFetchJob::fetch(QString &error)
         survey.reset();
     bool surveyStopped = false;
     if (surveying && !survey) {
-        bool &stopped = surveyStopped;
         ok = session.headers(
             int(sizes.size()),
             [&](int n, const QByteArray &header) {
                 bool spam = false;
-                stopped = !SpamSurvey::test(
+                surveyStopped = !SpamSurvey::test(
                     header, lines, m_report, [this] { return m_stop || m_cancel; }, spam);
                 if (spam)
                     spamHere.insert(n);
-                return !stopped && !m_stop;
+                return !surveyStopped && !m_stop;
             },
             error);
     }
