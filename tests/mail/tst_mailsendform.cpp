@@ -5,6 +5,7 @@
 #include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
 #include "support/MailRig.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/mail/MailCommands.h"
@@ -16,6 +17,7 @@
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
@@ -122,6 +125,37 @@ private slots:
         QCOMPARE(fileCount->text(), "0");
         QVERIFY(!zip->isChecked() && !zip->isEnabled() && !password->isEnabled());
         QCOMPARE(password->text(), QString());
+    }
+
+    // Every captioned control has its own letter, and the letter reaches it.
+    void lettersReachTheirControls_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Alt+T: To") << 't' << "MlSendEditTo";
+        QTest::newRow("Alt+S: Subject") << 's' << "MlSendEditSubject";
+        QTest::newRow("Alt+Y: Copy to") << 'y' << "MlSendListBoxCc";
+        QTest::newRow("Alt+A: Attach") << 'a' << "MlSendListBoxAttachedFiles";
+        QTest::newRow("Alt+B: BCC") << 'b' << "MlSendRdBtnBcc";
+        QTest::newRow("Alt+X: Exit") << 'x' << "MlSendBtnExit";
+    }
+
+    void lettersReachTheirControls()
+    {
+        QFETCH(char, letter);
+        QFETCH(QString, target);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        const QStringList faults = Test::mnemonicFaults(form());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        control<QLineEdit>("MlSendEditTo")->setFocus();
+        QTest::keyClick(&form(), letter, Qt::AltModifier);
+        if (target == "MlSendBtnExit")
+            QTRY_VERIFY(!form().isVisible());
+        else if (target == "MlSendRdBtnBcc")
+            QTRY_VERIFY(control<QRadioButton>("MlSendRdBtnBcc")->isChecked());
+        else
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), target);
     }
 
     // Send through the window: busy while the message goes out, the SMTP texts in the

@@ -237,7 +237,14 @@ private slots:
                      QStringLiteral("Enter new Note for Mary Nolan:"));
             QCOMPARE(dialog->findChild<QLineEdit *>("CbNotesEditDate")->text(),
                      ContactBook::noteDateText(QDate(2026, 7, 14)));
+            // Its letters: the prompt's first (Alt+E) leads back to the note from the date.
+            const QStringList faults = Test::mnemonicFaults(*dialog);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
             auto *note = dialog->findChild<QLineEdit *>("CbNotesEditNote");
+            QTest::keyClick(dialog, 't', Qt::AltModifier);
+            QTRY_COMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit *>("CbNotesEditDate"));
+            QTest::keyClick(dialog, 'e', Qt::AltModifier);
+            QTRY_COMPARE(dialog->focusWidget(), note);
             QTest::keyClicks(note, "Sent the forms");
             QTest::keyClick(note, Qt::Key_Return);
         });

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -257,7 +258,7 @@ private slots:
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopServer"), "pop.mine.net");
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "Secret12");
         QCOMPARE(named<QLineEdit>(form, "DBEditPopPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(named<QCheckBox>(form, "DBCkBxDialUp")->text(), QString("Dial Up Account        "));
+        QCOMPARE(Test::plainText(named<QCheckBox>(form, "DBCkBxDialUp")->text()), QString("Dial Up Account        "));
         named<QCheckBox>(form, "DBCkBxRtnAdd")->click();
         ok->click();
         QCOMPARE(count->text(), QString("1"));
@@ -369,6 +370,63 @@ private slots:
         QVERIFY(named<QToolButton>(form, "BtnEdit")->isEnabled());
         QVERIFY(table.moveTo(1));
         QCOMPARE(table.text("SmtpServer"), QString("smtp.second.net")); // the edit was discarded
+    }
+
+    // Three panels show the same captions: only the current one's carry letters, which reach
+    // that panel's fields and boxes and clash with nothing else on the page.
+    void accountLettersReachTheCurrentPanel_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Alt+V: SMTP server") << 'v' << "DBEditSmtpServer";
+        QTest::newRow("Alt+N: SMTP user name") << 'n' << "DBEditSmtpUserName";
+        QTest::newRow("Alt+P: POP server") << 'p' << "DBEditPopServer";
+        QTest::newRow("Alt+M: POP user name") << 'm' << "DBEditPopUserName";
+        QTest::newRow("Alt+W: POP password") << 'w' << "DBEditPopPassword";
+        QTest::newRow("Alt+D: Dial Up Account") << 'd' << "DBCkBxDialUp";
+        QTest::newRow("Alt+R: Use Address") << 'r' << "DBCkBxRtnAdd";
+    }
+
+    void accountLettersReachTheCurrentPanel()
+    {
+        QFETCH(char, letter);
+        QFETCH(QString, control);
+        Test::ProgramFixture fx;
+        QVERIFY2(fx.isValid(), qPrintable(fx.error()));
+        Ui::TSetupForm form(fx.context());
+        for (const char *server : {"smtp.first.net", "smtp.second.net", "smtp.third.net"}) {
+            QVERIFY(form.accounts().addAccount());
+            QVERIFY(form.accounts().setField("SmtpServer", QString(server)));
+            QVERIFY(form.accounts().saveAccount());
+        }
+        QVERIFY(fx.data().MlAcctTbl().moveTo(1));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        named<QTabWidget>(form, "SetupPageControl")->setCurrentIndex(1);
+        named<QToolButton>(form, "BtnEdit")->click();
+        QTRY_VERIFY(named<QLineEdit>(form, "DBEditSmtpServer")
+                    && !named<QLineEdit>(form, "DBEditSmtpServer")->isReadOnly());
+        QTRY_COMPARE(named<QLineEdit>(form, "DBEditSmtpServer")->text(), QString("smtp.second.net"));
+        const QStringList faults = Test::mnemonicFaults(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+
+        QWidget *target = named<QWidget>(form, qPrintable(control));
+        QVERIFY(target);
+        // The new panel appears on the next turn of the event loop, as it would for a user.
+        QTRY_VERIFY(target->isVisible());
+        named<QPushButton>(form, "SetupOkBtn")->setFocus();
+        QTest::keyClick(&form, letter, Qt::AltModifier);
+        if (auto *box = qobject_cast<QCheckBox *>(target)) {
+            // A check box's letter ticks it, as a click would, and the account takes it.
+            QTRY_VERIFY(box->isChecked());
+            QVERIFY(box->hasFocus());
+            const char *field = control == "DBCkBxDialUp" ? "DialUp" : "ReturnAddress";
+            QVERIFY(form.accounts().saveAccount());
+            QCOMPARE(fx.data().MlAcctTbl().value(field).toBool(), true);
+            QCOMPARE(fx.data().MlAcctTbl().text("SmtpServer"), QString("smtp.second.net"));
+        } else {
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
     }
 
     void brokenNumberLineStillBuildsTheDialog()

@@ -22,32 +22,37 @@ namespace {
 
 const char RowProperty[] = "accountRow";
 
+// Only the current panel's captions carry an Alt+letter: the other panels show the same
+// captions and take no input, so their letters would only clash with the current one's.
+// The letters avoid the page's own (the tabs, OK and "Email Accounts").
 struct TextField {
     const char *objectName;
     const char *field;
-    const char *label;
+    const char *caption; // with its "&"
     int column, line;
 };
 
 // Two columns: the SMTP pair on the left, the POP pair and password on the right.
 const TextField TextFields[] = {
-    {"DBEditSmtpServer", "SmtpServer", "SMTP Server", 0, 0},
-    {"DBEditSmtpUserName", "SmtpUserName", "SMTP User Name", 0, 1},
-    {"DBEditPopServer", "PopServer", "POP Server", 1, 0},
-    {"DBEditPopUserName", "PopUserName", "POP User Name", 1, 1},
-    {"DBEditPopPassword", "PopPassword", "POP Password", 1, 2},
+    {"DBEditSmtpServer", "SmtpServer", "SMTP Ser&ver", 0, 0},
+    {"DBEditSmtpUserName", "SmtpUserName", "SMTP User &Name", 0, 1},
+    {"DBEditPopServer", "PopServer", "&POP Server", 1, 0},
+    {"DBEditPopUserName", "PopUserName", "POP User Na&me", 1, 1},
+    {"DBEditPopPassword", "PopPassword", "POP Pass&word", 1, 2},
 };
 
 struct CheckField {
     const char *objectName;
     const char *field;
-    const char *caption;
+    const char *caption; // with its "&"
 };
 
 const CheckField CheckFields[] = {
-    {"DBCkBxDialUp", "DialUp", "Dial Up Account        "},
-    {"DBCkBxRtnAdd", "ReturnAddress", "Use Address"},
+    {"DBCkBxDialUp", "DialUp", "&Dial Up Account        "},
+    {"DBCkBxRtnAdd", "ReturnAddress", "Use Add&ress"},
 };
+
+QString withoutLetter(const char *caption) { return QString::fromLatin1(caption).remove(QLatin1Char('&')); }
 
 } // namespace
 
@@ -168,7 +173,7 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
                 edit->installEventFilter(this);
         }
         fence(edit);
-        edit->setAccessibleName(QString::fromLatin1(entry.label));
+        edit->setAccessibleName(withoutLetter(entry.caption));
         if (current) {
             edit->setObjectName(QString::fromLatin1(entry.objectName));
             // Any change of the text is the account's, typed or set by assistive technology
@@ -183,14 +188,16 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
             if (entry.column == 0 && entry.line == 0)
                 m_smtpServer = edit;
         }
-        auto *label = buddyLabel(QString::fromLatin1(entry.label), edit, panel);
+        QLabel *label = current ? buddyLabel(QString::fromLatin1(entry.caption), edit, panel)
+                                : new QLabel(withoutLetter(entry.caption), panel);
         grid->addWidget(label, entry.line, entry.column * 2);
         grid->addWidget(edit, entry.line, entry.column * 2 + 1);
     }
     auto *checks = new QHBoxLayout;
     for (const CheckField &entry : CheckFields) {
-        auto *box = new QCheckBox(QString::fromLatin1(entry.caption), panel);
-        box->setAccessibleName(QString::fromLatin1(entry.caption).trimmed());
+        auto *box = new QCheckBox(current ? QString::fromLatin1(entry.caption) : withoutLetter(entry.caption),
+                                  panel);
+        box->setAccessibleName(withoutLetter(entry.caption).trimmed());
         box->setChecked(valueOf(entry.field).toBool());
         if (!editable) {
             // Shown, not greyed, like the other panels; only the editing state takes clicks.
