@@ -1,7 +1,7 @@
 #include "core/store/Filter.h"
 #include "core/store/TDataMod.h"
 #include "core/words/LetterLayout.h"
-#include "core/words/LetterPicker.h"
+#include "core/organizer/ContactPicker.h"
 #include "support/ProgramFixture.h"
 
 #include <QtTest>
@@ -9,7 +9,7 @@
 using namespace Orvo;
 using Words::LetterAddress;
 using Words::LetterLayout;
-using Words::LetterPicker;
+using Organizer::ContactPicker;
 
 Q_DECLARE_METATYPE(LetterAddress)
 
@@ -68,12 +68,12 @@ void TestLetter::pickerSortsFiltersAndRestores()
     // The last recipient filter set elsewhere applies while the dialog is open.
     contacts.setFilter(Store::Filter::where("FaxNumber", Store::Filter::Op::HasText));
     {
-        LetterPicker picker(contacts);
+        ContactPicker picker(contacts);
         QVERIFY(contacts.isFiltered());
         QCOMPARE(contacts.recordCount(), 2);
         for (int choice : {1, 2, 0}) {
             picker.sortBy(choice);
-            QCOMPARE(contacts.indexName(), LetterPicker::indexOf(choice));
+            QCOMPARE(contacts.indexName(), ContactPicker::indexOf(choice));
             QCOMPARE(contacts.position(), 0);
         }
         picker.sortBy(2);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fax/FaxRecipientPicker.h"
+#include "core/organizer/ContactPicker.h"
 
 #include <QDialog>
 
@@ -26,7 +26,7 @@ public slots:
     void MlSendSelectBtnOKClick();
 
 private:
-    Fax::FaxRecipientPicker m_picker;
+    Organizer::ContactPicker m_picker;
     DbGrid *m_grid = nullptr;
     QComboBox *m_sort = nullptr;
     QString m_faxNumber;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/mail/MailRecipientPicker.h"
+#include "core/organizer/ContactPicker.h"
 
 #include <QDialog>
 
@@ -16,7 +16,7 @@ class DbGrid;
 class TMlSendSelectForm final : public QDialog {
     Q_OBJECT
 public:
-    using Mode = Mail::MailRecipientPicker::Mode;
+    enum class Mode { Single, Multiple };
 
     TMlSendSelectForm(Store::Table &contacts, Mode mode, QWidget *parent = nullptr);
 
@@ -29,7 +29,7 @@ public slots:
     void MlSendSelectBtnOKClick();
 
 private:
-    Mail::MailRecipientPicker m_picker;
+    Organizer::ContactPicker m_picker;
     Mode m_mode;
     DbGrid *m_grid = nullptr;
     QComboBox *m_sort = nullptr;

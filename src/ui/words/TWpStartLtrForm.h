@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/words/LetterLayout.h"
-#include "core/words/LetterPicker.h"
+#include "core/organizer/ContactPicker.h"
 
 #include <QDialog>
 
@@ -34,7 +34,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Words::LetterPicker m_picker;
+    Organizer::ContactPicker m_picker;
     DbGrid *m_grid = nullptr;
     QComboBox *m_sort = nullptr;
     Words::LetterAddress m_address;
