@@ -69,6 +69,39 @@ private slots:
         QCOMPARE(grid.selectionModel()->selectedRows().value(0).row(), 0);
     }
 
+    void theCurrentRowIsOutlinedAmongSeveral()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Store::Table &contacts = fixture.data().CbContTbl();
+        QVERIFY(contacts.setIndexName(QStringLiteral("lastname.idx")));
+        for (const char *name : {"Adams", "Baker", "Cole"})
+            addContact(contacts, QString::fromLatin1(name));
+        QVERIFY(contacts.moveTo(1));
+        Ui::DbGrid grid(contacts, {{QStringLiteral("LastName"), QStringLiteral("Last Name")}});
+        grid.allowSeveralRows();
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        // Dark pixels along the current row's top edge, where no text reaches.
+        auto outlinePixels = [&grid] {
+            const QImage shot = grid.viewport()->grab().toImage();
+            const int y = grid.visualRect(grid.currentIndex()).top();
+            int dark = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+            return dark;
+        };
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(outlinePixels(), 0); // one row selected: its colour is mark enough
+
+        grid.selectAll();
+        grid.selectionModel()->setCurrentIndex(grid.model().index(1, 0), QItemSelectionModel::NoUpdate);
+        QCOMPARE(grid.selectionModel()->selectedRows().size(), 3);
+        QVERIFY2(outlinePixels() > grid.viewport()->width() / 4, "the current row is not outlined");
+    }
+
     void aRowBeingAddedShowsBelowTheOthers_data()
     {
         QTest::addColumn<bool>("posted");

@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace Orvo::Ui {
 
@@ -128,6 +129,29 @@ void DbGrid::followTable()
         selectionModel()->clearSelection();
     }
     m_syncing = false;
+}
+
+bool DbGrid::severalRowsSelected() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    return selection.size() > 1 || (selection.size() == 1 && selection.first().top() != selection.first().bottom());
+}
+
+void DbGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // With several rows selected they all share one colour, yet the preview and the commands
+    // that act on one row (Reply, Print) follow the current one: outline it so it shows.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || selectionMode() == SingleSelection || !severalRowsSelected())
+        return;
+    const QRect cell = visualRect(current);
+    if (!cell.isValid())
+        return;
+    const QRect row(0, cell.top(), viewport()->width(), cell.height());
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+    painter.drawRect(row.adjusted(0, 0, -1, -1));
 }
 
 void DbGrid::keyPressEvent(QKeyEvent *event)

@@ -10,7 +10,8 @@ class QMimeData;
 namespace Orvo::Ui {
 
 /// A read-only grid over a table, selecting whole rows: the selected row is the table's
-/// current row and follows it both ways. The Delete key and a double-click are reported.
+/// current row and follows it both ways. Among several selected rows the current one is
+/// outlined. The Delete key and a double-click are reported.
 class DbGrid final : public QTableView {
     Q_OBJECT
 public:
@@ -36,11 +37,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void followTable();
     void connectTable();
+    bool severalRowsSelected() const;
 
     Store::TableModel *m_model;
     std::function<QMimeData *()> m_dragCarry;
