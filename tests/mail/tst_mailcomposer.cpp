@@ -1,6 +1,5 @@
 // The composer against a real SMTP sink (aiosmtpd) and POP3 server (dovecot): what arrives,
 // with which envelope, what is stored, and the archives unzip and 7z open.
-#include "core/mail/DialUp.h"
 #include "core/mail/MailComposer.h"
 #include "core/mail/MailFetch.h"
 #include "core/mail/MailStore.h"
@@ -10,7 +9,7 @@
 #include "core/mail/SmtpSender.h"
 #include "core/store/TDataMod.h"
 #include "core/zip/AttachmentZipper.h"
-#include "support/MailRig.h"
+#include "support/MailFixture.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
@@ -25,15 +24,6 @@ using namespace Orvo;
 using Platform::Prompter;
 
 namespace {
-
-class FakeDialUp final : public Mail::DialUp {
-public:
-    bool connected = false;
-    QStringList entries() const override { return {}; }
-    bool isConnected() const override { return connected; }
-    bool dial(const QString &, QString &) override { return false; }
-    void hangUp() override {}
-};
 
 /// The current document as plain text; the signature file is read as text.
 class TextBody final : public Mail::MessageBody {
@@ -99,7 +89,7 @@ class TestMailComposer final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Test::ProgramFixture> m_fixture;
-    FakeDialUp m_dialUp;
+    Test::FakeDialUp m_dialUp;
     Zip::AttachmentZipper m_zipper;
     std::unique_ptr<Mail::MailComposer> m_composer;
     QStringList m_statuses;
@@ -111,26 +101,24 @@ class TestMailComposer final : public QObject {
 
     void setLine(Store::Setting setting, const QString &text)
     {
-        data().settings().setLine(setting, text);
         QString error;
-        QVERIFY2(data().settings().save(error), qPrintable(error));
+        QVERIFY2(Test::saveSettingLine(data(), setting, text, error), qPrintable(error));
     }
 
     void addAccount(const QString &smtpServer, bool returnAddress = true, const QString &user = "orvo",
                     bool dialUp = false, const QString &password = QString())
     {
-        Store::Table &accounts = data().MlAcctTbl();
-        QVERIFY(accounts.append());
-        QVERIFY(accounts.setValue("PopServer", "127.0.0.1:1"));
-        QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        QVERIFY(accounts.setValue("PopPassword", password.isEmpty() ? Test::PopRig::password() : password));
-        QVERIFY(accounts.setValue("SmtpServer", smtpServer));
-        QVERIFY(accounts.setValue("SmtpUserName", user));
-        QVERIFY(accounts.setValue("DialUp", dialUp));
-        QVERIFY(accounts.setValue("ReturnAddress", returnAddress));
-        QVERIFY2(accounts.post(), qPrintable(accounts.lastError()));
+        Test::MailAccount account;
+        if (!password.isEmpty())
+            account.popPassword = password;
+        account.smtpServer = smtpServer;
+        account.smtpUserName = user;
+        account.dialUp = dialUp;
+        account.returnAddress = returnAddress;
+        QString error;
+        QVERIFY2(Test::addMailAccount(data(), account, error), qPrintable(error));
         m_composer->prepare({});
-        QVERIFY(accounts.first());
+        QVERIFY(data().MlAcctTbl().first());
     }
 
     QString makeFile(const QString &name, const QByteArray &content)
@@ -169,12 +157,7 @@ class TestMailComposer final : public QObject {
         return result;
     }
 
-    QByteArray mailFile(qint64 number)
-    {
-        QFile file(m_fixture->context().path("Mail/")
-                   + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray mailFile(qint64 number) { return Test::storedMailFile(*m_fixture, number); }
 
     static bool haveTool(const QString &tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
     static int runTool(const QString &tool, const QStringList &arguments)

@@ -1,10 +1,10 @@
 // Fetching against real servers started here: dovecot for POP3, an aiosmtpd sink for the
 // OutBox, and a scripted POP3 server that drops the line in the middle of a message.
-#include "core/mail/DialUp.h"
 #include "core/mail/MailFetch.h"
+#include "core/mail/MailStore.h"
 #include "core/mail/TVeilEncryption.h"
 #include "core/store/TDataMod.h"
-#include "support/MailRig.h"
+#include "support/MailFixture.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
@@ -19,15 +19,6 @@ using namespace Orvo;
 using Platform::Prompter;
 
 namespace {
-
-class FakeDialUp final : public Mail::DialUp {
-public:
-    bool connected = false;
-    QStringList entries() const override { return {}; }
-    bool isConnected() const override { return connected; }
-    bool dial(const QString &, QString &) override { return false; }
-    void hangUp() override {}
-};
 
 const QByteArray Plain = "From: =?UTF-8?Q?J=C3=B6rg?= =?UTF-8?Q?_M=C3=BCller?= <jm@example.de>\r\n"
                          "To: orvo@example.org\r\nSubject: Meeting\r\n"
@@ -50,7 +41,7 @@ class TestMailFetch final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Test::ProgramFixture> m_fixture;
-    std::unique_ptr<FakeDialUp> m_dialUp;
+    std::unique_ptr<Test::FakeDialUp> m_dialUp;
     std::unique_ptr<Mail::MailFetch> m_fetch;
     QStringList m_statuses;
 
@@ -59,25 +50,20 @@ class TestMailFetch final : public QObject {
 
     void setLine(Store::Setting setting, const QString &text)
     {
-        data().settings().setLine(setting, text);
         QString error;
-        QVERIFY2(data().settings().save(error), qPrintable(error));
+        QVERIFY2(Test::saveSettingLine(data(), setting, text, error), qPrintable(error));
     }
 
     void addAccount(const QString &popServer, const QString &password, bool dialUp = false,
                     const QString &smtpServer = QStringLiteral("127.0.0.1:1"))
     {
-        Store::Table &accounts = data().MlAcctTbl();
-        QVERIFY(accounts.append());
-        QVERIFY(accounts.setValue("PopServer", popServer));
-        QVERIFY(accounts.setValue("PopUserName", Test::PopRig::user()));
-        // Typed as the user types it: the accounts' scrambler stores it scrambled.
-        QVERIFY(accounts.setValue("PopPassword", password));
-        QVERIFY(accounts.setValue("SmtpServer", smtpServer));
-        QVERIFY(accounts.setValue("SmtpUserName", "orvo"));
-        QVERIFY(accounts.setValue("DialUp", dialUp));
-        QVERIFY(accounts.setValue("ReturnAddress", true));
-        QVERIFY2(accounts.post(), qPrintable(accounts.lastError()));
+        Test::MailAccount account;
+        account.popServer = popServer;
+        account.popPassword = password;
+        account.smtpServer = smtpServer;
+        account.dialUp = dialUp;
+        QString error;
+        QVERIFY2(Test::addMailAccount(data(), account, error), qPrintable(error));
     }
 
     /// Runs one fetch to its end; false when it never started its network work.
@@ -107,18 +93,12 @@ class TestMailFetch final : public QObject {
         return result;
     }
 
-    QByteArray mailFile(qint64 number)
-    {
-        QFile file(m_fixture->context().path("Mail/")
-                   + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray mailFile(qint64 number) { return Test::storedMailFile(*m_fixture, number); }
 
     void addOutBoxMessage(qint64 number, const QByteArray &raw)
     {
         QDir().mkpath(m_fixture->context().path("Mail"));
-        QFile file(m_fixture->context().path("Mail/")
-                   + QStringLiteral("jm%1").arg(number, 6, 10, QLatin1Char('0')));
+        QFile file(m_fixture->context().path("Mail/") + Mail::MailStore::fileName(number));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(raw);
         QSqlQuery insert(data().db().connection());
@@ -135,7 +115,7 @@ private slots:
     {
         m_fixture = std::make_unique<Test::ProgramFixture>();
         QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-        m_dialUp = std::make_unique<FakeDialUp>();
+        m_dialUp = std::make_unique<Test::FakeDialUp>();
         m_fetch = std::make_unique<Mail::MailFetch>(m_fixture->context(), *m_dialUp);
         m_fetch->chooseAccount = [](Store::Table &accounts) { return accounts.first(); };
         m_statuses.clear();
