@@ -259,6 +259,8 @@ private slots:
         QCOMPARE(MailStore::headerValue(top, "Subject"), "Cheap offer");
         QCOMPARE(MailStore::headerValue(top, "From"), "Cheap Deals <deals@example.com>");
         QCOMPARE(MailStore::headerValue(top, "Date"), "");
+        QCOMPARE(MailStore::headerValues(top, {"From", "Date", "Subject"}),
+                 (QStringList{"Cheap Deals <deals@example.com>", "", "Cheap offer"}));
     }
 
     void spamTest_data()

@@ -66,6 +66,18 @@ private:
     GMimeMessage *m_message = nullptr;
 };
 
+/// The header alone, ended by a blank line for the parser: the header fields need nothing
+/// more, and parsing a body of attachments for them would be wasted. A TOP answer may end
+/// right after its header. The header ends at the first blank line, CRLF or bare LF.
+QByteArray headerPart(const QByteArray &raw)
+{
+    qsizetype end = raw.indexOf("\r\n\r\n");
+    const qsizetype bareEnd = raw.indexOf("\n\n");
+    if (end < 0 || (bareEnd >= 0 && bareEnd < end))
+        end = bareEnd;
+    return (end < 0 ? raw : raw.left(end)) + "\r\n\r\n";
+}
+
 /// Header text as decoded, with every control character (line breaks above all) turned into a
 /// space: a subject that decodes to "Hi\r\nBcc: x@y" must not reach a reply, a printout or a
 /// grid as two lines.
@@ -99,14 +111,18 @@ QString MailStore::filePath(qint64 number) const { return m_mailFolder + fileNam
 
 QString MailStore::headerValue(const QByteArray &raw, const QByteArray &name)
 {
-    // A TOP answer may end right after the header: give the parser a body separator.
-    QByteArray text = raw;
-    if (!text.contains("\n\n") && !text.contains("\r\n\r\n"))
-        text += "\r\n\r\n";
-    Parsed parsed(text);
-    if (!parsed.message())
-        return {};
-    return fromUtf8(g_mime_object_get_header(GMIME_OBJECT(parsed.message()), name.constData()));
+    return headerValues(raw, {name}).value(0);
+}
+
+QStringList MailStore::headerValues(const QByteArray &raw, const QList<QByteArray> &names)
+{
+    Parsed parsed(headerPart(raw));
+    QStringList values;
+    for (const QByteArray &name : names)
+        values << (parsed.message()
+                       ? fromUtf8(g_mime_object_get_header(GMIME_OBJECT(parsed.message()), name.constData()))
+                       : QString());
+    return values;
 }
 
 MessageFields MailStore::fieldsOf(const QByteArray &raw)
@@ -114,11 +130,7 @@ MessageFields MailStore::fieldsOf(const QByteArray &raw)
     MessageFields fields;
     fields.date = ZeroDate;
     fields.time = QTime(0, 0);
-    // The row needs the header only: parsing the body (attachments) would be wasted.
-    qsizetype end = raw.indexOf("\r\n\r\n");
-    if (end < 0)
-        end = raw.indexOf("\n\n");
-    Parsed parsed(end < 0 ? raw + "\r\n\r\n" : raw.left(end) + "\r\n\r\n");
+    Parsed parsed(headerPart(raw));
     if (GMimeMessage *message = parsed.message()) {
         InternetAddressList *from = g_mime_message_get_from(message);
         if (from && internet_address_list_length(from) > 0) {

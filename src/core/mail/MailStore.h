@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <functional>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     /// Header value by name, case-insensitive, unfolded, encoded words decoded; empty when
     /// absent. Works on a header alone (a TOP answer) as well as on a whole message.
     static QString headerValue(const QByteArray &raw, const QByteArray &name);
+    /// The values of several headers, in the order named, from one reading of the header.
+    static QStringList headerValues(const QByteArray &raw, const QList<QByteArray> &names);
 
     /// Stores a fetched message in `category`; the new number, or nullopt and a message.
     [[nodiscard]] std::optional<qint64> store(const QByteArray &raw, const QString &category, QString &error);

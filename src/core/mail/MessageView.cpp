@@ -104,8 +104,9 @@ MessageView MessageView::parse(const QByteArray &raw)
     view.m_header = QString::fromUtf8(end < 0 ? raw : raw.left(end));
     view.m_header.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     view.m_from = MailStore::fieldsOf(raw).senderAddress;
-    view.m_date = MailStore::headerValue(raw, "Date");
-    view.m_subject = MailStore::headerValue(raw, "Subject");
+    const QStringList dateAndSubject = MailStore::headerValues(raw, {"Date", "Subject"});
+    view.m_date = dateAndSubject.value(0);
+    view.m_subject = dateAndSubject.value(1);
 
     GMimeMessage *message = parseMessage(raw);
     if (!message) {

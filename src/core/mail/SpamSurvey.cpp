@@ -79,9 +79,9 @@ QSet<int> SpamSurvey::spam() const
 bool SpamSurvey::test(const QByteArray &header, const Lines &lines, TransferReport *report,
                       const std::function<bool()> &stopped, bool &spam)
 {
+    const QStringList subjectAndSender = MailStore::headerValues(header, {"Subject", "From"});
     const QList<SpamHit> hits =
-        spamHits(MailStore::headerValue(header, "Subject"), MailStore::headerValue(header, "From"),
-                 lines.subjects, lines.addresses);
+        spamHits(subjectAndSender.value(0), subjectAndSender.value(1), lines.subjects, lines.addresses);
     spam = !hits.isEmpty();
     for (const SpamHit &hit : hits) {
         report->setStatus(hit.statusText());
