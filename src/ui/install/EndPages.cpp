@@ -8,19 +8,8 @@
 
 namespace Orvo::Ui {
 
-namespace {
-QLabel *paragraph(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-} // namespace
-
 SetupCompleteDlg::SetupCompleteDlg(SetupState &state, QWidget *parent)
-    : SetupPage(state, "SetupCompleteDlg", parent), m_message(paragraph(this, "CompleteMessage"))
+    : SetupPage(state, "SetupCompleteDlg", parent), m_message(paragraph("CompleteMessage"))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
@@ -34,8 +23,8 @@ void SetupCompleteDlg::retranslate()
 }
 
 SetupIncompleteDlg::SetupIncompleteDlg(SetupState &state, QWidget *parent)
-    : SetupPage(state, "SetupIncompleteDlg", parent), m_message(paragraph(this, "IncompleteMessage")),
-      m_cause(paragraph(this, "IncompleteCause"))
+    : SetupPage(state, "SetupIncompleteDlg", parent), m_message(paragraph("IncompleteMessage")),
+      m_cause(paragraph("IncompleteCause"))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_message);
@@ -52,7 +41,7 @@ void SetupIncompleteDlg::retranslate()
 void SetupIncompleteDlg::initializePage() { m_cause->setText(m_state.error); }
 
 RebootDlg::RebootDlg(SetupState &state, QWidget *parent)
-    : SetupPage(state, "RebootDlg", parent), m_message(paragraph(this, "RebootMessage")),
+    : SetupPage(state, "RebootDlg", parent), m_message(paragraph("RebootMessage")),
       m_yes(new QRadioButton(this)), m_no(new QRadioButton(this))
 {
     m_yes->setObjectName(QStringLiteral("RebootYes"));

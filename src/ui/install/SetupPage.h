@@ -8,6 +8,8 @@
 #include <QWizardPage>
 #include <functional>
 
+class QLabel;
+
 namespace Orvo::Platform {
 class Prompter;
 }
@@ -46,6 +48,8 @@ public:
 
 protected:
     QString text(int number) const { return m_state.texts.text(number); }
+    /// A paragraph of the page's text: wrapped to the page's width, shown as plain text.
+    QLabel *paragraph(const char *name);
     SetupState &m_state;
 };
 

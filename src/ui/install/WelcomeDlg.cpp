@@ -5,20 +5,9 @@
 
 namespace Orvo::Ui {
 
-namespace {
-QLabel *paragraph(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-} // namespace
-
 WelcomeDlg::WelcomeDlg(SetupState &state, QWidget *parent)
-    : SetupPage(state, "WelcomeDlg", parent), m_purpose(paragraph(this, "WelcomePurpose")),
-      m_advice(paragraph(this, "WelcomeAdvice")), m_next(paragraph(this, "WelcomeNext"))
+    : SetupPage(state, "WelcomeDlg", parent), m_purpose(paragraph("WelcomePurpose")),
+      m_advice(paragraph("WelcomeAdvice")), m_next(paragraph("WelcomeNext"))
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_purpose);
