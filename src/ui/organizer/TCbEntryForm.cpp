@@ -89,13 +89,7 @@ TCbEntryForm::TCbEntryForm(Organizer::ContactBook &book, QWidget *parent) : QDia
     m_edits.value(QStringLiteral("Greeting"))->setFocus();
 }
 
-QMap<QString, QString> TCbEntryForm::values() const
-{
-    QMap<QString, QString> values;
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
-        values.insert(it.key(), it.value()->text());
-    return values;
-}
+QMap<QString, QString> TCbEntryForm::values() const { return textsOf(m_edits); }
 
 void TCbEntryForm::CbEntBtnOkClick()
 {

@@ -61,13 +61,7 @@ TWmEntryForm::TWmEntryForm(Organizer::WebmarkList &list, QWidget *parent) : QDia
     m_edits.value(QStringLiteral("Name"))->setFocus();
 }
 
-QMap<QString, QString> TWmEntryForm::values() const
-{
-    QMap<QString, QString> values;
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
-        values.insert(it.key(), it.value()->text());
-    return values;
-}
+QMap<QString, QString> TWmEntryForm::values() const { return textsOf(m_edits); }
 
 void TWmEntryForm::WmEntBtnOKClick()
 {

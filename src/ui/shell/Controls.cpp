@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -35,6 +36,14 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setBuddy(buddy);
     return label;
+}
+
+QMap<QString, QString> textsOf(const QMap<QString, QLineEdit *> &edits)
+{
+    QMap<QString, QString> texts;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it)
+        texts.insert(it.key(), it.value()->text());
+    return texts;
 }
 
 } // namespace Orvo::Ui

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QMap>
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class QPushButton;
 class QWidget;
@@ -23,5 +25,7 @@ QPushButton *textButton(const QString &objectName, const QString &caption, QWidg
                         const QString &hint = {});
 /// A label tied to the edit it describes, so the edit has a name for assistive tools.
 QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent);
+/// The text of each edit of a form, by the field it edits.
+QMap<QString, QString> textsOf(const QMap<QString, QLineEdit *> &edits);
 
 } // namespace Orvo::Ui
