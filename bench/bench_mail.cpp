@@ -10,6 +10,7 @@
 #include "core/store/TDataMod.h"
 #include "support/MailRig.h"
 #include "support/ProgramFixture.h"
+#include "support/QuietPrompter.h"
 #include "ui/mail/TEmailPage.h"
 #include "ui/shell/TMnForm.h"
 
@@ -140,8 +141,9 @@ double curlSeconds(Test::PopRig &pop, bool deleting)
     return seconds;
 }
 
-/// Answers nothing (no question is expected) and notes when each box came.
-class StopwatchPrompter final : public Platform::Prompter {
+/// Notes every box and question and when the end box came; a question (none is expected)
+/// is answered No.
+class StopwatchPrompter final : public Test::QuietPrompter {
 public:
     QElapsedTimer *clock = nullptr;
     QStringList shown;
@@ -158,18 +160,6 @@ public:
         shown << text;
         return Button::No;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
-    {
-        return {};
-    }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &,
-                                    const QString &) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<FontChoice> chooseFont(const FontChoice &) override { return {}; }
 };
 
 struct WindowRun {

@@ -8,6 +8,7 @@
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
+#include "support/QuietPrompter.h"
 #include "ui/organizer/TContactsPage.h"
 
 #include <QComboBox>
@@ -67,7 +68,7 @@ private:
 };
 
 /// Records what the modem had received at the moment each box was shown.
-class LinePrompter final : public Prompter {
+class LinePrompter final : public Test::QuietPrompter {
 public:
     explicit LinePrompter(ModemLine *line) : m_line(line) {}
     struct Box {
@@ -81,19 +82,6 @@ public:
     {
         boxes.append({kind, text, m_line ? m_line->received() : QByteArray()});
     }
-    Button ask(Kind, const QString &, Buttons) override { return Button::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override
-    {
-        return {};
-    }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &,
-                                    const QString &) override
-    {
-        return {};
-    }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<FontChoice> chooseFont(const FontChoice &) override { return {}; }
 
 private:
     ModemLine *m_line;
