@@ -22,6 +22,14 @@ class TestDbGrid final : public QObject {
         QVERIFY2(contacts.post(), qPrintable(contacts.lastError()));
     }
 
+    /// Adams, Baker and Cole, on the last-name order.
+    static void addThreeContacts(Store::Table &contacts)
+    {
+        QVERIFY(contacts.setIndexName(QStringLiteral("lastname.idx")));
+        for (const char *name : {"Adams", "Baker", "Cole"})
+            addContact(contacts, QString::fromLatin1(name));
+    }
+
     static QStringList shownRows(const Ui::DbGrid &grid)
     {
         QStringList rows;
@@ -44,9 +52,8 @@ private slots:
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         Store::Table &contacts = fixture.data().CbContTbl();
-        QVERIFY(contacts.setIndexName(QStringLiteral("lastname.idx")));
-        for (const char *name : {"Adams", "Baker", "Cole"})
-            addContact(contacts, QString::fromLatin1(name));
+        addThreeContacts(contacts);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(contacts.first());
         Ui::DbGrid grid(contacts, {{QStringLiteral("LastName"), QStringLiteral("Last Name")}});
         grid.show();
@@ -74,9 +81,8 @@ private slots:
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
         Store::Table &contacts = fixture.data().CbContTbl();
-        QVERIFY(contacts.setIndexName(QStringLiteral("lastname.idx")));
-        for (const char *name : {"Adams", "Baker", "Cole"})
-            addContact(contacts, QString::fromLatin1(name));
+        addThreeContacts(contacts);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(contacts.moveTo(1));
         Ui::DbGrid grid(contacts, {{QStringLiteral("LastName"), QStringLiteral("Last Name")}});
         grid.allowSeveralRows();
