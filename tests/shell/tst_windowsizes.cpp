@@ -31,6 +31,10 @@
 
 using namespace Orvo;
 
+/// Makes the window a row checks, on the row's own program folder.
+using WindowMaker = std::function<QWidget *(Test::ProgramFixture &)>;
+Q_DECLARE_METATYPE(WindowMaker)
+
 namespace {
 
 void layoutWidgets(QLayout *layout, QList<QWidget *> &found)
@@ -249,49 +253,42 @@ private slots:
 
     void dialogsOfOtherWindows_data()
     {
-        QTest::addColumn<QString>("dialog");
-        QTest::newRow("Zip: add files") << "add";
-        QTest::newRow("Zip: extract") << "extract";
-        QTest::newRow("Zip: overwrite") << "overwrite";
-        QTest::newRow("Words: find and replace") << "find";
-        QTest::newRow("Fax: choose the recipient") << "fax to";
-        QTest::newRow("Email: choose the recipients") << "mail to";
-        QTest::newRow("Words: insert a character") << "character";
-        QTest::newRow("Fax: view sent faxes") << "faxes";
-        QTest::newRow("Email: choose the dial-up connection") << "dial-up";
-        QTest::newRow("Email: choose the POP server") << "pop server";
+        QTest::addColumn<WindowMaker>("make");
+        using F = Test::ProgramFixture;
+        QTest::newRow("Zip: add files") << WindowMaker([](F &f) { return new Ui::TZipAddFilesForm(f.prompter); });
+        QTest::newRow("Zip: extract") << WindowMaker([](F &f) { return new Ui::TZipExtractForm(f.prompter); });
+        QTest::newRow("Zip: overwrite") << WindowMaker([](F &) {
+            return new Ui::TZipOvrWriteForm(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
+        });
+        QTest::newRow("Words: find and replace") << WindowMaker([](F &f) {
+            return new Ui::TFindReplaceForm(f.prompter, [] { return nullptr; });
+        });
+        QTest::newRow("Fax: choose the recipient")
+            << WindowMaker([](F &f) { return new Ui::TFxSendSelectForm(f.data().CbContTbl()); });
+        QTest::newRow("Email: choose the recipients") << WindowMaker([](F &f) {
+            return new Ui::TMlSendSelectForm(f.data().CbContTbl(), Ui::TMlSendSelectForm::Mode::Multiple);
+        });
+        QTest::newRow("Words: insert a character") << WindowMaker([](F &) {
+            return new Ui::TCharMapForm(QFont(QStringLiteral("Liberation Serif"), 12));
+        });
+        QTest::newRow("Fax: view sent faxes") << WindowMaker([](F &f) {
+            return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes"));
+        });
+        QTest::newRow("Email: choose the dial-up connection") << WindowMaker([](F &) {
+            return new Ui::TSelectRASForm(QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")},
+                                          nullptr);
+        });
+        QTest::newRow("Email: choose the POP server")
+            << WindowMaker([](F &f) { return new Ui::TSelectPopServerForm(f.data().MlAcctTbl(), nullptr); });
     }
 
     // The dialogs that other windows open over themselves, by the same rules.
     void dialogsOfOtherWindows()
     {
-        QFETCH(QString, dialog);
+        QFETCH(WindowMaker, make);
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        std::unique_ptr<QDialog> shown;
-        if (dialog == "add")
-            shown = std::make_unique<Ui::TZipAddFilesForm>(fixture.prompter);
-        else if (dialog == "extract")
-            shown = std::make_unique<Ui::TZipExtractForm>(fixture.prompter);
-        else if (dialog == "overwrite")
-            shown =
-                std::make_unique<Ui::TZipOvrWriteForm>(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
-        else if (dialog == "find")
-            shown = std::make_unique<Ui::TFindReplaceForm>(fixture.prompter, [] { return nullptr; });
-        else if (dialog == "character")
-            shown = std::make_unique<Ui::TCharMapForm>(QFont(QStringLiteral("Liberation Serif"), 12));
-        else if (dialog == "faxes")
-            shown = std::make_unique<Ui::TViewFaxForm>(fixture.context(), QStringLiteral("View Sent Faxes"));
-        else if (dialog == "dial-up")
-            shown = std::make_unique<Ui::TSelectRASForm>(
-                QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")}, nullptr);
-        else if (dialog == "pop server")
-            shown = std::make_unique<Ui::TSelectPopServerForm>(fixture.data().MlAcctTbl(), nullptr);
-        else if (dialog == "fax to")
-            shown = std::make_unique<Ui::TFxSendSelectForm>(fixture.data().CbContTbl());
-        else
-            shown = std::make_unique<Ui::TMlSendSelectForm>(fixture.data().CbContTbl(),
-                                                            Ui::TMlSendSelectForm::Mode::Multiple);
+        const std::unique_ptr<QWidget> shown(make(fixture));
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         QVERIFY(shown->width() <= 800 && shown->height() <= 600);
@@ -301,30 +298,25 @@ private slots:
 
     void resizableWindowsHaveAMinimum_data()
     {
-        QTest::addColumn<QString>("window");
-        QTest::newRow("Setup") << "setup";
-        QTest::newRow("Orvo Zip") << "zip";
-        QTest::newRow("Help") << "help";
-        QTest::newRow("Start a letter") << "letter";
-        QTest::newRow("Sent faxes") << "faxes";
+        QTest::addColumn<WindowMaker>("make");
+        using F = Test::ProgramFixture;
+        QTest::newRow("Setup") << WindowMaker([](F &f) { return new Ui::TSetupForm(f.context()); });
+        QTest::newRow("Orvo Zip")
+            << WindowMaker([](F &f) { return new Ui::TZipForm(f.prompter, f.context().opener); });
+        QTest::newRow("Help") << WindowMaker([](F &f) { return new Ui::THelpForm(f.folder()); });
+        QTest::newRow("Start a letter")
+            << WindowMaker([](F &f) { return new Ui::TWpStartLtrForm(f.data().CbContTbl()); });
+        QTest::newRow("Sent faxes") << WindowMaker([](F &f) {
+            return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes"));
+        });
     }
 
     void resizableWindowsHaveAMinimum()
     {
-        QFETCH(QString, window);
+        QFETCH(WindowMaker, make);
         Test::ProgramFixture fixture;
         QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-        std::unique_ptr<QWidget> shown;
-        if (window == "setup")
-            shown = std::make_unique<Ui::TSetupForm>(fixture.context());
-        else if (window == "zip")
-            shown = std::make_unique<Ui::TZipForm>(fixture.prompter, fixture.context().opener);
-        else if (window == "help")
-            shown = std::make_unique<Ui::THelpForm>(fixture.folder());
-        else if (window == "letter")
-            shown = std::make_unique<Ui::TWpStartLtrForm>(fixture.data().CbContTbl());
-        else
-            shown = std::make_unique<Ui::TViewFaxForm>(fixture.context(), QStringLiteral("View Sent Faxes"));
+        const std::unique_ptr<QWidget> shown(make(fixture));
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         QVERIFY(shown->minimumWidth() > 0 && shown->minimumHeight() > 0);
