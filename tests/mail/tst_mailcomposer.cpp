@@ -518,8 +518,8 @@ private slots:
         Test::SmtpRig smtp;
         QString error;
         QVERIFY2(smtp.start(error), qPrintable(error));
-        Mail::SmtpSender sender;
-        QVERIFY(!sender.send(smtp.server(), {from, {to}}, "Subject: x\r\n\r\nx\r\n", error));
+        Mail::SmtpSender sender({smtp.server()});
+        QVERIFY(!sender.send({from, {to}}, "Subject: x\r\n\r\nx\r\n", error));
         QCOMPARE(error, refusal);
         QVERIFY(smtp.received().isEmpty());
     }

@@ -71,9 +71,9 @@ bool OutBoxJob::sendAll(QString &error)
         emit status(QStringLiteral("Connecting to: ") + m_request.smtp.server);
         emit status(QStringLiteral("Preparing E-Mail...."));
         emit status(QStringLiteral("Sending message..."));
-        if (!sender.send(m_request.smtp.server, envelope, message, error)) {
+        if (!sender.send(envelope, message, error)) {
             if (sender.certificateRejected()) {
-                if (const auto certificate = SmtpSender::presentedCertificate(m_request.smtp.server))
+                if (const auto certificate = sender.presentedCertificate())
                     emit certificateRejected(*certificate, error, sender.certificateChanged());
             }
             return false;

@@ -52,15 +52,9 @@ void addAddresses(InternetAddressList *list, QStringList &into)
 
 } // namespace
 
-SmtpSender::SmtpSender(const SmtpAccess &access)
-    : caFile(access.caFile), trustedCertificate(access.trustedCertificate),
-      timeoutSeconds(access.timeoutSeconds), userName(access.userName), password(access.password)
+std::optional<ServerCertificate> SmtpSender::presentedCertificate() const
 {
-}
-
-std::optional<ServerCertificate> SmtpSender::presentedCertificate(const QString &server)
-{
-    const ServerAddress address = ServerAddress::parse(server, DefaultPort);
+    const ServerAddress address = ServerAddress::parse(m_access.server, DefaultPort);
     QString probeError;
     return probeCertificate(QStringLiteral("smtp"), address.host, address.port, address.port == TlsPort,
                             15000, probeError);
@@ -124,8 +118,7 @@ int stopWhenCancelled(void *sender, curl_off_t, curl_off_t, curl_off_t, curl_off
 }
 } // namespace
 
-bool SmtpSender::send(const QString &server, const Envelope &envelope, const QByteArray &message,
-                      QString &error)
+bool SmtpSender::send(const Envelope &envelope, const QByteArray &message, QString &error)
 {
     if (envelope.recipients.isEmpty()) {
         error = QStringLiteral("The message has no recipient");
@@ -149,20 +142,20 @@ bool SmtpSender::send(const QString &server, const Envelope &envelope, const QBy
         }
     }
     const QByteArray wire = wireForm(message);
-    const bool login = !userName.isEmpty() && !password.isEmpty();
-    int code = perform(server, envelope, wire, login, error);
+    const bool login = !m_access.userName.isEmpty() && !m_access.password.isEmpty();
+    int code = perform(envelope, wire, login, error);
     // The password never travels in clear: a server without STARTTLS is asked once more,
     // without a login. Nothing was sent yet when TLS was refused.
     // A server may list AUTH and still take mail without it (for its own users): a refused
     // login is tried once more without one, and the server's answer then decides.
     if (login && (code == CURLE_USE_SSL_FAILED || code == CURLE_LOGIN_DENIED))
-        code = perform(server, envelope, wire, false, error);
+        code = perform(envelope, wire, false, error);
     return code == CURLE_OK;
 }
 
-int SmtpSender::perform(const QString &server, const Envelope &envelope, const QByteArray &wire, bool login,
-                        QString &error)
+int SmtpSender::perform(const Envelope &envelope, const QByteArray &wire, bool login, QString &error)
 {
+    const QString &server = m_access.server;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURL *curl = curl_easy_init();
     if (!curl) {
@@ -171,9 +164,9 @@ int SmtpSender::perform(const QString &server, const Envelope &envelope, const Q
     }
     const QByteArray url = ServerAddress::parse(server, DefaultPort).url("smtp", TlsPort).toUtf8();
     const QByteArray from = "<" + envelope.from.toUtf8() + ">";
-    const QByteArray ca = caFile.toUtf8();
-    const QByteArray user = userName.toUtf8();
-    const QByteArray secret = password.toUtf8();
+    const QByteArray ca = m_access.caFile.toUtf8();
+    const QByteArray user = m_access.userName.toUtf8();
+    const QByteArray secret = m_access.password.toUtf8();
     curl_slist *recipients = nullptr;
     for (const QString &to : envelope.recipients)
         recipients = curl_slist_append(recipients, QByteArray("<" + to.toUtf8() + ">").constData());
@@ -197,16 +190,16 @@ int SmtpSender::perform(const QString &server, const Envelope &envelope, const Q
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readChunk);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_access.timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_access.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(m_access.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, text);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    CertificatePin pin(trustedCertificate);
+    CertificatePin pin(m_access.trustedCertificate);
     pin.applyTo(curl);
     const CURLcode code = curl_easy_perform(curl);
     m_certificateRejected = CertificatePin::isCertificateFailure(code) || pin.mismatched();

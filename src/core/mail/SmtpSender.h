@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace Orvo::Mail {
 
@@ -35,23 +36,17 @@ public:
         QStringList recipients; // every To, Cc and Bcc address
     };
 
-    SmtpSender() = default;
-    explicit SmtpSender(const SmtpAccess &access);
+    /// Sends to `access.server`, logging in with its user name and password when the server
+    /// offers AUTH, by PLAIN or LOGIN and only inside TLS; a server without STARTTLS gets the
+    /// message without a login.
+    explicit SmtpSender(SmtpAccess access) : m_access(std::move(access)) {}
 
-    QString caFile;                // extra trusted certificates; empty: the system's
-    QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
-    int timeoutSeconds = 60;
-    /// Log in with these when the server offers AUTH, by PLAIN or LOGIN and only inside TLS;
-    /// a server without STARTTLS gets the message without a login.
-    QString userName;
-    QString password;
     const std::atomic_bool *cancel = nullptr;
     std::function<void(int percent)> progress;
 
     /// Sends `message` (line ends are made CRLF); false and the server's or the
     /// library's message on failure.
-    [[nodiscard]] bool send(const QString &server, const Envelope &envelope, const QByteArray &message,
-                            QString &error);
+    [[nodiscard]] bool send(const Envelope &envelope, const QByteArray &message, QString &error);
 
     /// The envelope of a stored message: its From address and all To, Cc and Bcc addresses.
     static Envelope envelopeOf(const QByteArray &message);
@@ -61,13 +56,13 @@ public:
     /// The last send failed because the server's certificate was not accepted.
     bool certificateRejected() const { return m_certificateRejected; }
     bool certificateChanged() const { return m_certificateChanged; }
-    /// What `server` presents, to be shown to the user after a rejected certificate.
-    static std::optional<ServerCertificate> presentedCertificate(const QString &server);
+    /// What the server presents, to be shown to the user after a rejected certificate.
+    std::optional<ServerCertificate> presentedCertificate() const;
 
 private:
-    int perform(const QString &server, const Envelope &envelope, const QByteArray &wire, bool login,
-                QString &error);
+    int perform(const Envelope &envelope, const QByteArray &wire, bool login, QString &error);
 
+    const SmtpAccess m_access;
     bool m_certificateRejected = false;
     bool m_certificateChanged = false;
 };
