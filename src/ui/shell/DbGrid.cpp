@@ -45,7 +45,7 @@ DbGrid::DbGrid(Store::Table &table, QList<Store::TableModel::Column> columns, QW
             return;
         // One row is one range; a selection of a whole large folder is not walked row by row.
         const QItemSelection selection = selectionModel()->selection();
-        if (selection.size() != 1 || selection.first().top() != selection.first().bottom())
+        if (selection.isEmpty() || spansSeveralRows(selection))
             return;
         const QModelIndex row = m_model->index(selection.first().top(), 0);
         if (row.row() != selectionModel()->currentIndex().row())
@@ -131,9 +131,8 @@ void DbGrid::followTable()
     m_syncing = false;
 }
 
-bool DbGrid::severalRowsSelected() const
+bool DbGrid::spansSeveralRows(const QItemSelection &selection)
 {
-    const QItemSelection selection = selectionModel()->selection();
     return selection.size() > 1 || (selection.size() == 1 && selection.first().top() != selection.first().bottom());
 }
 
@@ -143,7 +142,7 @@ void DbGrid::paintEvent(QPaintEvent *event)
     // With several rows selected they all share one colour, yet the preview and the commands
     // that act on one row (Reply, Print) follow the current one: outline it so it shows.
     const QModelIndex current = currentIndex();
-    if (!current.isValid() || selectionMode() == SingleSelection || !severalRowsSelected())
+    if (!current.isValid() || !spansSeveralRows(selectionModel()->selection()))
         return;
     const QRect cell = visualRect(current);
     if (!cell.isValid())

@@ -43,7 +43,7 @@ protected:
 private:
     void followTable();
     void connectTable();
-    bool severalRowsSelected() const;
+    static bool spansSeveralRows(const QItemSelection &selection);
 
     Store::TableModel *m_model;
     std::function<QMimeData *()> m_dragCarry;
