@@ -518,7 +518,9 @@ private slots:
         Test::SmtpRig smtp;
         QString error;
         QVERIFY2(smtp.start(error), qPrintable(error));
-        Mail::SmtpSender sender({smtp.server()});
+        Mail::SmtpAccess access;
+        access.server = smtp.server();
+        Mail::SmtpSender sender(access);
         QVERIFY(!sender.send({from, {to}}, "Subject: x\r\n\r\nx\r\n", error));
         QCOMPARE(error, refusal);
         QVERIFY(smtp.received().isEmpty());

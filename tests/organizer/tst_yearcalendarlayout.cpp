@@ -110,6 +110,9 @@ private slots:
         QPainter painter(&image);
         QFont font;
         font.setPixelSize(12);
+        // Without smoothing every inked pixel is the layout's own colour, whichever font the
+        // machine has; a smoothed stem of a thin font may blend every pixel with the paper.
+        font.setStyleStrategy(QFont::NoAntialias);
         layout.paint(painter, font);
         painter.end();
         QCOMPARE(image.pixelColor(layout.months()[0].rect.center().x(), 2), YearCalendarLayout::Background);
