@@ -57,7 +57,7 @@ std::optional<Install::ArchiveSource> ownArchive(QString &error)
 int uninstall(bool silent, bool removeData)
 {
     const QString folder = QCoreApplication::applicationDirPath();
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, Install::InstallLocations::forUser());
     QString error;
     if (!uninstaller.load(error)) {
         silent ? complain(error) : Ui::QtPrompter().show(Platform::Prompter::Kind::Error, error);
@@ -103,6 +103,8 @@ int installSilently(const QCommandLineParser &options)
     choice.destination = options.isSet(QStringLiteral("destination"))
         ? options.value(QStringLiteral("destination"))
         : Install::InstallLocations::defaultDestination();
+    // A folder that already holds other things gets the program in a folder of its own.
+    choice.destination = Install::InstallJob::programFolderFor(choice.destination);
     choice.shortcuts = !options.isSet(QStringLiteral("no-shortcuts"));
     if (options.isSet(QStringLiteral("menu-folder")))
         choice.menuFolder = options.value(QStringLiteral("menu-folder"));

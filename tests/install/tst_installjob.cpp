@@ -11,6 +11,9 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +41,15 @@ private slots:
     void uninstallRemovesTheDataWhenAsked_data();
     void uninstallRemovesTheDataWhenAsked();
     void uninstallLeavesASharedFileOthersUse();
+    void foldersThatWereThereStay();
+    void programFolderForAChosenFolder_data();
+    void programFolderForAChosenFolder();
+    void movedCopyRemovesNothing();
+    void changedLogIsRefused_data();
+    void changedLogIsRefused();
+    void shortcutsOfAnotherInstallationStay();
+    void shortcutsLaunchFromAnyFolderName_data();
+    void shortcutsLaunchFromAnyFolderName();
 };
 
 void TestInstallJob::archiveUnpacksWhatWasPacked()
@@ -166,7 +178,7 @@ void TestInstallJob::existingAliasAndDataAreKept()
     QCOMPARE(InstallKit::read(folder + "/Data/orvodata.sqlite"), QByteArray("the user's records"));
 
     // Neither is the setup's to take away.
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, kit.where);
     QVERIFY(uninstaller.load(error));
     QVERIFY2(uninstaller.run(true, error), qPrintable(error));
     QCOMPARE(registry.folderOf("OrvoData").value_or(QString()), dir.filePath("my records"));
@@ -232,7 +244,7 @@ void TestInstallJob::installingTwiceCountsOneUse()
     QCOMPARE(shared.record(InstallKit::SharedPath).count, 1);
 
     // One uninstall takes away what both laid, both menu folders included.
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, kit.where);
     QVERIFY(uninstaller.load(error));
     QVERIFY2(uninstaller.run(true, error), qPrintable(error));
     QVERIFY(!QFileInfo::exists(folder));
@@ -264,7 +276,7 @@ void TestInstallJob::cancelLeavesWhatTheUninstallerRemoves()
     QVERIFY(!Store::AliasRegistry(kit.where.configDir).folderOf("OrvoData"));
     QVERIFY(!QFileInfo::exists(kit.where.applications));
 
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, kit.where);
     QString error;
     QVERIFY(uninstaller.load(error));
     QVERIFY2(uninstaller.run(true, error), qPrintable(error));
@@ -316,13 +328,15 @@ void TestInstallJob::uninstallKeepsTheUsersDataOnly()
     QFile(folder + "/Docs/letter.rtf").open(QIODevice::WriteOnly);
     QFile(folder + "/Dict/english.usr").open(QIODevice::WriteOnly);
 
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, kit.where);
     QString error;
     QVERIFY(uninstaller.load(error));
     Test::ScriptedPrompter ask;
     ask.answers << Platform::Prompter::Button::No;
     QCOMPARE(uninstaller.runAsking(ask, error), Install::Uninstaller::Asked::Done);
     QCOMPARE(ask.shown, QStringList({Install::Uninstaller::dataQuestion(folder)}));
+    // Enter at the question keeps the data.
+    QCOMPARE(ask.log.first().safe, Platform::Prompter::Button::No);
     QCOMPARE(InstallKit::filesUnder(folder),
              QStringList({"Data/orvodata.sqlite", "Dict/english.usr", "Docs/letter.rtf"}));
     QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList({".config/OrvoOffice/aliases.ini"}));
@@ -352,7 +366,7 @@ void TestInstallJob::uninstallRemovesTheDataWhenAsked()
     QFile(folder + "/Mail/jm000001").open(QIODevice::WriteOnly);
     const QStringList before = InstallKit::filesUnder(dir.path());
 
-    Install::Uninstaller uninstaller(folder);
+    Install::Uninstaller uninstaller(folder, kit.where);
     QString error;
     QVERIFY(uninstaller.load(error));
     Test::ScriptedPrompter ask;
@@ -376,15 +390,212 @@ void TestInstallJob::uninstallLeavesASharedFileOthersUse()
     QCOMPARE(kit.install(dir.filePath("First"), false), InstallJob::Outcome::Complete);
     QCOMPARE(kit.install(dir.filePath("Second"), false), InstallJob::Outcome::Complete);
     QString error;
-    Install::Uninstaller first(dir.filePath("First"));
+    Install::Uninstaller first(dir.filePath("First"), kit.where);
     QVERIFY(first.load(error));
     QVERIFY(first.run(true, error));
     QVERIFY(QFileInfo::exists(kit.sharedFile()));
-    Install::Uninstaller second(dir.filePath("Second"));
+    Install::Uninstaller second(dir.filePath("Second"), kit.where);
     QVERIFY(second.load(error));
     QVERIFY(second.run(true, error));
     QVERIFY(!QFileInfo::exists(kit.sharedFile()));
     QVERIFY(!QFileInfo::exists(kit.where.engineFolder + "/shared.json"));
+}
+
+namespace {
+QString uninstallLoading(const QString &folder, const Install::InstallLocations &where)
+{
+    Install::Uninstaller uninstaller(folder, where);
+    QString error;
+    return uninstaller.load(error) ? QString() : error;
+}
+
+void editLog(const QString &folder, const std::function<void(QJsonObject &)> &edit)
+{
+    QFile file(folder + "/install.log");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject log = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    edit(log);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(log).toJson());
+}
+} // namespace
+
+void TestInstallJob::foldersThatWereThereStay()
+{
+    // Someone's folder chosen as it is: its documents and mail are not the suite's.
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString folder = dir.filePath("Mine");
+    QDir().mkpath(folder + "/Docs");
+    QDir().mkpath(folder + "/Mail");
+    QFile(folder + "/Docs/thesis.odt").open(QIODevice::WriteOnly);
+    QFile(folder + "/Mail/important.eml").open(QIODevice::WriteOnly);
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+    // A second setup into the same folder still knows what was there first.
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+
+    Install::Uninstaller uninstaller(folder, kit.where);
+    QString error;
+    QVERIFY2(uninstaller.load(error), qPrintable(error));
+    QVERIFY2(uninstaller.run(true, error), qPrintable(error));
+    QCOMPARE(InstallKit::filesUnder(folder), QStringList({"Docs/thesis.odt", "Mail/important.eml"}));
+}
+
+void TestInstallJob::programFolderForAChosenFolder_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("missing") << QString() << false;
+    QTest::newRow("empty") << "-" << false;
+    QTest::newRow("an installation") << "install.log" << false;
+    QTest::newRow("someone's files") << "thesis.odt" << true;
+    QTest::newRow("a hidden file only") << ".profile" << true;
+}
+
+void TestInstallJob::programFolderForAChosenFolder()
+{
+    QFETCH(QString, contents);
+    QFETCH(bool, inside);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("Chosen");
+    if (!contents.isEmpty())
+        QVERIFY(QDir().mkpath(chosen));
+    if (contents.size() > 1)
+        QVERIFY(QFile(chosen + "/" + contents).open(QIODevice::WriteOnly));
+    QCOMPARE(InstallJob::programFolderFor(chosen + "/"), inside ? chosen + "/Orvo Office" : chosen);
+}
+
+void TestInstallJob::movedCopyRemovesNothing()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString folder = dir.filePath("Orvo Office");
+    const QString old = dir.filePath("Orvo Office old");
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+    QVERIFY(QDir().rename(folder, old));
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+    const QStringList before = InstallKit::filesUnder(dir.path());
+
+    QVERIFY(uninstallLoading(old, kit.where).contains("moved or copied"));
+    // A log from before the setup named its folder: the paths alone give it away.
+    editLog(old, [](QJsonObject &log) { log.remove("root"); });
+    QVERIFY(uninstallLoading(old, kit.where).contains("did not lay"));
+    QCOMPARE(InstallKit::filesUnder(dir.path()), before);
+}
+
+void TestInstallJob::changedLogIsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // "@" stands for the temporary folder, "#" for the program folder.
+    QTest::newRow("a file elsewhere") << "files"
+                                      << "@/victim/thesis.odt";
+    QTest::newRow("a way out of the folder") << "files"
+                                             << "#/../victim/thesis.odt";
+    QTest::newRow("a data file elsewhere") << "dataFiles"
+                                           << "@/victim/thesis.odt";
+    QTest::newRow("a folder elsewhere") << "folders"
+                                        << "@/victim";
+    QTest::newRow("a shared file out of the engine") << "sharedFiles"
+                                                     << "../../../victim/thesis.odt";
+    QTest::newRow("another engine folder") << "engineFolder"
+                                           << "@/victim";
+    QTest::newRow("a kept folder by path") << "keptFolders"
+                                           << "../victim";
+}
+
+void TestInstallJob::changedLogIsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString folder = dir.filePath("Suite");
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+    QVERIFY(QDir().mkpath(dir.filePath("victim")));
+    QVERIFY(QFile(dir.filePath("victim/thesis.odt")).open(QIODevice::WriteOnly));
+    value.replace("@", dir.path()).replace("#", folder);
+    editLog(folder, [&](QJsonObject &log) {
+        if (log.value(key).isArray()) {
+            QJsonArray list = log.value(key).toArray();
+            list.append(value);
+            log.insert(key, list);
+        } else {
+            log.insert(key, value);
+        }
+    });
+    const QStringList before = InstallKit::filesUnder(dir.path());
+    const QString error = uninstallLoading(folder, kit.where);
+    QVERIFY2(error.contains("damaged or was changed") && error.contains("Nothing was removed"),
+             qPrintable(error));
+    QCOMPARE(InstallKit::filesUnder(dir.path()), before);
+}
+
+void TestInstallJob::shortcutsOfAnotherInstallationStay()
+{
+    // Two installations lay the same entries; the second one's are what the menu starts.
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    QCOMPARE(kit.install(dir.filePath("First")), InstallJob::Outcome::Complete);
+    QCOMPARE(kit.install(dir.filePath("Second")), InstallJob::Outcome::Complete);
+    const QStringList shortcuts = {kit.where.applications + "/orvo-office.desktop",
+                                   kit.where.desktop + "/orvo-office.desktop",
+                                   kit.where.applications + "/Orvo Office/orvo-office.desktop",
+                                   kit.where.menus + "/orvo-office-Orvo Office.menu"};
+    Install::Uninstaller first(dir.filePath("First"), kit.where);
+    QString error;
+    QVERIFY2(first.load(error) && first.run(true, error), qPrintable(error));
+    for (const QString &path : shortcuts) {
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(InstallKit::read(path).contains("Second") || path.endsWith(".menu"));
+    }
+    Install::Uninstaller second(dir.filePath("Second"), kit.where);
+    QVERIFY2(second.load(error) && second.run(true, error), qPrintable(error));
+    for (const QString &path : shortcuts)
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+}
+
+void TestInstallJob::shortcutsLaunchFromAnyFolderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << "Orvo Office";
+    QTest::newRow("quotes") << "My \"Suite\" it's";
+    QTest::newRow("percent") << "100% Office %f";
+    QTest::newRow("dollar and backquote") << "$HOME `id`";
+    QTest::newRow("not ASCII") << "Büro Ω";
+}
+
+void TestInstallJob::shortcutsLaunchFromAnyFolderName()
+{
+    QFETCH(QString, name);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        QSKIP("gio (libglib2.0-bin) launches desktop entries as the desktop does; it is not installed");
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString folder = dir.filePath(name);
+    QCOMPARE(kit.install(folder), InstallJob::Outcome::Complete);
+    // The program notes where it was started from and with how many arguments.
+    QFile program(folder + "/OrvoOffice");
+    QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write("#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$(dirname \"$0\")/started\"\n");
+    program.close();
+    const QString entry = kit.where.applications + "/orvo-office.desktop";
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!validator.isEmpty())
+        QCOMPARE(QProcess::execute(validator, {entry}), 0);
+    QProcess launch;
+    launch.start(gio, {"launch", entry});
+    QVERIFY(launch.waitForFinished(20000));
+    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + "/started"), 10000);
+    QTRY_COMPARE(QString::fromUtf8(InstallKit::read(folder + "/started")), folder + "/OrvoOffice|0");
 }
 
 QTEST_GUILESS_MAIN(TestInstallJob)

@@ -3,8 +3,12 @@
 #include "InstallKit.h"
 #include "support/ScriptedPrompter.h"
 
+#include "support/ModalDriver.h"
+
+#include "core/install/Uninstaller.h"
 #include "core/store/AliasRegistry.h"
 #include "ui/install/TForm1.h"
+#include "ui/shell/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace Orvo;
 using Test::InstallKit;
@@ -25,6 +30,9 @@ private slots:
     void languageSwitchesEveryPage();
     void frenchInstallationThroughEveryPage();
     void damagedArchiveEndsIncomplete();
+    void aFolderWithFilesGetsTheProgramInside();
+    void groupSizesAddUpToTheSpaceRequired();
+    void enterAtTheDataQuestionKeepsTheData();
 
 private:
     QTemporaryDir m_home;
@@ -145,6 +153,77 @@ void TestInstallWizard::damagedArchiveEndsIncomplete()
                        "try to use it."));
     QVERIFY2(form.findChild<QLabel *>("IncompleteCause")->text().contains("is damaged"),
              qPrintable(form.findChild<QLabel *>("IncompleteCause")->text()));
+}
+
+void TestInstallWizard::aFolderWithFilesGetsTheProgramInside()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString mine = dir.filePath("Mine");
+    QVERIFY(QDir().mkpath(mine + "/Docs"));
+    QVERIFY(QFile(mine + "/Docs/thesis.odt").open(QIODevice::WriteOnly));
+    Test::ScriptedPrompter prompter;
+    TForm1 form(kit.archive, kit.where, prompter);
+    form.show();
+    for (int page = TForm1::Language; page < TForm1::Components; ++page)
+        form.next();
+    auto *destination = form.findChild<QLineEdit *>("DestinationDir");
+    prompter.files << mine;
+    form.findChild<QAbstractButton *>("DestBtnBrowse")->click();
+    QCOMPARE(destination->text(), mine + "/Orvo Office");
+    // Typed rather than chosen, the folder is taken the same way when the page is left.
+    destination->setText(mine);
+    form.next();
+    QCOMPARE(form.currentId(), int(TForm1::Folder));
+    QCOMPARE(destination->text(), mine + "/Orvo Office");
+    form.next();
+    QTRY_COMPARE(form.currentId(), int(TForm1::Complete));
+    QVERIFY(QFileInfo::exists(mine + "/Orvo Office/OrvoOffice"));
+    QCOMPARE(InstallKit::filesUnder(mine + "/Docs"), QStringList({"thesis.odt"}));
+}
+
+void TestInstallWizard::groupSizesAddUpToTheSpaceRequired()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    Test::ScriptedPrompter prompter;
+    TForm1 form(kit.archive, kit.where, prompter);
+    form.show();
+    for (int page = TForm1::Language; page < TForm1::Components; ++page)
+        form.next();
+    const auto bytes = [](const QString &text) { return text.split(' ').first().remove(',').toLongLong(); };
+    auto *groups = form.findChild<QTreeWidget *>("FileGroups");
+    qint64 sum = 0;
+    for (int i = 0; i < groups->topLevelItemCount(); ++i)
+        sum += bytes(groups->topLevelItem(i)->text(1));
+    QCOMPARE(sum, bytes(form.findChild<QLabel *>("SpaceRequired")->text()));
+    // What the setup lays: the uninstaller and the archive's files.
+    qint64 laid = kit.archive.program;
+    for (const char *name : {"program", "help", "data", "dct", "aff", "shared"})
+        laid += QFileInfo(dir.filePath(QStringLiteral("sources/") + QLatin1String(name))).size();
+    QCOMPARE(sum, laid);
+}
+
+void TestInstallWizard::enterAtTheDataQuestionKeepsTheData()
+{
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    const QString folder = dir.filePath("Suite");
+    QCOMPARE(kit.install(folder), Install::InstallJob::Outcome::Complete);
+    QVERIFY(QDir().mkpath(folder + "/Mail"));
+    QVERIFY(QFile(folder + "/Mail/jm000001").open(QIODevice::WriteOnly));
+    Install::Uninstaller uninstaller(folder, kit.where);
+    QString error;
+    QVERIFY(uninstaller.load(error));
+    Ui::QtPrompter prompter;
+    const auto question = Test::onNextModal([](QDialog *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QCOMPARE(uninstaller.runAsking(prompter, error), Install::Uninstaller::Asked::Done);
+    QVERIFY(QFileInfo::exists(folder + "/Mail/jm000001"));
+    QVERIFY(QFileInfo::exists(folder + "/Data/orvodata.sqlite"));
+    QVERIFY(!QFileInfo::exists(folder + "/OrvoOffice"));
 }
 
 QTEST_MAIN(TestInstallWizard)

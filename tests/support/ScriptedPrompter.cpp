@@ -32,11 +32,20 @@ void ScriptedPrompter::show(Kind kind, const QString &text)
 
 Platform::Prompter::Button ScriptedPrompter::ask(Kind kind, const QString &text, Buttons buttons)
 {
+    return askSafely(kind, text, buttons, Button::None);
+}
+
+Platform::Prompter::Button ScriptedPrompter::askSafely(Kind kind, const QString &text, Buttons buttons,
+                                                       Button safe)
+{
     show(kind, text);
     log.last().buttons = buttons;
+    log.last().safe = safe;
     if (!answers.isEmpty())
         return answers.dequeue();
     fault(QStringLiteral("unexpected question (no answer queued): ") + text);
+    if (safe != Button::None)
+        return safe;
     return buttons.testFlag(Button::Cancel) ? Button::Cancel : Button::No;
 }
 

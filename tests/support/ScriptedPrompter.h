@@ -23,7 +23,8 @@ public:
         Kind kind;
         QString caption; // the box's caption or the chooser's title
         QString text;
-        Buttons buttons = {}; // the buttons a question offered
+        Buttons buttons = {};       // the buttons a question offered
+        Button safe = Button::None; // the answer Enter gives, for a question before a destructive step
     };
 
     ~ScriptedPrompter() override;
@@ -42,6 +43,7 @@ public:
 
     void show(Kind kind, const QString &text) override;
     Button ask(Kind kind, const QString &text, Buttons buttons) override;
+    Button askSafely(Kind kind, const QString &text, Buttons buttons, Button safe) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,
                                  bool secret) override;
     std::optional<QString> openFile(const QString &title, const QString &folder,

@@ -2,6 +2,7 @@
 
 #include "core/install/SharedFiles.h"
 #include "core/install/Shortcuts.h"
+#include "core/install/Uninstaller.h"
 #include "core/platform/PrivateFiles.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/Database.h"
@@ -56,6 +57,15 @@ InstallJob::InstallJob(ArchiveSource archive, InstallLocations where, InstallCho
     m_choice.destination = QDir::cleanPath(QDir(m_choice.destination).absolutePath());
 }
 
+QString InstallJob::programFolderFor(const QString &chosen)
+{
+    const QString folder = QDir::cleanPath(QDir(chosen).absolutePath());
+    const QDir dir(folder);
+    const bool foreign = dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        && !QFileInfo::exists(dir.filePath(QLatin1String(InstallLog::FileName)));
+    return foreign ? dir.filePath(QLatin1String(DefaultFolderName)) : folder;
+}
+
 QString InstallJob::folderOf(const QString &group, const QString &destination, const InstallLocations &where)
 {
     if (group == QLatin1String("Engine"))
@@ -68,6 +78,7 @@ QString InstallJob::folderOf(const QString &group, const QString &destination, c
 InstallJob::Outcome InstallJob::run()
 {
     m_log = InstallLog{};
+    m_log.root = m_choice.destination;
     m_log.engineFolder = m_where.engineFolder;
     m_log.configDir = m_where.configDir;
     m_error.clear();
@@ -88,8 +99,16 @@ InstallJob::Outcome InstallJob::run()
     const QString logPath = destination + QLatin1Char('/') + QLatin1String(InstallLog::FileName);
     InstallLog earlier;
     QString ignored;
-    if (QFileInfo::exists(logPath) && !earlier.load(logPath, ignored))
-        earlier = InstallLog{};
+    if (QFileInfo::exists(logPath)) {
+        if (!earlier.load(logPath, ignored))
+            earlier = InstallLog{};
+    } else {
+        // Folders of the user's data that were here before us belong to someone else.
+        for (const QString &name : Uninstaller::userDataFolders()) {
+            if (QFileInfo::exists(destination + QLatin1Char('/') + name))
+                m_log.keptFolders.append(name);
+        }
+    }
     m_restartNeeded = isRunning(destination + QLatin1Char('/') + QLatin1String(ProgramName));
 
     SharedFiles shared(m_where.engineFolder);

@@ -34,6 +34,7 @@ public:
     enum class Outcome { Complete, Incomplete, Cancelled };
     static constexpr auto UninstallerName = "uninstall";
     static constexpr auto ProgramName = "OrvoOffice";
+    static constexpr auto DefaultFolderName = "Orvo Office";
 
     InstallJob(ArchiveSource archive, InstallLocations where, InstallChoice choice,
                QObject *parent = nullptr);
@@ -46,6 +47,11 @@ public:
     /// True when the program in the folder was running and keeps the old files until it is
     /// started again.
     bool restartNeeded() const { return m_restartNeeded; }
+
+    /// The program folder for a folder the user chose: the folder itself when it is empty,
+    /// missing or an installation already, otherwise an "Orvo Office" folder inside it, so
+    /// that what the folder held never mixes with what the uninstaller may remove.
+    static QString programFolderFor(const QString &chosen);
 
     /// The folder a group's files go to.
     static QString folderOf(const QString &group, const QString &destination, const InstallLocations &where);

@@ -37,32 +37,37 @@ bool InstallLog::load(const QString &path, QString &error)
         return false;
     }
     QJsonParseError parse{};
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &parse).object();
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll(), &parse).object();
     if (parse.error != QJsonParseError::NoError) {
         error = QStringLiteral("Cannot read %1: %2").arg(path, parse.errorString());
         return false;
     }
-    files = fromArray(root.value(QStringLiteral("files")));
-    folders = fromArray(root.value(QStringLiteral("folders")));
-    dataFiles = fromArray(root.value(QStringLiteral("dataFiles")));
-    engineFolder = root.value(QStringLiteral("engineFolder")).toString();
-    sharedFiles = fromArray(root.value(QStringLiteral("sharedFiles")));
-    configDir = root.value(QStringLiteral("configDir")).toString();
-    aliasCreated = root.value(QStringLiteral("aliasCreated")).toBool();
+    root = object.value(QStringLiteral("root")).toString();
+    files = fromArray(object.value(QStringLiteral("files")));
+    folders = fromArray(object.value(QStringLiteral("folders")));
+    dataFiles = fromArray(object.value(QStringLiteral("dataFiles")));
+    engineFolder = object.value(QStringLiteral("engineFolder")).toString();
+    sharedFiles = fromArray(object.value(QStringLiteral("sharedFiles")));
+    configDir = object.value(QStringLiteral("configDir")).toString();
+    aliasCreated = object.value(QStringLiteral("aliasCreated")).toBool();
+    keptFolders = fromArray(object.value(QStringLiteral("keptFolders")));
     return true;
 }
 
 bool InstallLog::save(const QString &path, QString &error) const
 {
-    const QJsonObject root{{QStringLiteral("files"), toArray(files)},
-                           {QStringLiteral("folders"), toArray(folders)},
-                           {QStringLiteral("dataFiles"), toArray(dataFiles)},
-                           {QStringLiteral("engineFolder"), engineFolder},
-                           {QStringLiteral("sharedFiles"), toArray(sharedFiles)},
-                           {QStringLiteral("configDir"), configDir},
-                           {QStringLiteral("aliasCreated"), aliasCreated}};
+    const QJsonObject object{{QStringLiteral("root"), root},
+                             {QStringLiteral("files"), toArray(files)},
+                             {QStringLiteral("folders"), toArray(folders)},
+                             {QStringLiteral("dataFiles"), toArray(dataFiles)},
+                             {QStringLiteral("engineFolder"), engineFolder},
+                             {QStringLiteral("sharedFiles"), toArray(sharedFiles)},
+                             {QStringLiteral("configDir"), configDir},
+                             {QStringLiteral("aliasCreated"), aliasCreated},
+                             {QStringLiteral("keptFolders"), toArray(keptFolders)}};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0
+        || !file.commit()) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
@@ -82,6 +87,9 @@ void InstallLog::merge(const InstallLog &earlier)
     if (configDir.isEmpty())
         configDir = earlier.configDir;
     aliasCreated = aliasCreated || earlier.aliasCreated;
+    addMissing(keptFolders, earlier.keptFolders);
+    if (root.isEmpty())
+        root = earlier.root;
 }
 
 } // namespace Orvo::Install

@@ -10,6 +10,7 @@ namespace Orvo::Install {
 struct InstallLog {
     static constexpr auto FileName = "install.log";
 
+    QString root;          // the program folder the log was written for
     QStringList files;     // every file laid, by absolute path (the uninstaller among them)
     QStringList folders;   // folders the setup made, parents before children
     QStringList dataFiles; // the empty tables: the user's data once the suite has run
@@ -17,6 +18,9 @@ struct InstallLog {
     QStringList sharedFiles; // relative to the engine's folder, each counted once
     QString configDir;       // the alias registry's folder
     bool aliasCreated = false;
+    /// The user-data folders (Data, Docs...) that were in the program folder before the first
+    /// setup: they are someone else's, and removing the data never touches them.
+    QStringList keptFolders;
 
     [[nodiscard]] bool load(const QString &path, QString &error);
     [[nodiscard]] bool save(const QString &path, QString &error) const;

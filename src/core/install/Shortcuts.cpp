@@ -61,15 +61,22 @@ Shortcuts::Shortcuts(InstallLocations where, QString programFolder)
 QString Shortcuts::execValue(const QString &program)
 {
     // Inside the quotes '"', '`', '$' and '\' take a backslash; the entry's own string
-    // escaping then doubles every backslash.
+    // escaping then doubles every backslash. A '%' would start a field code: "%%" is one '%'.
     QString quoted;
     for (const QChar c : program) {
+        if (c == QLatin1Char('%')) {
+            quoted += QLatin1String("%%");
+            continue;
+        }
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         quoted += c;
     }
     quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    // GLib looks for the program before it expands "%%", so a program whose path holds a '%'
+    // is started through env, whose own path has none.
+    const QString prefix = program.contains(QLatin1Char('%')) ? QStringLiteral("env ") : QString();
+    return prefix + QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString Shortcuts::entryText() const

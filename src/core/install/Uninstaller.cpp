@@ -1,6 +1,8 @@
 #include "core/install/Uninstaller.h"
 
+#include "core/install/InstallJob.h"
 #include "core/install/SharedFiles.h"
+#include "core/install/Shortcuts.h"
 #include "core/platform/Prompter.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/Database.h"
@@ -9,11 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Orvo::Install {
 
-Uninstaller::Uninstaller(QString programFolder)
-    : m_programFolder(QDir::cleanPath(QDir(programFolder).absolutePath()))
+namespace {
+// True when `path` is written plainly (absolute, no "." or ".." steps) and lies in `root`.
+bool isUnder(const QString &path, const QString &root)
 {
+    return !root.isEmpty() && QDir::isAbsolutePath(path) && QDir::cleanPath(path) == path
+        && path.startsWith(root + QLatin1Char('/'));
+}
+
+bool isSameOrUnder(const QString &path, const QString &root) { return path == root || isUnder(path, root); }
+} // namespace
+
+Uninstaller::Uninstaller(QString programFolder, InstallLocations where)
+    : m_programFolder(QDir::cleanPath(QDir(programFolder).absolutePath())), m_where(std::move(where))
+{
+    for (QString *folder :
+         {&m_where.engineFolder, &m_where.configDir, &m_where.applications, &m_where.desktop, &m_where.menus})
+        *folder = QDir::cleanPath(*folder);
 }
 
 const QStringList &Uninstaller::userDataFolders()
@@ -26,7 +44,79 @@ const QStringList &Uninstaller::userDataFolders()
 
 bool Uninstaller::load(QString &error)
 {
-    return m_log.load(m_programFolder + QLatin1Char('/') + QLatin1String(InstallLog::FileName), error);
+    return m_log.load(m_programFolder + QLatin1Char('/') + QLatin1String(InstallLog::FileName), error)
+        && checkLog(error);
+}
+
+bool Uninstaller::checkLog(QString &error) const
+{
+    const QString logPath = m_programFolder + QLatin1Char('/') + QLatin1String(InstallLog::FileName);
+    if (!m_log.root.isEmpty() && QDir::cleanPath(m_log.root) != m_programFolder) {
+        error = QStringLiteral("%1 was written for the installation in %2: this folder was moved or copied "
+                               "since. Nothing was removed; remove the folder %3 yourself.")
+                    .arg(logPath, m_log.root, m_programFolder);
+        return false;
+    }
+    const QStringList shortcutRoots = {m_where.applications, m_where.desktop, m_where.menus};
+    auto refuse = [&](const QString &path) {
+        error = QStringLiteral("%1 is damaged or was changed: it lists %2, which this installation did not "
+                               "lay. Nothing was removed.")
+                    .arg(logPath, path);
+        return false;
+    };
+    for (const QStringList *list : {&m_log.files, &m_log.dataFiles}) {
+        for (const QString &path : *list) {
+            const bool shortcut = list == &m_log.files
+                && std::any_of(shortcutRoots.cbegin(), shortcutRoots.cend(),
+                               [&](const QString &root) { return isUnder(path, root); });
+            if (!isUnder(path, m_programFolder) && !shortcut)
+                return refuse(path);
+        }
+    }
+    // A folder the setup made may be the program folder, one inside it, one of the places it
+    // knows or a level it made above them; only empty folders are ever taken away.
+    QStringList roots = shortcutRoots;
+    roots << m_programFolder << m_where.engineFolder;
+    for (const QString &folder : m_log.folders) {
+        const bool known = std::any_of(roots.cbegin(), roots.cend(), [&](const QString &root) {
+            return isSameOrUnder(folder, root) || isUnder(root, folder);
+        });
+        if (!known)
+            return refuse(folder);
+    }
+    if (!m_log.sharedFiles.isEmpty() && QDir::cleanPath(m_log.engineFolder) != m_where.engineFolder)
+        return refuse(m_log.engineFolder);
+    for (const QString &path : m_log.sharedFiles) {
+        if (!isUnder(m_where.engineFolder + QLatin1Char('/') + path, m_where.engineFolder))
+            return refuse(path);
+    }
+    for (const QString &name : m_log.keptFolders) {
+        if (!userDataFolders().contains(name))
+            return refuse(name);
+    }
+    return true;
+}
+
+bool Uninstaller::pointsHere(const QString &shortcut) const
+{
+    if (isUnder(shortcut, m_programFolder))
+        return true;
+    QFile file(shortcut);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(64 * 1024);
+    if (shortcut.endsWith(QLatin1String(".menu"))) {
+        // The menu file holds the folder's entry: it goes with that entry, and stays while
+        // another installation's entry is in the folder.
+        const QString folder =
+            QFileInfo(shortcut).completeBaseName().mid(QStringLiteral("orvo-office-").size());
+        const QString entry = m_where.applications + QLatin1Char('/') + folder + QLatin1Char('/')
+            + QLatin1String(Shortcuts::EntryName);
+        return !QFileInfo::exists(entry) || pointsHere(entry);
+    }
+    const QString exec = QStringLiteral("Exec=")
+        + Shortcuts::execValue(m_programFolder + QLatin1Char('/') + QLatin1String(InstallJob::ProgramName));
+    return QString::fromUtf8(text).split(QLatin1Char('\n')).contains(exec);
 }
 
 void Uninstaller::removeSharedFile(const QString &path, QString &error)
@@ -51,8 +141,14 @@ void Uninstaller::removeFile(const QString &path, QString &error)
 bool Uninstaller::run(bool removeData, QString &error)
 {
     error.clear();
-    for (const QString &path : std::as_const(m_log.files))
-        removeFile(path, error);
+    // Shortcuts first, while the entries they hold can still be read.
+    QStringList files = m_log.files;
+    std::stable_partition(files.begin(), files.end(),
+                          [](const QString &path) { return path.endsWith(QLatin1String(".menu")); });
+    for (const QString &path : std::as_const(files)) {
+        if (pointsHere(path))
+            removeFile(path, error);
+    }
 
     if (!m_log.sharedFiles.isEmpty()) {
         SharedFiles shared(m_log.engineFolder);
@@ -106,8 +202,10 @@ Uninstaller::Asked Uninstaller::runAsking(Platform::Prompter &ask, QString &erro
     bool removeData = false;
     if (hasUserData()) {
         using Button = Platform::Prompter::Button;
-        const Button answer = ask.ask(Platform::Prompter::Kind::Confirmation, dataQuestion(m_programFolder),
-                                      Button::Yes | Button::No | Button::Cancel);
+        // Enter keeps the data: only a deliberate Yes removes it.
+        const Button answer =
+            ask.askSafely(Platform::Prompter::Kind::Confirmation, dataQuestion(m_programFolder),
+                          Button::Yes | Button::No | Button::Cancel, Button::No);
         if (answer == Button::Cancel)
             return Asked::Cancelled;
         removeData = answer == Button::Yes;
@@ -119,6 +217,8 @@ void Uninstaller::removeUserData(QString &error)
 {
     const QDir root(m_programFolder);
     for (const QString &name : userDataFolders()) {
+        if (m_log.keptFolders.contains(name))
+            continue; // it was here before the setup: not ours to remove
         QDir folder(root.filePath(name));
         if (folder.exists() && !folder.removeRecursively() && error.isEmpty())
             error = QStringLiteral("Cannot remove the folder %1").arg(folder.path());

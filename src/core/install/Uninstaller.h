@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/install/InstallLocations.h"
 #include "core/install/InstallLog.h"
 
 namespace Orvo::Platform {
@@ -14,10 +15,17 @@ namespace Orvo::Install {
 /// dictionaries, the shortcuts, the uninstaller itself and this folder's use of the engine's
 /// shared files. The user's data (the tables, documents, mail, faxes and own word lists) and
 /// the alias that points at it go only when asked.
+///
+/// The log lies in a folder the user can write, so it is trusted only as far as it agrees with
+/// where this uninstaller lies: it must have been written for this folder, and every path in it
+/// must lie under this folder or the places the setup knows (`where`); a desktop entry outside
+/// the folder goes only while it still starts this folder's program. Anything else refuses the
+/// whole log, before a single file is removed.
 class Uninstaller final {
 public:
-    explicit Uninstaller(QString programFolder);
+    Uninstaller(QString programFolder, InstallLocations where);
 
+    /// Reads and checks the log; false with a message naming the fault otherwise.
     [[nodiscard]] bool load(QString &error);
     const InstallLog &log() const { return m_log; }
 
@@ -37,11 +45,14 @@ public:
     static QString dataQuestion(const QString &programFolder);
 
 private:
+    bool checkLog(QString &error) const;
+    bool pointsHere(const QString &shortcut) const;
     void removeFile(const QString &path, QString &error);
     void removeSharedFile(const QString &path, QString &error);
     void removeUserData(QString &error);
 
     QString m_programFolder;
+    InstallLocations m_where;
     InstallLog m_log;
 };
 

@@ -30,6 +30,13 @@ public:
     /// A box with the given buttons; returns the one pressed (Cancel, or No when there is no
     /// Cancel, when the box is closed otherwise).
     virtual Button ask(Kind kind, const QString &text, Buttons buttons) = 0;
+    /// A question before a destructive step: Enter gives `safe`, the answer that destroys
+    /// nothing, rather than the first button. A prompter without a default key asks as ask().
+    virtual Button askSafely(Kind kind, const QString &text, Buttons buttons, Button safe)
+    {
+        (void)safe;
+        return ask(kind, text, buttons);
+    }
     virtual std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,
                                          bool secret = false) = 0;
     virtual std::optional<QString> openFile(const QString &title, const QString &folder,

@@ -1,5 +1,6 @@
 #include "ui/install/InstallFileGroupsDlg.h"
 
+#include "core/install/InstallJob.h"
 #include "core/platform/Prompter.h"
 
 #include <QDir>
@@ -110,11 +111,7 @@ void InstallFileGroupsDlg::retranslate()
     const QLocale locale = localeOf(m_state.texts.language());
     for (int i = 0; i < m_groups->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = m_groups->topLevelItem(i);
-        qint64 bytes = 0;
-        for (const Install::PayloadEntry &entry : std::as_const(m_state.entries)) {
-            if (entry.group == item->data(0, Qt::UserRole).toString())
-                bytes += entry.size;
-        }
+        const qint64 bytes = groupSize(item->data(0, Qt::UserRole).toString());
         item->setText(1, locale.toString(bytes) + QLatin1Char(' ') + text(33));
     }
     showDescription();
@@ -132,15 +129,29 @@ bool InstallFileGroupsDlg::validatePage()
     const QString folder = m_destination->text().trimmed();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         return false;
-    m_state.choice.destination = QDir::cleanPath(folder);
+    // A folder that holds other things gets the program in a folder of its own, shown here
+    // before anything is laid.
+    m_state.choice.destination = Install::InstallJob::programFolderFor(QDir::cleanPath(folder));
+    m_destination->setText(QDir::toNativeSeparators(m_state.choice.destination));
     return true;
+}
+
+qint64 InstallFileGroupsDlg::groupSize(const QString &group) const
+{
+    // The program folder also gets the uninstaller: the setup program without its archive.
+    qint64 bytes = group == QLatin1String("Main") ? m_state.archive.program : 0;
+    for (const Install::PayloadEntry &entry : std::as_const(m_state.entries)) {
+        if (entry.group == group)
+            bytes += entry.size;
+    }
+    return bytes;
 }
 
 qint64 InstallFileGroupsDlg::spaceRequired() const
 {
-    qint64 bytes = m_state.archive.program;
-    for (const Install::PayloadEntry &entry : std::as_const(m_state.entries))
-        bytes += entry.size;
+    qint64 bytes = 0;
+    for (const char *group : Groups)
+        bytes += groupSize(QLatin1String(group));
     return bytes;
 }
 
@@ -157,7 +168,7 @@ void InstallFileGroupsDlg::DestBtnBrowseClick()
 {
     const auto chosen = m_state.prompter.chooseFolder(text(30), m_destination->text());
     if (chosen)
-        m_destination->setText(QDir::toNativeSeparators(*chosen));
+        m_destination->setText(QDir::toNativeSeparators(Install::InstallJob::programFolderFor(*chosen)));
 }
 
 void InstallFileGroupsDlg::showSpace()

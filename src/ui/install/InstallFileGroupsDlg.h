@@ -22,6 +22,8 @@ public:
 
     /// Bytes the groups need, and bytes free where the destination would be.
     qint64 spaceRequired() const;
+    /// The bytes one group lays, as the page lists it.
+    qint64 groupSize(const QString &group) const;
     static qint64 spaceAvailable(const QString &destination);
 
 private:

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Orvo::Ui {
 
@@ -46,6 +47,11 @@ void QtPrompter::show(Kind kind, const QString &text)
 
 Platform::Prompter::Button QtPrompter::ask(Kind kind, const QString &text, Buttons buttons)
 {
+    return askSafely(kind, text, buttons, Button::None);
+}
+
+Platform::Prompter::Button QtPrompter::askSafely(Kind kind, const QString &text, Buttons buttons, Button safe)
+{
     QMessageBox box(iconOf(kind), captionOf(kind), text, QMessageBox::NoButton, owner());
     const std::pair<Button, QMessageBox::StandardButton> map[] = {{Button::Yes, QMessageBox::Yes},
                                                                   {Button::No, QMessageBox::No},
@@ -54,8 +60,11 @@ Platform::Prompter::Button QtPrompter::ask(Kind kind, const QString &text, Butto
                                                                   {Button::Ok, QMessageBox::Ok},
                                                                   {Button::Cancel, QMessageBox::Cancel}};
     for (const auto &[ours, theirs] : map) {
-        if (buttons.testFlag(ours))
-            box.addButton(theirs);
+        if (buttons.testFlag(ours)) {
+            QPushButton *button = box.addButton(theirs);
+            if (ours == safe)
+                box.setDefaultButton(button);
+        }
     }
     const int pressed = box.exec();
     for (const auto &[ours, theirs] : map) {

@@ -10,6 +10,7 @@ class QtPrompter final : public Platform::Prompter {
 public:
     void show(Kind kind, const QString &text) override;
     Button ask(Kind kind, const QString &text, Buttons buttons) override;
+    Button askSafely(Kind kind, const QString &text, Buttons buttons, Button safe) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,
                                  bool secret) override;
     std::optional<QString> openFile(const QString &title, const QString &folder,
