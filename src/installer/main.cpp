@@ -48,7 +48,12 @@ std::optional<Install::ArchiveSource> ownArchive(QString &error)
     }
     const auto start = Install::Payload::findAppended(file);
     if (!start) {
-        error = QStringLiteral("The installation archive is missing from %1").arg(self);
+        error = Install::Payload::hasBytesAfterProgram(file)
+            ? QStringLiteral(
+                  "The installation archive in %1 is damaged: it was cut short. Download the setup "
+                  "again.")
+                  .arg(self)
+            : QStringLiteral("The installation archive is missing from %1").arg(self);
         return std::nullopt;
     }
     return Install::ArchiveSource{self, *start, *start};

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Orvo;
 using Install::InstallJob;
 using Test::InstallKit;
@@ -35,7 +38,9 @@ private slots:
     void sharedFileRule_data();
     void sharedFileRule();
     void installingTwiceCountsOneUse();
-    void cancelLeavesWhatTheUninstallerRemoves();
+    void cancelLeavesNothingNew();
+    void failuresNameTheirCauseAndLeaveNothing_data();
+    void failuresNameTheirCauseAndLeaveNothing();
     void shortcutsAreValidDesktopEntries();
     void uninstallKeepsTheUsersDataOnly();
     void uninstallRemovesTheDataWhenAsked_data();
@@ -252,7 +257,7 @@ void TestInstallJob::installingTwiceCountsOneUse()
     QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList({".config/OrvoOffice/aliases.ini"}));
 }
 
-void TestInstallJob::cancelLeavesWhatTheUninstallerRemoves()
+void TestInstallJob::cancelLeavesNothingNew()
 {
     QTemporaryDir dir;
     InstallKit kit(dir.path());
@@ -269,18 +274,46 @@ void TestInstallJob::cancelLeavesWhatTheUninstallerRemoves()
     QCOMPARE(
         started,
         QStringList({"uninstall", "OrvoOffice", "Help/OrvoHelp.html", "orvodata.sqlite", "english.dct"}));
-    // Nothing after the cancel, and no half-written file.
-    QCOMPARE(InstallKit::filesUnder(folder),
-             QStringList(
-                 {"Data/orvodata.sqlite", "Help/OrvoHelp.html", "OrvoOffice", "install.log", "uninstall"}));
+    // What was laid before the cancel is taken back: nothing new is left anywhere.
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(InstallKit::filesUnder(folder).join(' ')));
+    QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList());
     QVERIFY(!Store::AliasRegistry(kit.where.configDir).folderOf("OrvoData"));
-    QVERIFY(!QFileInfo::exists(kit.where.applications));
+}
 
-    Install::Uninstaller uninstaller(folder, kit.where);
-    QString error;
-    QVERIFY(uninstaller.load(error));
-    QVERIFY2(uninstaller.run(true, error), qPrintable(error));
-    QVERIFY(!QFileInfo::exists(folder));
+void TestInstallJob::failuresNameTheirCauseAndLeaveNothing_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a file bigger than the system allows") << "File too large";
+    QTest::newRow("a file where a folder goes") << "Not a directory";
+}
+
+void TestInstallJob::failuresNameTheirCauseAndLeaveNothing()
+{
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    InstallKit kit(dir.path());
+    kit.build();
+    QString folder = dir.filePath("Suite");
+    rlimit before{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (cause == "File too large") {
+        // The dictionary is bigger than this: its write fails as on a full disk.
+        rlimit small = before;
+        small.rlim_cur = Install::Payload::ChunkSize;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    } else {
+        QVERIFY(QFile(dir.filePath("plain")).open(QIODevice::WriteOnly));
+        folder = dir.filePath("plain/Suite");
+    }
+    Install::InstallJob job(kit.archive, kit.where, {folder, true, "Orvo Office"});
+    const auto outcome = job.run();
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &before) == 0);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(outcome, InstallJob::Outcome::Incomplete);
+    QVERIFY2(job.error().contains(cause), qPrintable(job.error()));
+    QVERIFY(!QFileInfo::exists(dir.filePath("Suite")));
+    QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList());
 }
 
 void TestInstallJob::shortcutsAreValidDesktopEntries()

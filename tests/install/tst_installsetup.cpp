@@ -4,11 +4,13 @@
 #include "core/store/AliasRegistry.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Orvo;
 
@@ -43,6 +45,9 @@ private slots:
     void installedSuiteStartsFromItsFolder();
     void uninstallLeavesOnlyTheUsersData();
     void uninstallRemovesDataWhenTold();
+    void anExistingFolderKeepsItsFiles();
+    void killedSetupLeavesWhatItsUninstallerRemoves();
+    void cutShortSetupSaysItIsDamaged();
 
 private:
     /// Runs a program with HOME in the temporary folder; returns its exit code.
@@ -83,6 +88,8 @@ int TestInstallSetup::run(const QString &program, const QStringList &arguments,
     }
     m_out = process.readAllStandardOutput();
     m_err = process.readAllStandardError();
+    if (process.error() != QProcess::UnknownError)
+        m_err += process.errorString().toUtf8();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -192,6 +199,64 @@ void TestInstallSetup::uninstallRemovesDataWhenTold()
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!registry().folderOf("OrvoData"));
     QCOMPARE(filesUnder(home()), QStringList({".config/OrvoOffice/aliases.ini"}));
+}
+
+void TestInstallSetup::anExistingFolderKeepsItsFiles()
+{
+    const QString mine = m_dir->filePath("Mine");
+    QVERIFY(QDir().mkpath(mine + "/Docs"));
+    QVERIFY(QDir().mkpath(mine + "/Mail"));
+    QVERIFY(QFile(mine + "/Docs/thesis.odt").open(QIODevice::WriteOnly));
+    QVERIFY(QFile(mine + "/Mail/important.eml").open(QIODevice::WriteOnly));
+    QCOMPARE(run(Installer, {"--silent", "--destination", mine}), 0);
+    verifyInstalled(mine + "/Orvo Office");
+    QCOMPARE(run(mine + "/Orvo Office/uninstall", {"--silent", "--remove-data"}), 0);
+    QCOMPARE(filesUnder(mine), QStringList({"Docs/thesis.odt", "Mail/important.eml"}));
+}
+
+void TestInstallSetup::killedSetupLeavesWhatItsUninstallerRemoves()
+{
+    const QString folder = m_dir->filePath("Suite");
+    QProcess setup;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home());
+    environment.remove("ORVO_CONFIG_DIR");
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CONFIG_HOME");
+    setup.setProcessEnvironment(environment);
+    setup.start(Installer, {"--silent", "--destination", folder});
+    QVERIFY(setup.waitForStarted());
+    // Killed as soon as the program itself is being written: the uninstaller is laid by then.
+    QElapsedTimer waited;
+    waited.start();
+    const QByteArray program = (folder + "/OrvoOffice").toUtf8();
+    while (!read(folder + "/install.log").contains("\"" + program + "\"") && waited.elapsed() < 30000)
+        QThread::usleep(200);
+    setup.kill();
+    QVERIFY(setup.waitForFinished());
+    QVERIFY(!QFileInfo::exists(folder + "/Help/OrvoHelp.html"));
+
+    QVERIFY2(run(folder + "/uninstall", {"--silent", "--remove-data"}) == 0, m_err.constData());
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(filesUnder(folder).join(' ')));
+    QCOMPARE(filesUnder(home()), QStringList());
+    // And the setup runs again cleanly.
+    QCOMPARE(run(Installer, {"--silent", "--destination", folder}), 0);
+    verifyInstalled(folder);
+}
+
+void TestInstallSetup::cutShortSetupSaysItIsDamaged()
+{
+    const QString cut = m_dir->filePath("OrvoInstall");
+    QByteArray whole = read(Installer);
+    QFile file(cut);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(whole.left(whole.size() - 1000));
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    const QString folder = m_dir->filePath("Suite");
+    QCOMPARE(run(cut, {"--silent", "--destination", folder}), 1);
+    QVERIFY2(m_err.contains("is damaged"), m_err.constData());
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(TestInstallSetup)

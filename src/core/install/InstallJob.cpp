@@ -41,6 +41,16 @@ bool isRunning(const QString &program)
     return false;
 }
 
+// Why a file could not be written or committed. After a failed commit QSaveFile has closed the
+// file and may say only "Unknown error"; the system's reason is then still in `cause` (errno).
+QString writeFailure(const QString &target, const QFileDevice &file, int cause)
+{
+    QString reason = file.errorString();
+    if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && cause != 0)
+        reason = QString::fromLocal8Bit(std::strerror(cause));
+    return QStringLiteral("Cannot write %1: %2").arg(target, reason);
+}
+
 bool setModified(const QString &path, const QDateTime &when)
 {
     if (!when.isValid())
@@ -97,9 +107,12 @@ InstallJob::Outcome InstallJob::run()
 
     const QString destination = m_choice.destination;
     const QString logPath = destination + QLatin1Char('/') + QLatin1String(InstallLog::FileName);
-    InstallLog earlier;
+    m_logPath = logPath;
+    InstallLog &earlier = m_earlier;
+    earlier = InstallLog{};
     QString ignored;
-    if (QFileInfo::exists(logPath)) {
+    const bool upgrading = QFileInfo::exists(logPath);
+    if (upgrading) {
         if (!earlier.load(logPath, ignored))
             earlier = InstallLog{};
     } else {
@@ -132,15 +145,44 @@ InstallJob::Outcome InstallJob::run()
         const Shortcuts shortcuts(m_where, destination);
         good = shortcuts.create(m_choice.menuFolder, m_log.files, m_log.folders, m_error);
     }
-    m_log.merge(earlier);
     QString error;
-    if (QFileInfo(destination).isDir() && !m_log.save(logPath, error) && good) {
+    if (!saveLog(error) && good) {
         m_error = error;
         good = false;
     }
+    // A setup that did not finish takes back what it laid, so the folder is as it was; over
+    // an earlier installation it leaves one the uninstaller removes.
+    if ((!good || m_cancelled) && !upgrading)
+        rollBack();
     if (m_cancelled)
         return Outcome::Cancelled;
     return good ? Outcome::Complete : Outcome::Incomplete;
+}
+
+bool InstallJob::saveLog(QString &error) const
+{
+    if (!QFileInfo(m_choice.destination).isDir())
+        return true; // nothing laid yet
+    InstallLog log = m_log;
+    log.merge(m_earlier);
+    return log.save(m_logPath, error);
+}
+
+bool InstallJob::record(QStringList &list, const QString &path)
+{
+    // The log names a file before it is written: a setup killed at any moment leaves a log
+    // the uninstaller (or the next setup) completes from.
+    if (!list.contains(path))
+        list.append(path);
+    return saveLog(m_error);
+}
+
+void InstallJob::rollBack()
+{
+    Uninstaller uninstaller(m_choice.destination, m_where);
+    QString error;
+    if (!uninstaller.load(error) || !uninstaller.run(true, error))
+        m_error += QStringLiteral("\n") + error;
 }
 
 bool InstallJob::makeFolders(const QString &path, bool privateFolder)
@@ -149,10 +191,8 @@ bool InstallJob::makeFolders(const QString &path, bool privateFolder)
     for (QString level = QDir::cleanPath(path); !QFileInfo::exists(level); level = QFileInfo(level).path())
         missing.prepend(level);
     for (const QString &level : std::as_const(missing)) {
-        if (!QDir().mkdir(level)) {
-            m_error = QStringLiteral("Cannot create the folder %1").arg(level);
+        if (!Shortcuts::makeOneFolder(level, m_error))
             return false;
-        }
         m_log.folders.append(level);
     }
     if (!QFileInfo(path).isDir()) {
@@ -178,8 +218,9 @@ bool InstallJob::layUninstaller()
     qint64 left = m_archive.program;
     while (left > 0 && !m_cancelled) {
         const QByteArray piece = source.read(qMin<qint64>(left, Payload::ChunkSize));
+        errno = 0;
         if (piece.isEmpty() || out.write(piece) != piece.size()) {
-            m_error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+            m_error = writeFailure(target, out, errno);
             return false;
         }
         left -= piece.size();
@@ -187,12 +228,14 @@ bool InstallJob::layUninstaller()
     }
     if (m_cancelled)
         return false;
+    errno = 0;
     if (!out.commit() || !QFile::setPermissions(target, Executable)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+        m_error = writeFailure(target, out, errno);
         return false;
     }
-    m_log.files.append(target);
-    return true;
+    // Recorded once whole (it is written all at once or not at all): from here on a killed
+    // setup leaves a log and the uninstaller that reads it.
+    return record(m_log.files, target);
 }
 
 bool InstallJob::layEntry(PayloadReader &reader, const PayloadEntry &entry, SharedFiles &shared,
@@ -228,9 +271,8 @@ bool InstallJob::layEntry(PayloadReader &reader, const PayloadEntry &entry, Shar
         emit fileProgress(100);
         return true;
     }
-    if (!writeEntry(reader, entry, target))
+    if (!record(data ? m_log.dataFiles : m_log.files, target) || !writeEntry(reader, entry, target))
         return false;
-    (data ? m_log.dataFiles : m_log.files).append(target);
     emit fileProgress(100);
     return true;
 }
@@ -249,8 +291,9 @@ bool InstallJob::writeEntry(PayloadReader &reader, const PayloadEntry &entry, co
         [&](const QByteArray &piece) {
             if (m_cancelled)
                 return false;
+            errno = 0;
             if (out.write(piece) != piece.size()) {
-                writeError = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+                writeError = writeFailure(target, out, errno);
                 return false;
             }
             written += piece.size();
@@ -267,12 +310,13 @@ bool InstallJob::writeEntry(PayloadReader &reader, const PayloadEntry &entry, co
         return false;
     }
     const bool data = entry.group == QLatin1String("Data");
+    errno = 0;
     if (!out.commit()
         || !QFile::setPermissions(target,
                                   entry.executable ? Executable
                                       : data       ? OwnerOnly
                                                    : Readable)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+        m_error = writeFailure(target, out, errno);
         return false;
     }
     // The date travels with the file: a later setup compares it before replacing a shared one.

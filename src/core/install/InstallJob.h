@@ -62,6 +62,9 @@ signals:
     void totalProgress(int percent);
 
 private:
+    bool saveLog(QString &error) const;
+    bool record(QStringList &list, const QString &path);
+    void rollBack();
     bool makeFolders(const QString &path, bool privateFolder);
     bool layUninstaller();
     bool layEntry(PayloadReader &reader, const PayloadEntry &entry, class SharedFiles &shared,
@@ -74,6 +77,8 @@ private:
     InstallLocations m_where;
     InstallChoice m_choice;
     InstallLog m_log;
+    InstallLog m_earlier; // what an earlier installation into the folder recorded
+    QString m_logPath;
     QString m_error;
     bool m_restartNeeded = false;
     std::atomic_bool m_cancelled = false;

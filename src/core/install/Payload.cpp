@@ -1,6 +1,9 @@
 #include "core/install/Payload.h"
 
 #include <QDataStream>
+#include <QtEndian>
+
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +22,29 @@ void writeIndex(QDataStream &out, const QList<PayloadEntry> &entries)
     for (const PayloadEntry &entry : entries)
         out << entry.group << entry.path << entry.executable << entry.shared << entry.version
             << entry.modified.toMSecsSinceEpoch() << entry.size << entry.offset << entry.packedSize;
+}
+
+// A chunk in qCompress's form (its size as a big-endian quint32, then a zlib stream), read
+// with zlib itself: qUncompress would also print its complaint about a damaged chunk on stderr.
+std::optional<QByteArray> unpackChunk(const QByteArray &packed)
+{
+    if (packed.isEmpty())
+        return QByteArray();
+    if (packed.size() < 4)
+        return std::nullopt;
+    const quint32 size = qFromBigEndian<quint32>(packed.constData());
+    if (size > quint32(Payload::ChunkSize))
+        return std::nullopt;
+    if (size == 0)
+        return QByteArray();
+    QByteArray piece(qsizetype(size), Qt::Uninitialized);
+    uLongf length = size;
+    const int result =
+        ::uncompress(reinterpret_cast<Bytef *>(piece.data()), &length,
+                     reinterpret_cast<const Bytef *>(packed.constData() + 4), uLong(packed.size() - 4));
+    if (result != Z_OK || length != size)
+        return std::nullopt;
+    return piece;
 }
 
 QString damaged(const QIODevice &in)
@@ -86,6 +112,24 @@ bool Payload::write(QIODevice &out, QList<PayloadEntry> entries, const QStringLi
         return false;
     }
     return true;
+}
+
+bool Payload::hasBytesAfterProgram(QIODevice &file)
+{
+    // The 64-bit ELF header: e_shoff at 0x28, e_shentsize and e_shnum at 0x3A and 0x3C.
+    if (!file.seek(0))
+        return false;
+    const QByteArray header = file.read(0x40);
+    if (header.size() < 0x40
+        || !header.startsWith("\x7f"
+                              "ELF")
+        || header.at(4) != 2 || header.at(5) != 1)
+        return false;
+    const qint64 sectionHeaders = qFromLittleEndian<qint64>(header.constData() + 0x28);
+    const qint64 end = sectionHeaders
+        + qint64(qFromLittleEndian<quint16>(header.constData() + 0x3A))
+            * qFromLittleEndian<quint16>(header.constData() + 0x3C);
+    return end > 0 && file.size() > end;
 }
 
 std::optional<qint64> Payload::findAppended(QIODevice &file)
@@ -161,12 +205,12 @@ bool PayloadReader::unpack(const PayloadEntry &entry, const std::function<bool(c
     while (m_in.pos() < end) {
         QByteArray packed;
         in >> packed;
-        const QByteArray piece = qUncompress(packed);
-        if (in.status() != QDataStream::Ok || m_in.pos() > end || (piece.isEmpty() && !packed.isEmpty())
-            || piece.size() > Payload::ChunkSize) {
+        const std::optional<QByteArray> unpackedPiece = unpackChunk(packed);
+        if (in.status() != QDataStream::Ok || m_in.pos() > end || !unpackedPiece) {
             error = QStringLiteral("%1: %2 cannot be unpacked").arg(damaged(m_in), entry.path);
             return false;
         }
+        const QByteArray &piece = *unpackedPiece;
         unpacked += piece.size();
         if (!take(piece))
             return false;

@@ -37,6 +37,10 @@ public:
 
     /// Where the appended archive starts inside `file`, from the trailer at its end.
     static std::optional<qint64> findAppended(QIODevice &file);
+    /// True when the file holds more than its own program (an ELF file ends with its section
+    /// headers): bytes appended after it that findAppended() does not find are a damaged or
+    /// cut-short archive, not a missing one.
+    static bool hasBytesAfterProgram(QIODevice &file);
 
     /// True for a relative path that stays inside its folder: no "..", no leading '/'.
     static bool isSafePath(const QString &path);

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 static void registerShortcutResources() { Q_INIT_RESOURCE(install); }
 
 namespace Orvo::Install {
@@ -31,10 +35,8 @@ bool makeFolder(const QString &path, QStringList &folders, QString &error)
     for (QString level = QDir::cleanPath(path); !QFileInfo::exists(level); level = QFileInfo(level).path())
         missing.prepend(level);
     for (const QString &level : std::as_const(missing)) {
-        if (!QDir().mkdir(level)) {
-            error = QStringLiteral("Cannot create the folder %1").arg(level);
+        if (!Shortcuts::makeOneFolder(level, error))
             return false;
-        }
         folders.append(level);
     }
     return true;
@@ -52,6 +54,16 @@ QString fileSafe(const QString &name)
     return safe;
 }
 } // namespace
+
+bool Shortcuts::makeOneFolder(const QString &path, QString &error)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return true;
+    // A file in the way, a read-only disk, no right to write there: the system says which.
+    error = QStringLiteral("Cannot create the folder %1: %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
 
 Shortcuts::Shortcuts(InstallLocations where, QString programFolder)
     : m_where(std::move(where)), m_programFolder(QDir::cleanPath(std::move(programFolder)))

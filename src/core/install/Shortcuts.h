@@ -26,6 +26,8 @@ public:
 
     /// The menu folders that exist now, sorted, for the folder page.
     static QStringList existingFolders(const InstallLocations &where);
+    /// Makes one folder (its parent exists), naming the system's reason when it cannot.
+    [[nodiscard]] static bool makeOneFolder(const QString &path, QString &error);
     /// The Exec value for a program path, quoted as freedesktop desktop entries require in the Exec key.
     static QString execValue(const QString &program);
 
