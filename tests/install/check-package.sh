@@ -12,6 +12,10 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.
 deb=$(ls "$scratch"/orvo-office_*.deb)
 fail() { echo "check-package: $*" >&2; exit 1; }
 
+# Debian's own checks: an error (no changelog, no copyright, an empty description...) fails.
+lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || {
+  cat "$scratch/lintian.log"; fail "lintian finds errors in the package"; }
+
 info=$(dpkg-deb --field "$deb" Package Version Depends)
 echo "$info" | grep -q '^Package: orvo-office$' || fail "package name: $info"
 echo "$info" | grep -q '^Version: 1\.2' || fail "version: $info"
@@ -23,7 +27,9 @@ done
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/orvo-office ./usr/lib/orvo-office/OrvoOffice ./usr/lib/orvo-office/orvo-mkdata \
     ./usr/share/orvo-office/Data/orvodata.sqlite ./usr/share/orvo-office/Help/OrvoHelp.html \
-    ./usr/share/applications/orvo-office.desktop ./usr/share/icons/hicolor/scalable/apps/orvo-office.svg; do
+    ./usr/share/applications/orvo-office.desktop ./usr/share/icons/hicolor/scalable/apps/orvo-office.svg \
+    ./usr/share/doc/orvo-office/copyright ./usr/share/doc/orvo-office/changelog.gz \
+    ./usr/share/man/man1/orvo-office.1.gz; do
   echo "$contents" | grep -q " $path\$" || fail "$path missing from the package"
 done
 echo "$contents" | grep -q '^-rwxr-xr-x .* ./usr/bin/orvo-office$' || fail "the launcher is not executable"
