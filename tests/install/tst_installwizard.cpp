@@ -153,6 +153,9 @@ void TestInstallWizard::damagedArchiveEndsIncomplete()
                        "try to use it."));
     QVERIFY2(form.findChild<QLabel *>("IncompleteCause")->text().contains("is damaged"),
              qPrintable(form.findChild<QLabel *>("IncompleteCause")->text()));
+    // What was laid before the damage was found is taken back.
+    QVERIFY(!QFileInfo::exists(dir.filePath("Suite")));
+    QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList());
 }
 
 void TestInstallWizard::aFolderWithFilesGetsTheProgramInside()
