@@ -97,6 +97,8 @@ private slots:
                  QString("Neuen Kontakt hinzufügen"));
         QCOMPARE(Test::plainText(named<QAbstractButton>(window, "BtnRefDocFile")->text()),
                  QString("Zufugen-Editieren-Tilgt"));
+        QCOMPARE(Test::plainText(named<QAbstractButton>(window, "RfBtnDocSrch")->text()),
+                 QString("    Dokument lesen"));
         QCOMPARE(Test::plainText(named<QAbstractButton>(window, "BtnSysInfo")->text()),
                  QString("    System"));
         QCOMPARE(languageCombo(window)->itemText(0), QString("Englisch"));

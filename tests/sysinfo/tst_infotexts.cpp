@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/statvfs.h>
+
 using namespace Orvo::SysInfo;
 
 class TestInfoTexts final : public QObject {
@@ -91,6 +93,10 @@ private slots:
         QCOMPARE(texts.freeSpace, QStringLiteral("250.125 Mb"));
         QCOMPARE(texts.freePercent, QStringLiteral("25 %"));
         QCOMPARE(texts.pie, 75);
+        QCOMPARE(texts.reservedSpace, QStringLiteral("0 Mb"));
+        drive.reservedBytes = qint64(50) * 1048576;
+        QCOMPARE(InfoTexts::drive(drive).reservedSpace, QStringLiteral("50 Mb"));
+        QCOMPARE(InfoTexts::drive(drive).freeSpace, QStringLiteral("250.125 Mb"));
 
         // A 2 TB volume: the general form has no separators and no exponent.
         drive.totalBytes = qint64(2) << 40;
@@ -150,6 +156,59 @@ private slots:
         QVERIFY(!DriveFacts::isUserVolume("proc", "/proc"));
         QVERIFY(!DriveFacts::isUserVolume("cgroup2", "/sys/fs/cgroup"));
         QVERIFY(!DriveFacts::isUserVolume("squashfs", "/snap/core/1"));
+    }
+
+    void freeSpaceIsWhatTheUserCanWrite()
+    {
+        // Blocks kept for root are not free to the user; df's "Available" is statvfs f_bavail.
+        struct statvfs figures {};
+        QVERIFY(::statvfs("/", &figures) == 0);
+        const qint64 available = qint64(figures.f_bavail) * qint64(figures.f_frsize);
+        const qint64 unreserved = qint64(figures.f_bfree) * qint64(figures.f_frsize);
+        const DriveFacts root = DriveFacts::read(QStringLiteral("/"));
+        QVERIFY(root.spaceKnown);
+        // Other programs write meanwhile: a few megabytes either way.
+        const qint64 slack = qint64(64) << 20;
+        QVERIFY2(qAbs(root.freeBytes - available) < slack,
+                 qPrintable(QStringLiteral("%1 against %2").arg(root.freeBytes).arg(available)));
+        QVERIFY(qAbs(root.reservedBytes - (unreserved - available)) < slack);
+    }
+
+    void oneEntryPerVolume()
+    {
+        auto drive = [](const char *device, const char *path) {
+            DriveFacts facts;
+            facts.device = QLatin1String(device);
+            facts.rootPath = QLatin1String(path);
+            return facts;
+        };
+        // A container's root and the files bound into it from the same disk, a second disk,
+        // and two memory file systems, which share a device name but are apart.
+        const QList<DriveFacts> mounted = {
+            drive("/dev/vda", "/etc/hosts"), drive("/dev/vda", "/"), drive("/dev/vda", "/etc/resolv.conf"),
+            drive("/dev/vdb", "/data"),      drive("tmpfs", "/tmp"), drive("tmpfs", "/var/tmp")};
+        QStringList kept;
+        for (const DriveFacts &facts : DriveFacts::onePerVolume(mounted))
+            kept << facts.rootPath;
+        QCOMPARE(kept, QStringList({"/", "/data", "/tmp", "/var/tmp"}));
+    }
+
+    void desktopDpi_data()
+    {
+        QTest::addColumn<double>("logicalDpi");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("fontSize");
+        QTest::newRow("96 dpi") << 96.0 << 1.0 << "Small Fonts";
+        QTest::newRow("Xft.dpi 120: drawn at 125 %") << 96.0 << 1.25 << "Large Fonts";
+        QTest::newRow("120 dpi without scaling") << 120.0 << 1.0 << "Large Fonts";
+        QTest::newRow("Xft.dpi 144") << 96.0 << 1.5 << "Custom Font Size";
+    }
+    void desktopDpi()
+    {
+        QFETCH(double, logicalDpi);
+        QFETCH(double, ratio);
+        QFETCH(QString, fontSize);
+        QCOMPARE(InfoTexts::fontSize(VideoFacts::desktopDpi(logicalDpi, ratio)), fontSize);
     }
 
     void buttonLefts()

@@ -51,6 +51,7 @@ private slots:
     void conversions();
     void categorySwitchResets();
     void emptiedQuantityKeepsResult();
+    void emptiedAndLeftBoxConvertsNothingNew();
     void enterCloses();
 };
 
@@ -204,6 +205,30 @@ void TestConvertForm::emptiedQuantityKeepsResult()
     QCOMPARE(w.result(), before);
     QCOMPARE(w.prompter.log.size(), 1);
     QCOMPARE(w.prompter.log.first().kind, Prompter::Kind::Error);
+}
+
+void TestConvertForm::emptiedAndLeftBoxConvertsNothingNew()
+{
+    // In the window, by keyboard: the box emptied, then left (as the error box takes the focus).
+    ConvertWindow w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    w.to()->setCurrentIndex(3);
+    w.quantity()->setFocus();
+    w.type("10");
+    const QString before = w.result();
+    QCOMPARE(before, QStringLiteral("4.046863"));
+    QTest::keyClick(w.quantity(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.quantity(), Qt::Key_Backspace);
+    QTest::keyClick(w.quantity(), Qt::Key_Tab);
+    QVERIFY(!w.quantity()->hasFocus());
+    QCOMPARE(w.result(), before);
+    QCOMPARE(w.quantity()->text(), QStringLiteral("10.00"));
+    QCOMPARE(w.prompter.log.size(), 1);
+    // Typing again converts again.
+    w.quantity()->setFocus();
+    w.type("20");
+    QCOMPARE(w.result(), QStringLiteral("8.093726"));
 }
 
 void TestConvertForm::enterCloses()

@@ -9,6 +9,8 @@
 #include "ui/words/TorvoRichEdit.h"
 #include "ui/words/WpStatusBar.h"
 
+#include <QAccessible>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -280,6 +282,13 @@ void TestWordsTools::goToLineThroughTheStrip()
     emit m_page->statusBar()->sectionClicked(1);
     QCOMPARE(m_page->RichEdit()->textCursor().position(), 4);
     QCOMPARE(section(1), QStringLiteral("Line 2  Col 1"));
+    // What assistive technology reads of the strip follows it.
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(m_page->statusBar());
+    QVERIFY(strip);
+    const QString read = strip->text(QAccessible::Name);
+    QVERIFY2(read.startsWith(QStringLiteral("Status: ")) && read.contains(QStringLiteral("Line 2  Col 1"))
+                 && read.contains(QStringLiteral("Insert")),
+             qPrintable(read));
     QCOMPARE(m_fixture->prompter.log.first().text, QStringLiteral("Go to Line Number:"));
     m_fixture->prompter.inputs.enqueue(QStringLiteral("4"));
     emit m_page->statusBar()->sectionClicked(1);

@@ -79,7 +79,10 @@ void fill(DriveFacts &drive, const QStorageInfo &storage)
 
     const qint64 block = storage.blockSize();
     drive.totalBytes = storage.bytesTotal();
-    drive.freeBytes = storage.bytesFree();
+    // Free space is what this user can write (statvfs f_bavail); blocks only root may use
+    // are counted apart.
+    drive.freeBytes = storage.bytesAvailable();
+    drive.reservedBytes = qMax<qint64>(0, storage.bytesFree() - storage.bytesAvailable());
     if (block <= 0 || drive.totalBytes <= 0)
         return;
     // A disk's logical sector and the file system's block as the cluster; a volume without
@@ -168,9 +171,30 @@ QList<DriveFacts> DriveFacts::mountedVolumes()
         fill(drive, storage);
         drives << drive;
     }
-    std::sort(drives.begin(), drives.end(),
+    return onePerVolume(drives);
+}
+
+QList<DriveFacts> DriveFacts::onePerVolume(QList<DriveFacts> drives)
+{
+    // Shortest mount point first, so each device keeps its most general one ("/" rather than
+    // "/etc/hosts" bound into a container); memory and remote file systems have no device to
+    // tell their mounts apart by, so each of theirs stays.
+    std::stable_sort(drives.begin(), drives.end(), [](const DriveFacts &a, const DriveFacts &b) {
+        return a.rootPath.size() < b.rootPath.size();
+    });
+    QSet<QString> seen;
+    QList<DriveFacts> kept;
+    for (const DriveFacts &drive : std::as_const(drives)) {
+        if (drive.device.startsWith(QLatin1String("/dev/"))) {
+            if (seen.contains(drive.device))
+                continue;
+            seen.insert(drive.device);
+        }
+        kept << drive;
+    }
+    std::sort(kept.begin(), kept.end(),
               [](const DriveFacts &a, const DriveFacts &b) { return a.rootPath < b.rootPath; });
-    return drives;
+    return kept;
 }
 
 DriveFacts DriveFacts::read(const QString &rootPath)

@@ -24,11 +24,15 @@ struct DriveFacts {
     qint64 bytesPerSector = 0;
     qint64 sectorsPerCluster = 0;
     qint64 totalBytes = 0;
-    qint64 freeBytes = 0;
+    qint64 freeBytes = 0;     // what the user running the program can still write
+    qint64 reservedBytes = 0; // free besides, but kept for root (or the file system's owner)
 
     /// The mounted volumes a user would call drives: kernel pseudo file systems and the
     /// memory file systems under /dev, /run, /proc and /sys are left out. Ordered by path.
     static QList<DriveFacts> mountedVolumes();
+    /// One entry per volume: a device mounted again elsewhere (a bind mount, another
+    /// program's private mount) is shown once, at its shortest mount point.
+    static QList<DriveFacts> onePerVolume(QList<DriveFacts> drives);
     /// The volume again, its medium and space read fresh (a press of its button).
     static DriveFacts read(const QString &rootPath);
 

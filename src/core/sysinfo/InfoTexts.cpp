@@ -121,6 +121,7 @@ InfoTexts::Drive InfoTexts::drive(const DriveFacts &facts)
         texts.sectorsPerCluster = QString::number(facts.sectorsPerCluster);
         texts.totalSpace = generalMegabytes(facts.totalBytes);
         texts.freeSpace = generalMegabytes(facts.freeBytes);
+        texts.reservedSpace = generalMegabytes(facts.reservedBytes);
         const int free = freePercent(facts.freeBytes, facts.totalBytes);
         texts.freePercent = QString::number(free) + QStringLiteral(" %");
         texts.pie = 100 - free;

@@ -25,7 +25,7 @@ public:
     };
     struct Drive {
         QString type, volumeName, serial, bytesPerSector, sectorsPerCluster, totalSpace, freeSpace,
-            freePercent;
+            freePercent, reservedSpace;
         int pie = 100;
     };
     struct Video {

@@ -13,13 +13,20 @@ VideoFacts VideoFacts::fromScreen(const QScreen &screen)
 {
     VideoFacts facts;
     facts.resolution = (QSizeF(screen.size()) * screen.devicePixelRatio()).toSize();
-    facts.logicalDpi = int(std::lround(screen.logicalDotsPerInch()));
+    facts.logicalDpi = desktopDpi(screen.logicalDotsPerInch(), screen.devicePixelRatio());
     // Only a real display server knows its rate; the virtual platforms make one up.
     const QString platform = QGuiApplication::platformName();
     if (screen.refreshRate() > 0 && platform != QLatin1String("offscreen")
         && platform != QLatin1String("minimal"))
         facts.screenRefreshHz = screen.refreshRate();
     return facts;
+}
+
+int VideoFacts::desktopDpi(double logicalDpi, double devicePixelRatio)
+{
+    // A desktop at 120 dpi (Xft.dpi) has Qt draw at a device pixel ratio of 1.25 over a
+    // logical 96 dpi: the dpi the desktop asks for is their product.
+    return int(std::lround(logicalDpi * (devicePixelRatio > 0 ? devicePixelRatio : 1.0)));
 }
 
 void VideoFacts::takeModeTiming(const QString &xrandrVerbose)

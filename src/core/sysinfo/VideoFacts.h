@@ -23,8 +23,10 @@ struct VideoFacts {
     // windowing system's rate is then a default, not a measurement.
     bool modeWithoutTiming = false;
 
-    /// The screen's size in device pixels and its logical DPI.
+    /// The screen's size in device pixels and the DPI the desktop asks for.
     static VideoFacts fromScreen(const QScreen &screen);
+    /// The desktop's DPI from the screen's logical DPI and the scale Qt draws it at.
+    static int desktopDpi(double logicalDpi, double devicePixelRatio);
     /// Adds the current mode's timing from `xrandr --verbose` output; a clock of 0 (a
     /// virtual display) is no report.
     void takeModeTiming(const QString &xrandrVerbose);

@@ -84,7 +84,9 @@ TInfoDrivesForm::TInfoDrivesForm(const QList<SysInfo::DriveFacts> &volumes, Read
                   {"LblBytesSector", "Bytes / Sector"},
                   {"LblSectorsCluster", "Sectors / Cluster"},
                   {"LblTotalSpace", "Total Space"},
-                  {"LblFreeSpace", "Free Space"}};
+                  {"LblFreeSpace", "Free Space"},
+                  // Free blocks only root may write: not in Free Space, which is the user's.
+                  {"LblReservedSpace", "Reserved Space"}};
     for (const auto &field : fields) {
         QLabel *label = infoValue(QString::fromLatin1(field.name), this, 200);
         m_values.insert(label->objectName(), label);
@@ -135,6 +137,7 @@ void TInfoDrivesForm::DriveButtonClick(QToolButton *button)
     value("LblTotalSpace")->setText(texts.totalSpace);
     value("LblFreeSpace")->setText(texts.freeSpace);
     value("LblFreePercent")->setText(texts.freePercent);
+    value("LblReservedSpace")->setText(texts.reservedSpace);
     m_pie->setPosition(texts.pie);
 }
 

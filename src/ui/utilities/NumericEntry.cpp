@@ -13,6 +13,12 @@ NumericEntry::NumericEntry(int decimals, QWidget *parent) : QLineEdit(parent), m
     const QString pattern = QStringLiteral("\\d*([%1\\.]\\d*)?").arg(QRegularExpression::escape(separator()));
     setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     connect(this, &QLineEdit::editingFinished, this, &NumericEntry::applyDecimals);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        bool ok = false;
+        (void)plainText().toDouble(&ok);
+        if (ok)
+            m_lastNumber = plainText();
+    });
     setPlainText(QStringLiteral("0"));
     applyDecimals();
 }
@@ -43,7 +49,9 @@ void NumericEntry::setPlainText(const QString &plain)
 void NumericEntry::applyDecimals()
 {
     bool ok = false;
-    const double value = plainText().toDouble(&ok);
+    double value = plainText().toDouble(&ok);
+    if (!ok && m_restoresLastNumber)
+        value = m_lastNumber.toDouble(&ok);
     setPlainText(QString::number(ok ? value : 0.0, 'f', m_decimals));
 }
 

@@ -21,11 +21,17 @@ public:
     void setPlainText(const QString &text);
     /// Rewrites the text with the box's fixed decimals.
     void applyDecimals();
+    /// A box left empty or unreadable shows the last number it held again, instead of
+    /// zero: where every change is acted on at once, a zero the user never typed would be
+    /// acted on too.
+    void setRestoresLastNumber(bool restores) { m_restoresLastNumber = restores; }
 
 private:
     [[nodiscard]] QString separator() const;
 
     int m_decimals;
+    bool m_restoresLastNumber = false;
+    QString m_lastNumber = QStringLiteral("0"); // plain, the last text that read as a number
 };
 
 } // namespace Orvo::Ui

@@ -66,6 +66,8 @@ TConvertForm::TConvertForm(Platform::Prompter &prompter, QWidget *parent)
     m_quantity = new NumericEntry(2, this);
     m_quantity->setObjectName(QStringLiteral("EditFrom"));
     m_quantity->setAlignment(Qt::AlignCenter);
+    // Emptied and left, the box shows the quantity the result is for, never a 0 to convert.
+    m_quantity->setRestoresLastNumber(true);
     m_result = new QLineEdit(this);
     m_result->setObjectName(QStringLiteral("EditResult"));
     m_result->setReadOnly(true);

@@ -23,7 +23,6 @@ WpStatusBar::WpStatusBar(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
         resizeSection(section, StatusStrip::Widths[section]);
         setText(section, StatusStrip::designText(StatusStrip::Section(section)));
     }
-    setAccessibleName(QStringLiteral("Status"));
 }
 
 QString WpStatusBar::text(int section) const
@@ -37,6 +36,16 @@ void WpStatusBar::setText(int section, const QString &text)
     // The design width, unless the desktop's font needs more for the text ("nonum", the date).
     const int needed = sectionSizeFromContents(section).width();
     resizeSection(section, qMax(StatusStrip::Widths[section], needed));
+    // A header's sections are not read out as text: the strip's accessible name carries them
+    // all, kept up to date, so a screen reader reads the line and column as they change (the
+    // description is the control's name for acceptance tests, with ORVO_A11Y_IDS=1).
+    QStringList texts;
+    for (int i = 0; i < m_sections->columnCount(); ++i) {
+        const QString shown = this->text(i).trimmed();
+        if (!shown.isEmpty())
+            texts << shown;
+    }
+    setAccessibleName(QStringLiteral("Status: ") + texts.join(QStringLiteral(", ")));
 }
 
 } // namespace Orvo::Ui
