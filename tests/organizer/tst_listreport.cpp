@@ -137,6 +137,36 @@ private slots:
         QVERIFY(text.indexOf(QStringLiteral("After")) > text.indexOf(QStringLiteral("winterholidays")));
     }
 
+    void wrappedValuesKeepTheirLabelsBeside()
+    {
+        // A webmark's address wraps: its notes and their label still share a line, and the
+        // address's tail does not stand beside "Notes".
+        const QString link = QStringLiteral("https://example.org/a/very/long/path/without/any/spaces/"
+                                            "that/is/wider/than/its/column/and/wraps/index.html");
+        ListReport report(QStringLiteral("Webmarks List"));
+        report.setColumns({{QString(), 0.7, Qt::AlignRight},
+                           {QString(), 2.0},
+                           {QString(), 0.7, Qt::AlignRight},
+                           {QString(), 2.6}});
+        report.addRow({QStringLiteral("Name\nCategory"), QStringLiteral("Example\nReading"),
+                       QStringLiteral("URL\nNotes"), link + QStringLiteral("\nMonthly digest")});
+        QTemporaryDir dir;
+        const QStringList lines = printed(report, dir).join(QString()).split(QLatin1Char('\n'));
+        const auto lineWith = [&](const QString &text) {
+            for (const QString &each : lines) {
+                if (each.contains(text))
+                    return each;
+            }
+            return QString();
+        };
+        const QString notes = lineWith(QStringLiteral("Notes"));
+        QVERIFY2(notes.contains(QStringLiteral("Monthly digest")), qPrintable(lines.join('|')));
+        QVERIFY2(notes.contains(QStringLiteral("Category")) && notes.contains(QStringLiteral("Reading")),
+                 qPrintable(notes));
+        QVERIFY2(!notes.contains(QStringLiteral("index.html")), qPrintable(notes));
+        QVERIFY(lineWith(QStringLiteral("URL")).contains(QStringLiteral("https://example.org")));
+    }
+
     void headerRuleUnderUntitledColumns()
     {
         ListReport report(QStringLiteral("Calendar Tasks & Appointments"));

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <numeric>
+
 namespace Orvo::Organizer {
 
 namespace {
@@ -127,20 +129,43 @@ bool ListReport::render(QPagedPaintDevice &device, QString &error) const
     }
 
     auto cellWidth = [&](int column) { return std::max(0.0, widths[column] - CellGap); };
+    // The cells of a row run side by side in parallel lines: the k-th line of every cell (its
+    // own line breaks) starts at the same height, so a label ("URL", then "Notes") stands
+    // beside its own value however far the value before it wraps. Each such line is as tall
+    // as its most wrapped part.
+    auto partHeights = [&](const QStringList &cells, const QFont &font) {
+        QList<int> heights;
+        for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
+            const QStringList parts = cells[c].split(QLatin1Char('\n'));
+            for (int k = 0; k < parts.size(); ++k) {
+                const int lines = int(wrapped(parts[k], font, cellWidth(c)).size());
+                if (heights.size() <= k)
+                    heights << 1;
+                heights[k] = std::max(heights[k], lines);
+            }
+        }
+        if (heights.isEmpty())
+            heights << 1;
+        return heights;
+    };
     auto drawCells = [&](const QStringList &cells, const QFont &font, double top) {
         painter.setFont(font);
+        const QList<int> heights = partHeights(cells, font);
         for (int c = 0; c < columns.size() && c < cells.size(); ++c) {
-            const QStringList lines = wrapped(cells[c], font, cellWidth(c));
-            for (int l = 0; l < lines.size(); ++l)
-                painter.drawText(QRectF(lefts[c], top + l * line, cellWidth(c), line),
-                                 int(columns[c].alignment | Qt::AlignVCenter), lines[l]);
+            const QStringList parts = cells[c].split(QLatin1Char('\n'));
+            double y = top;
+            for (int k = 0; k < parts.size(); ++k) {
+                const QStringList lines = wrapped(parts[k], font, cellWidth(c));
+                for (int l = 0; l < lines.size(); ++l)
+                    painter.drawText(QRectF(lefts[c], y + l * line, cellWidth(c), line),
+                                     int(columns[c].alignment | Qt::AlignVCenter), lines[l]);
+                y += heights[k] * line;
+            }
         }
     };
     auto cellLines = [&](const QStringList &cells, const QFont &font) {
-        qsizetype lines = 1;
-        for (int c = 0; c < columns.size() && c < cells.size(); ++c)
-            lines = std::max(lines, wrapped(cells[c], font, cellWidth(c)).size());
-        return int(lines);
+        const QList<int> heights = partHeights(cells, font);
+        return std::accumulate(heights.cbegin(), heights.cend(), 0);
     };
     auto startPage = [&] {
         if (sheet.page > 0 && !device.newPage())
