@@ -1,6 +1,6 @@
 // OrvoOffice: one copy per user, a splash while the long-lived objects are made, then the
 // maximised main window until the user exits.
-#include "core/AppContext.h"
+#include "ui/shell/AppContext.h"
 #include "core/install/InstallLocations.h"
 #include "core/mail/MailAccounts.h"
 #include "core/platform/Clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "ui/shell/AppContext.h"
 #include "core/mail/MailAccounts.h"
 #include "core/platform/Clock.h"
 #include "core/platform/InterfaceLanguage.h"

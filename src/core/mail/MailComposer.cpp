@@ -39,7 +39,7 @@ struct MailComposer::Account {
     QByteArray trustedCertificate;
 };
 
-MailComposer::MailComposer(AppContext &context, Platform::FileZipper &zipper, DialUp &dialUp, QObject *parent)
+MailComposer::MailComposer(MailContext &context, Platform::FileZipper &zipper, DialUp &dialUp, QObject *parent)
     : QObject(parent), m_context(context), m_zipper(zipper), m_dialUp(dialUp)
 {
 }

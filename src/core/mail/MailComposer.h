@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "core/mail/MailContext.h"
 #include "core/mail/ReplyDraft.h"
 #include "core/platform/FileZipper.h"
 
@@ -32,7 +32,7 @@ public:
 
     static constexpr auto AttachFilter = "All Files (*)";
 
-    MailComposer(AppContext &context, Platform::FileZipper &zipper, DialUp &dialUp,
+    MailComposer(MailContext &context, Platform::FileZipper &zipper, DialUp &dialUp,
                  QObject *parent = nullptr);
     ~MailComposer() override;
 
@@ -105,7 +105,7 @@ private:
     void onCertificateRejected(const ServerCertificate &certificate, const QString &reason, bool changed);
     bool store(const QByteArray &message, const QString &category, QString &error);
 
-    AppContext &m_context;
+    MailContext &m_context;
     Platform::FileZipper &m_zipper;
     DialUp &m_dialUp;
     QString m_to;

@@ -25,7 +25,7 @@ const QString PopCertificateField = QStringLiteral("PopCertificate");
 const QString SmtpCertificateField = QStringLiteral("SmtpCertificate");
 } // namespace
 
-MailFetch::MailFetch(AppContext &context, DialUp &dialUp, QObject *parent)
+MailFetch::MailFetch(MailContext &context, DialUp &dialUp, QObject *parent)
     : QObject(parent), m_context(context), m_dialUp(dialUp)
 {
     connect(&m_report, &TransferReport::updated, this, &MailFetch::onReportUpdated);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "core/mail/MailContext.h"
 #include "core/mail/MailFetchJob.h"
 #include "core/mail/TransferReport.h"
 
@@ -29,7 +29,7 @@ class MailFetch final : public QObject {
 public:
     static constexpr auto FetchFilterText = "PopServer <> '' and PopUserName <> ''";
 
-    MailFetch(AppContext &context, DialUp &dialUp, QObject *parent = nullptr);
+    MailFetch(MailContext &context, DialUp &dialUp, QObject *parent = nullptr);
     ~MailFetch() override;
 
     /// The "Select POP Server" dialog: shows the filtered account table and returns true
@@ -76,7 +76,7 @@ private:
     template <typename Job>
     void runInThread(Job *job);
 
-    AppContext &m_context;
+    MailContext &m_context;
     DialUp &m_dialUp;
     bool m_busy = false;
     bool m_mailBusy = false;

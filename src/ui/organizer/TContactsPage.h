@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "ui/shell/AppContext.h"
 #include "core/organizer/ContactBook.h"
 #include "core/organizer/Dialler.h"
 #include "core/platform/PortMap.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "ui/shell/AppContext.h"
 
 #include <QTextDocumentFragment>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppContext.h"
+#include "ui/shell/AppContext.h"
 #include "core/words/DocumentSession.h"
 #include "core/words/TPreviewPrinter.h"
 #include "core/words/ParagraphLook.h"

@@ -1,15 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "core/mail/MailContext.h"
 
 namespace Orvo {
-namespace Store {
-class AliasRegistry;
-class TDataMod;
-} // namespace Store
 namespace Platform {
-class Prompter;
-class Clock;
 class Opener;
 class PrintTarget;
 class InterfaceLanguage;
@@ -19,13 +13,9 @@ class SetupEditor;
 }
 
 /// What every page and dialog is handed at creation: the long-lived objects made in main.
-/// `data` is null when the data store could not be opened; pages then stay empty.
-struct AppContext {
-    QString programFolder; // with a trailing '/'
-    Store::AliasRegistry &registry;
-    Store::TDataMod *data;
-    Platform::Prompter &prompter;
-    Platform::Clock &clock;
+/// `data` is null when the data store could not be opened; pages then stay empty. Mail is
+/// handed only its part (Mail::MailContext), not the setup above it.
+struct AppContext : Mail::MailContext {
     Platform::Opener &opener;
     Platform::PrintTarget &printTarget;
     /// The interface language the main window shows now; the dialler's prompts and the spell
@@ -36,8 +26,6 @@ struct AppContext {
     /// `setup->values()` and never the dialog's controls; only the dialog changes them. Made
     /// before the pages, loaded when the dialog is created; null while `data` is null.
     Setup::SetupEditor *setup = nullptr;
-
-    QString path(const QString &relative) const { return programFolder + relative; }
 };
 
 } // namespace Orvo
