@@ -9,6 +9,7 @@
 #include "core/mail/ServerAddress.h"
 #include "core/mail/SmtpSender.h"
 #include "core/mail/TVeilEncryption.h"
+#include "core/mail/TlsRequirement.h"
 #include "core/platform/Clock.h"
 #include "core/platform/PrivateFiles.h"
 #include "core/platform/Prompter.h"
@@ -37,6 +38,7 @@ struct MailComposer::Account {
     bool dialUp = false;
     QString password;
     QByteArray trustedCertificate;
+    bool requireTls = false;
 };
 
 MailComposer::MailComposer(AppContext &context, Platform::FileZipper &zipper, DialUp &dialUp, QObject *parent)
@@ -199,6 +201,7 @@ bool MailComposer::readAccount(Account &account) const
     if (!stored.isEmpty())
         account.password = TVeilEncryption::unscramble(stored, MailAccounts::key(m_context.registry));
     account.trustedCertificate = QByteArray::fromHex(accounts.text(SmtpCertificateField).toLatin1());
+    account.requireTls = TlsRequirement::appliesTo(accounts, TlsRequirement::Protocol::Smtp);
     return true;
 }
 
@@ -310,10 +313,11 @@ bool MailComposer::start(MessageBody &body, bool send)
         request.zipper = &m_zipper;
     }
     request.send = send;
-    request.smtp = {account.smtpServer,   caFile,           account.trustedCertificate,
-                    account.smtpUserName, account.password, timeoutSeconds};
+    request.smtp = {account.smtpServer, caFile,         account.trustedCertificate, account.smtpUserName,
+                    account.password,   timeoutSeconds, account.requireTls};
     m_sending = send;
     m_accountRow = account.row;
+    m_smtpServer = account.smtpServer;
     m_firstRecipient = m_to;
     m_sentSubject = OutgoingMessage::singleLine(m_subject);
 
@@ -326,6 +330,10 @@ bool MailComposer::start(MessageBody &body, bool send)
     connect(job, &ComposeJob::status, this, &MailComposer::status);
     connect(job, &ComposeJob::progress, this, &MailComposer::progress);
     connect(job, &ComposeJob::certificateRejected, this, &MailComposer::onCertificateRejected);
+    connect(job, &ComposeJob::encryptedConnection, this, [this] {
+        TlsRequirement::remember(m_context.data->MlAcctTbl(), m_accountRow, TlsRequirement::Protocol::Smtp,
+                                 m_smtpServer);
+    });
     connect(job, &ComposeJob::finished, this, &MailComposer::onFinished);
     connect(job, &ComposeJob::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, job, &QObject::deleteLater);

@@ -121,6 +121,7 @@ private:
     QString m_firstRecipient;
     QString m_sentSubject;
     qint64 m_accountRow = -1;
+    QString m_smtpServer;
     QPointer<ComposeJob> m_job;
     QPointer<QThread> m_thread;
 };
