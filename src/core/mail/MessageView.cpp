@@ -1,5 +1,6 @@
 #include "core/mail/MessageView.h"
 
+#include "core/mail/HtmlText.h"
 #include "core/mail/MailStore.h"
 
 #include <QFile>
@@ -69,14 +70,17 @@ void visit(GMimeObject *, GMimeObject *part, gpointer data)
         return;
     }
     char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(part));
-    const QString body = text ? QString::fromUtf8(text) : QString();
+    const QByteArray utf8 = text ? QByteArray(text) : QByteArray();
     g_free(text);
+    const QString body = QString::fromUtf8(utf8);
     GMimeContentType *type = g_mime_object_get_content_type(part);
     const bool plain = type && g_mime_content_type_is_type(type, "text", "plain");
+    // The plain part of an alternative is the sender's own text; HTML only when there is none.
     if (plain && walk->plainBody.isEmpty())
         walk->plainBody = body;
     else if (!plain && walk->otherBody.isEmpty())
-        walk->otherBody = body;
+        walk->otherBody =
+            type && g_mime_content_type_is_type(type, "text", "html") ? HtmlText::toText(utf8) : body;
 }
 
 } // namespace
