@@ -214,8 +214,14 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TEmailPage::MlDBListViewClick);
+    // The row already current (the first one after a fetch or a folder is shown) is read by
+    // a click or Enter on it: its current row does not change.
+    connect(m_list, &QAbstractItemView::clicked, this, &TEmailPage::MlDBListViewClick);
+    connect(m_list, &QAbstractItemView::activated, this, &TEmailPage::MlDBListViewClick);
     connect(m_list, &DbGrid::deletePressed, this, &TEmailPage::MlDBListViewKeyDown);
-    connect(m_attachments, &QListWidget::itemActivated, this, &TEmailPage::MlListView2Click);
+    // One click saves; Enter or Space does it from the keyboard (see eventFilter).
+    connect(m_attachments, &QListWidget::itemClicked, this, &TEmailPage::MlListView2Click);
+    m_attachments->installEventFilter(this);
     connect(m_attachments, &QListWidget::itemEntered, this,
             [this] { m_attachments->viewport()->setCursor(Qt::PointingHandCursor); });
     connect(m_attachments, &QListWidget::viewportEntered, this,
@@ -242,7 +248,7 @@ void TEmailPage::buildToolbar(QWidget *bar)
     m_count = new QLabel(QStringLiteral("0"), bar);
     m_count->setObjectName(QStringLiteral("MlLblEmailsNum"));
     m_count->setMinimumWidth(40);
-    m_count->setAccessibleName(QStringLiteral("Number of e-mails"));
+    setCount(0);
     tools->addWidget(caption);
     tools->addWidget(m_count);
     auto button = [&](const char *name, const char *icon, const char *hint) {
@@ -341,7 +347,14 @@ void TEmailPage::setMessageButtons(bool enabled)
     m_addContact->setEnabled(enabled);
 }
 
-void TEmailPage::showCount() { m_count->setText(QString::number(m_folders->shownCount())); }
+void TEmailPage::showCount() { setCount(m_folders->shownCount()); }
+
+void TEmailPage::setCount(int count)
+{
+    m_count->setText(QString::number(count));
+    // A screen reader reads a label's name instead of its text: the name carries the count.
+    m_count->setAccessibleName(QStringLiteral("Number of e-mails: %1").arg(count));
+}
 
 void TEmailPage::clearReading()
 {
@@ -362,7 +375,7 @@ void TEmailPage::MlTreeViewChange(QTreeWidgetItem *current)
     if (!current)
         return;
     const int count = m_folders->show(current->text(0));
-    m_count->setText(QString::number(count));
+    setCount(count);
     m_emptyTrash->setEnabled(count > 0 && current->text(0) == Trash);
     setMessageButtons(count > 0);
 }
@@ -407,7 +420,7 @@ void TEmailPage::MlDBListViewKeyDown()
 void TEmailPage::afterMove()
 {
     const int count = m_folders->shownCount();
-    m_count->setText(QString::number(count));
+    setCount(count);
     clearReading();
     // The rules of a shown folder hold after the move too: nothing to print, answer or add
     // once it is empty, and an empty Trash cannot be emptied.
@@ -459,6 +472,13 @@ bool TEmailPage::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         MlTreeViewKeyDown();
         return true;
+    }
+    if (watched == m_attachments && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MlListView2Click(m_attachments->currentItem());
+            return true;
+        }
     }
     if (m_tree && watched == m_tree->viewport())
         return treeDropEvent(event) || QWidget::eventFilter(watched, event);
@@ -578,7 +598,7 @@ void TEmailPage::BtnEmptyTrashClick()
         return;
     clearReading();
     m_emptyTrash->setEnabled(false);
-    m_count->setText(QStringLiteral("0"));
+    setCount(0);
     setMessageButtons(false);
 }
 

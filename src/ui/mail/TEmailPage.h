@@ -96,6 +96,7 @@ private:
     void MlagRas1Disconnected();
     void clearReading();
     void showCount();
+    void setCount(int count);
     void afterMove();
     void setMessageButtons(bool enabled);
     QTreeWidgetItem *addFolderNode(const QString &name);
