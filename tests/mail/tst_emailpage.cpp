@@ -343,10 +343,11 @@ private slots:
             return names;
         };
         page.MlMenuPopup(false);
-        QCOMPARE(visible(), (QStringList{"Big View", "Copy (off)"}));
+        const QStringList answers{"", "Reply", "Reply to All", "Forward"};
+        QCOMPARE(visible(), QStringList({"Big View", "Copy (off)"}) + answers);
         pane->selectAll();
         page.MlMenuPopup(false);
-        QCOMPARE(visible(), (QStringList{"Big View", "Copy"}));
+        QCOMPARE(visible(), QStringList({"Big View", "Copy"}) + answers);
         page.MlMiCopyClick();
         QVERIFY(QApplication::clipboard()->text().contains("quarterly figures"));
         QStringList inBigView;

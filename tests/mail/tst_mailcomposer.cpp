@@ -393,12 +393,11 @@ private slots:
             << "bob@example.org"
             << "The To address \"ann@example.org  Bcc: evil@example.com\" is not a valid "
                "e-mail address";
-        QTest::newRow("To with two addresses")
-            << "ann@example.org, evil@example.com"
+        QTest::newRow("To with a display name")
+            << "Ann <ann@example.org>, evil@example.com"
             << "Hi"
             << "bob@example.org"
-            << "The To address \"ann@example.org, evil@example.com\" is not a "
-               "valid e-mail address";
+            << "The To address \"Ann <ann@example.org>\" is not a valid e-mail address";
         QTest::newRow("copy with LF")
             << "ann@example.org"
             << "Hi"
@@ -794,6 +793,72 @@ private slots:
         QCOMPARE(Mail::TlsRequirement::applies(Mail::TlsRequirement::Protocol(protocol), server,
                                                encryptedBefore, trusted),
                  required);
+    }
+
+    void severalToAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("recipients"); // none: refused before connecting
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("commas and semicolons")
+            << "ann@example.org, bob@example.org;carl@example.org ,"
+            << QStringList{"ann@example.org", "bob@example.org", "carl@example.org"} << "";
+        QTest::newRow("each one checked") << "ann@example.org, bob" << QStringList{}
+                                          << "The To address \"bob\" is not a valid e-mail address";
+        QTest::newRow("only separators")
+            << " , ;" << QStringList{} << "The To address \" , ;\" is not a valid e-mail address";
+    }
+    void severalToAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, recipients);
+        QFETCH(QString, refusal);
+        Test::SmtpRig smtp;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        addAccount(smtp.server());
+        m_composer->setTo(typed);
+        m_composer->addCopies({"copy@example.org"});
+        TextBody body;
+        const bool closed = run([&] { m_composer->send(body); });
+        if (recipients.isEmpty()) {
+            QVERIFY(!closed);
+            QCOMPARE(prompter().shown, QStringList{refusal});
+            QVERIFY(smtp.received().isEmpty());
+            return;
+        }
+        QVERIFY(closed);
+        QCOMPARE(smtp.received().size(), 1);
+        const Arrived arrived = Arrived::of(smtp.received().at(0));
+        QCOMPARE(arrived.recipients, recipients + QStringList{"copy@example.org"});
+        QCOMPARE(arrived.header("To"), recipients.join(", "));
+        QCOMPARE(rows().value(0).section('|', 1, 2), "Sent|" + recipients.first());
+    }
+
+    void replyIsThreadedUnderTheMessage()
+    {
+        Test::SmtpRig smtp;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        addAccount(smtp.server());
+        const Mail::MessageView original = Mail::MessageView::parse(
+            "From: ann@example.org\r\nSubject: Plans\r\nMessage-ID: <2@example.org>\r\n"
+            "References: <0@example.org>\r\n <1@example.org>\r\n\r\nShall we?\r\n");
+        m_composer->prepare(Mail::ReplyDraft::valuesFor(original.senderAddress(), "Plans",
+                                                        original.messageId(), original.references()));
+        TextBody body;
+        QVERIFY(run([&] { m_composer->send(body); }));
+        // Mail to someone else, with the reply's values still in force, is no answer.
+        m_composer->setTo("bob@example.org");
+        QVERIFY(run([&] { m_composer->send(body); }));
+        QCOMPARE(smtp.received().size(), 2);
+        const Arrived reply = Arrived::of(smtp.received().at(0));
+        QCOMPARE(reply.header("Subject"), "Re:  Plans");
+        QCOMPARE(reply.header("In-Reply-To"), "<2@example.org>");
+        QCOMPARE(reply.header("References"), "<0@example.org> <1@example.org> <2@example.org>");
+        const Arrived other = Arrived::of(smtp.received().at(1));
+        QCOMPARE(other.header("In-Reply-To"), QString());
+        QCOMPARE(other.header("References"), QString());
     }
 
     void replyQuotesTheMessage()

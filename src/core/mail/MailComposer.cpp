@@ -69,6 +69,7 @@ void MailComposer::prepare(const ReplyValues &reply)
 {
     if (m_context.data)
         MailAccounts::listFor(m_context.data->MlAcctTbl(), MailAccounts::Use::Send);
+    m_reply = reply;
     m_to = reply.address;
     m_subject = reply.subject;
     emit status(QString());
@@ -256,12 +257,21 @@ bool MailComposer::start(MessageBody &body, bool send)
     message.from = account.returnAddress
         ? account.smtpUserName + QLatin1Char('@') + ServerAddress::parse(account.smtpServer, 0).host
         : ownAddress;
-    message.to = QStringList{m_to};
+    message.to = OutgoingMessage::addressList(m_to);
     (m_copyKind == CopyKind::Cc ? message.cc : message.bcc) = m_copies;
     message.subject = m_subject;
     message.date = m_context.clock.now();
+    // Threaded under the answered message while the envelope is still the reply's: the same
+    // values come back at every later opening of the composer, for other mail too.
+    if (m_to == m_reply.address && m_subject == m_reply.subject) {
+        message.inReplyTo = m_reply.inReplyTo;
+        message.references = m_reply.references;
+    }
     // Nothing leaves with an address that could carry a second one or a header of its own.
-    const QString problem = message.addressProblem();
+    QString problem = message.addressProblem();
+    if (problem.isEmpty() && message.to.isEmpty())
+        problem = QStringLiteral("The To address \"%1\" is not a valid e-mail address")
+                      .arg(OutgoingMessage::singleLine(m_to));
     if (!problem.isEmpty()) {
         m_context.prompter.show(Prompter::Kind::Information, problem);
         return false;
@@ -318,7 +328,7 @@ bool MailComposer::start(MessageBody &body, bool send)
     m_sending = send;
     m_accountRow = account.row;
     m_smtpServer = account.smtpServer;
-    m_firstRecipient = m_to;
+    m_firstRecipient = message.to.value(0);
     m_sentSubject = OutgoingMessage::singleLine(m_subject);
 
     auto *job = new ComposeJob(request);

@@ -108,6 +108,7 @@ private:
     AppContext &m_context;
     Platform::FileZipper &m_zipper;
     DialUp &m_dialUp;
+    ReplyValues m_reply;
     QString m_to;
     QString m_subject;
     QStringList m_copies;
