@@ -114,6 +114,45 @@ private slots:
         QCOMPARE(fixture.prompter.shown, QStringList{"There are no (more) messages waiting"});
     }
 
+    // Right after a fetch the first row is highlighted but not read: one click on it shows it.
+    void firstClickAfterAFetchShowsTheMessage()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Test::PopRig pop;
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        for (const QByteArray from : {"ann@example.org", "bob@example.org"})
+            QVERIFY(pop.addMessage("From: " + from + "\r\nSubject: Lunch\r\n\r\nAt noon, says " + from
+                                   + ".\r\n"));
+        Store::Table &accounts = fixture.data().MlAcctTbl();
+        QVERIFY(accounts.append() && accounts.setValue("PopServer", pop.server())
+                && accounts.setValue("PopUserName", Test::PopRig::user())
+                && accounts.setValue("PopPassword", Test::PopRig::password()) && accounts.post());
+        Ui::TEmailPage page(fixture.context());
+        page.resize(760, 420);
+        page.show();
+        page.execDialog = [](QWidget *) { return true; };
+        auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
+        auto *pane = page.findChild<QTextEdit *>("MlRichEdit");
+        auto *count = page.findChild<QLabel *>("MlLblEmailsNum");
+        QSignalSpy ended(&page.fetch(), &Mail::MailFetch::ended);
+        page.findChild<QAbstractButton *>("MlBtnGetNewMail")->click();
+        QVERIFY(!ended.isEmpty() || ended.wait(30000));
+        QCOMPARE(list->model().rowCount(), 2);
+        QCOMPARE(count->accessibleName(), "Number of e-mails: 2");
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(pane->toPlainText().isEmpty());
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model().index(0, 1)).center());
+        QVERIFY2(pane->toPlainText().contains("\n\nAt noon, says ann@example.org."),
+                 qPrintable(pane->toPlainText()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model().index(1, 1)).center());
+        QVERIFY(pane->toPlainText().contains("\n\nAt noon, says bob@example.org."));
+    }
+
     // The page between fetches: the folder tree from the folders table, the shown folder's
     // messages and count, the reading pane and the attachment strip, the Delete keys, a new
     // folder and the Trash emptied.
@@ -169,6 +208,7 @@ private slots:
         QCOMPARE(nodes, (QStringList{"InBox", "OutBox", "Sent", "Trash"}));
         QCOMPARE(tree->currentItem()->text(0), "InBox");
         QCOMPARE(count->text(), "2");
+        QCOMPARE(count->accessibleName(), "Number of e-mails: 2");
         QVERIFY(print->isEnabled() && !emptyTrash->isEnabled());
         QVERIFY(page.findChild<QProgressBar *>("MlProgressBar")->isHidden());
         QCOMPARE(list->model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Address");
@@ -182,12 +222,20 @@ private slots:
         QCOMPARE(strip->item(0)->text(), "../notes.txt");
         QCOMPARE(strip->item(1)->text(), "all.zip");
 
-        // Saved under its own last name in the folder chosen, whatever name was typed.
+        // One click saves, under the attachment's own last name in the folder chosen,
+        // whatever name was typed; Enter saves the current one from the keyboard.
         QTemporaryDir saveDir;
         fixture.prompter.files.enqueue(saveDir.filePath("typed.txt"));
-        emit strip->itemActivated(strip->item(0));
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                          strip->visualItemRect(strip->item(0)).center());
+        QCOMPARE(fixture.prompter.log.size(), 1);
         QCOMPARE(fixture.prompter.log.last().caption, "Save EMail Attachment");
         QCOMPARE(QDir(saveDir.path()).entryList(QDir::Files), QStringList{"notes.txt"});
+        fixture.prompter.files.enqueue(saveDir.filePath("typed.txt"));
+        strip->setCurrentRow(1);
+        QTest::keyClick(strip, Qt::Key_Return);
+        QCOMPARE(fixture.prompter.log.size(), 2);
+        QCOMPARE(QDir(saveDir.path()).entryList(QDir::Files), (QStringList{"all.zip", "notes.txt"}));
 
         list->selectRow(1); // bob: no file
         QCOMPARE(pane->toPlainText(), "Can not find mail file \n" + mail + "jm000002");
@@ -195,6 +243,7 @@ private slots:
 
         QTest::keyClick(list, Qt::Key_Delete); // to the Trash, unasked
         QCOMPARE(count->text(), "1");
+        QCOMPARE(count->accessibleName(), "Number of e-mails: 1");
         QVERIFY(pane->toPlainText().isEmpty());
 
         tree->setCurrentItem(tree->topLevelItem(3));
@@ -294,10 +343,11 @@ private slots:
             return names;
         };
         page.MlMenuPopup(false);
-        QCOMPARE(visible(), (QStringList{"Big View", "Copy (off)"}));
+        const QStringList answers{"", "Reply", "Reply to All", "Forward"};
+        QCOMPARE(visible(), QStringList({"Big View", "Copy (off)"}) + answers);
         pane->selectAll();
         page.MlMenuPopup(false);
-        QCOMPARE(visible(), (QStringList{"Big View", "Copy"}));
+        QCOMPARE(visible(), QStringList({"Big View", "Copy"}) + answers);
         page.MlMiCopyClick();
         QVERIFY(QApplication::clipboard()->text().contains("quarterly figures"));
         QStringList inBigView;

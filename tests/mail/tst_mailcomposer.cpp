@@ -7,6 +7,7 @@
 #include "core/mail/MessageView.h"
 #include "core/mail/ReplyDraft.h"
 #include "core/mail/SmtpSender.h"
+#include "core/mail/TlsRequirement.h"
 #include "core/store/TDataMod.h"
 #include "core/zip/AttachmentZipper.h"
 #include "support/MailFixture.h"
@@ -392,12 +393,11 @@ private slots:
             << "bob@example.org"
             << "The To address \"ann@example.org  Bcc: evil@example.com\" is not a valid "
                "e-mail address";
-        QTest::newRow("To with two addresses")
-            << "ann@example.org, evil@example.com"
+        QTest::newRow("To with a display name")
+            << "Ann <ann@example.org>, evil@example.com"
             << "Hi"
             << "bob@example.org"
-            << "The To address \"ann@example.org, evil@example.com\" is not a "
-               "valid e-mail address";
+            << "The To address \"Ann <ann@example.org>\" is not a valid e-mail address";
         QTest::newRow("copy with LF")
             << "ann@example.org"
             << "Hi"
@@ -669,20 +669,196 @@ private slots:
         QCOMPARE(Arrived::of(smtp.received().at(0)).login, login);
     }
 
-    void refusedLoginSendsWithoutIt()
+    void refusedLoginIsNamedAndNeverBypassed_data()
     {
+        QTest::addColumn<bool>("mailOnlyAfterLogin");
+        QTest::newRow("server takes mail without a login too") << false;
+        QTest::newRow("server takes mail only after a login") << true;
+    }
+    void refusedLoginIsNamedAndNeverBypassed()
+    {
+        QFETCH(bool, mailOnlyAfterLogin);
         Test::SmtpRig smtp(true);
-        smtp.requireLogin("orvo", "other");
+        smtp.requireLogin("orvo", "other", false, mailOnlyAfterLogin);
         QString error;
         QVERIFY2(smtp.start(error), qPrintable(error));
         m_composer->caFile = smtp.caFile();
-        addAccount(smtp.server());
+        addAccount(smtp.server(), true, "orvo", false, Test::PopRig::password());
         m_composer->setTo("ann@example.org");
         TextBody body;
         QVERIFY(run([&] { m_composer->send(body); }));
-        QCOMPARE(prompter().shown, QStringList{"    Email sent!    "});
+        QCOMPARE(prompter().log.size(), 1);
+        QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);
+        QCOMPARE(prompter().log.at(0).text,
+                 "The server refused the user name or password for orvo on the SMTP "
+                 "server "
+                     + smtp.server() + ". Nothing was sent.");
+        QVERIFY(smtp.received().isEmpty());
+        QVERIFY(rows().isEmpty());
+    }
+
+    void strippedStartTlsIsRefused_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("certificate trusted, no login") << true << QString();
+        QTest::newRow("certificate trusted, login") << true << Test::PopRig::password();
+        QTest::newRow("encrypted before, no login") << false << QString();
+        QTest::newRow("encrypted before, login") << false << Test::PopRig::password();
+    }
+    void strippedStartTlsIsRefused()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(QString, password);
+        // A server that takes mail in plain text too: only the client can keep it encrypted.
+        Test::SmtpRig smtp(true);
+        smtp.allowPlainMail();
+        if (!password.isEmpty())
+            smtp.requireLogin("orvo", password);
+        Test::StripTlsRig middle;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        QVERIFY2(middle.start(smtp.port(), error), qPrintable(error));
+        addAccount(middle.server(), true, "orvo", false, password);
+        if (password.isEmpty()) {
+            Store::Table &accounts = data().MlAcctTbl();
+            QVERIFY(accounts.edit() && accounts.setValue("PopPassword", QString()) && accounts.post());
+        }
+        m_composer->setTo("ann@example.org");
+        m_composer->setSubject("Private matters");
+        TextBody body;
+        body.document = "Confidential text.";
+        if (trusted) {
+            Store::Table &accounts = data().MlAcctTbl();
+            QVERIFY(accounts.edit() && accounts.setValue("SmtpCertificate", Test::sha256Of(smtp.caFile()))
+                    && accounts.post());
+        } else {
+            m_composer->caFile = smtp.caFile();
+            QVERIFY(run([&] { m_composer->send(body); }));
+            QCOMPARE(prompter().shown, QStringList{"    Email sent!    "});
+            QCOMPARE(smtp.received().size(), 1);
+            prompter().clear();
+            m_composer->setTo("ann@example.org");
+        }
+
+        QVERIFY(middle.setStripping(true));
+        QVERIFY(run([&] { m_composer->send(body); }));
+        QCOMPARE(prompter().log.size(), 1);
+        QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);
+        QCOMPARE(prompter().log.at(0).text,
+                 "The SMTP server " + middle.server()
+                     + " did not offer an encrypted connection (STARTTLS), which this account needs.\r\n"
+                       "Nothing was sent. Someone may be tampering with the connection, or the server no "
+                       "longer offers encryption.");
+        QCOMPARE(smtp.received().size(), trusted ? 0 : 1);
+        QCOMPARE(rows().size(), trusted ? 0 : 1);
+        // What crossed the line readable by anyone: the greeting, never the envelope, a login
+        // or the message.
+        const QByteArray clear = middle.clientBytes();
+        QVERIFY2(clear.contains("EHLO"), clear.constData());
+        for (const QByteArray secret : {"MAIL FROM", "RCPT TO", "AUTH", "Private matters", "Confidential"})
+            QVERIFY2(!clear.contains(secret), clear.constData());
+    }
+
+    void whenEncryptionIsRequired_data()
+    {
+        using Mail::TlsRequirement;
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("encryptedBefore");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("required");
+        const int smtp = int(TlsRequirement::Protocol::Smtp);
+        const int pop = int(TlsRequirement::Protocol::Pop3);
+        QTest::newRow("never encrypted") << smtp << "mail.example.org"
+                                         << "" << false << false;
+        QTest::newRow("encrypted before") << smtp << "mail.example.org"
+                                          << "mail.example.org" << false << true;
+        QTest::newRow("another server since") << pop << "new.example.org"
+                                              << "mail.example.org" << false << false;
+        QTest::newRow("certificate trusted") << pop << "mail.example.org"
+                                             << "" << true << true;
+        QTest::newRow("submission port") << smtp << "mail.example.org:587"
+                                         << "" << false << true;
+        QTest::newRow("587 is no POP3 port of note") << pop << "mail.example.org:587"
+                                                     << "" << false << false;
+    }
+    void whenEncryptionIsRequired()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, server);
+        QFETCH(QString, encryptedBefore);
+        QFETCH(bool, trusted);
+        QFETCH(bool, required);
+        QCOMPARE(Mail::TlsRequirement::applies(Mail::TlsRequirement::Protocol(protocol), server,
+                                               encryptedBefore, trusted),
+                 required);
+    }
+
+    void severalToAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("recipients"); // none: refused before connecting
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("commas and semicolons")
+            << "ann@example.org, bob@example.org;carl@example.org ,"
+            << QStringList{"ann@example.org", "bob@example.org", "carl@example.org"} << "";
+        QTest::newRow("each one checked") << "ann@example.org, bob" << QStringList{}
+                                          << "The To address \"bob\" is not a valid e-mail address";
+        QTest::newRow("only separators")
+            << " , ;" << QStringList{} << "The To address \" , ;\" is not a valid e-mail address";
+    }
+    void severalToAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, recipients);
+        QFETCH(QString, refusal);
+        Test::SmtpRig smtp;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        addAccount(smtp.server());
+        m_composer->setTo(typed);
+        m_composer->addCopies({"copy@example.org"});
+        TextBody body;
+        const bool closed = run([&] { m_composer->send(body); });
+        if (recipients.isEmpty()) {
+            QVERIFY(!closed);
+            QCOMPARE(prompter().shown, QStringList{refusal});
+            QVERIFY(smtp.received().isEmpty());
+            return;
+        }
+        QVERIFY(closed);
         QCOMPARE(smtp.received().size(), 1);
-        QCOMPARE(Arrived::of(smtp.received().at(0)).login, QString());
+        const Arrived arrived = Arrived::of(smtp.received().at(0));
+        QCOMPARE(arrived.recipients, recipients + QStringList{"copy@example.org"});
+        QCOMPARE(arrived.header("To"), recipients.join(", "));
+        QCOMPARE(rows().value(0).section('|', 1, 2), "Sent|" + recipients.first());
+    }
+
+    void replyIsThreadedUnderTheMessage()
+    {
+        Test::SmtpRig smtp;
+        QString error;
+        QVERIFY2(smtp.start(error), qPrintable(error));
+        addAccount(smtp.server());
+        const Mail::MessageView original = Mail::MessageView::parse(
+            "From: ann@example.org\r\nSubject: Plans\r\nMessage-ID: <2@example.org>\r\n"
+            "References: <0@example.org>\r\n <1@example.org>\r\n\r\nShall we?\r\n");
+        m_composer->prepare(Mail::ReplyDraft::valuesFor(original.senderAddress(), "Plans",
+                                                        original.messageId(), original.references()));
+        TextBody body;
+        QVERIFY(run([&] { m_composer->send(body); }));
+        // Mail to someone else, with the reply's values still in force, is no answer.
+        m_composer->setTo("bob@example.org");
+        QVERIFY(run([&] { m_composer->send(body); }));
+        QCOMPARE(smtp.received().size(), 2);
+        const Arrived reply = Arrived::of(smtp.received().at(0));
+        QCOMPARE(reply.header("Subject"), "Re:  Plans");
+        QCOMPARE(reply.header("In-Reply-To"), "<2@example.org>");
+        QCOMPARE(reply.header("References"), "<0@example.org> <1@example.org> <2@example.org>");
+        const Arrived other = Arrived::of(smtp.received().at(1));
+        QCOMPARE(other.header("In-Reply-To"), QString());
+        QCOMPARE(other.header("References"), QString());
     }
 
     void replyQuotesTheMessage()

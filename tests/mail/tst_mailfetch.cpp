@@ -319,15 +319,19 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("trustCertificate");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("STARTTLS, trusted certificate") << Test::PopRig::password() << true << true;
-        QTest::newRow("STARTTLS, unknown certificate refused") << Test::PopRig::password() << false << false;
-        QTest::newRow("wrong password") << "wrong" << true << false;
+        QTest::addColumn<QString>("cause"); // after "POP3 server 127.0.0.1:port: ", when known
+        QTest::newRow("STARTTLS, trusted certificate") << Test::PopRig::password() << true << true << "";
+        QTest::newRow("STARTTLS, unknown certificate refused")
+            << Test::PopRig::password() << false << false << "";
+        QTest::newRow("wrong password")
+            << "wrong" << true << false << "the server refused the user name or password for orvo";
     }
     void serverErrorsEndTheFetch()
     {
         QFETCH(QString, password);
         QFETCH(bool, trustCertificate);
         QFETCH(bool, ok);
+        QFETCH(QString, cause);
         Test::PopRig pop(true);
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
@@ -342,10 +346,61 @@ private slots:
         QCOMPARE(prompter().log.size(), trustCertificate ? 1 : 2);
         QCOMPARE(last.kind, ok ? Prompter::Kind::Information : Prompter::Kind::Error);
         if (!ok)
-            QVERIFY2(last.text.startsWith("POP3 server 127.0.0.1:"), qPrintable(last.text));
+            QVERIFY2(last.text.startsWith("POP3 server " + pop.server() + ": "), qPrintable(last.text));
+        if (!cause.isEmpty())
+            QCOMPARE(last.text, "POP3 server " + pop.server() + ": " + cause);
         QCOMPARE(rows().size(), ok ? 1 : 0);
         QCOMPARE(pop.messages().size(), ok ? 0 : 1);
         QVERIFY(!m_fetch->isBusy());
+    }
+
+    void strippedStlsIsRefused_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("certificate trusted") << true;
+        QTest::newRow("encrypted before") << false;
+    }
+    void strippedStlsIsRefused()
+    {
+        QFETCH(bool, trusted);
+        Test::PopRig pop(true);
+        Test::StripTlsRig middle;
+        QString error;
+        QVERIFY2(pop.start(error), qPrintable(error));
+        QVERIFY2(middle.start(pop.port(), error), qPrintable(error));
+        QVERIFY(pop.addMessage(Plain));
+        addAccount(middle.server(), Test::PopRig::password());
+        if (trusted) {
+            Store::Table &accounts = data().MlAcctTbl();
+            QVERIFY(accounts.first() && accounts.edit()
+                    && accounts.setValue("PopCertificate", Test::sha256Of(pop.caFile())) && accounts.post());
+        } else {
+            m_fetch->caFile = pop.caFile();
+            QVERIFY(runFetch());
+            QCOMPARE(prompter().shown, QStringList{"There are no (more) messages waiting"});
+            QCOMPARE(rows().size(), 1);
+            prompter().clear();
+            QVERIFY(pop.addMessage(Plain));
+        }
+
+        QVERIFY(middle.setStripping(true));
+        QVERIFY(runFetch());
+        QCOMPARE(prompter().log.size(), 1);
+        QCOMPARE(prompter().log.at(0).kind, Prompter::Kind::Error);
+        QCOMPARE(prompter().log.at(0).text,
+                 "The POP3 server " + middle.server()
+                     + " did not offer an encrypted connection (STLS), which this account needs.\r\nNo "
+                       "password was sent and no mail was fetched. Someone may be tampering with the "
+                       "connection, or the server no longer offers encryption.");
+        QCOMPARE(rows().size(), trusted ? 0 : 1);
+        QCOMPARE(pop.messages().size(), 1);
+        QVERIFY(!m_fetch->isBusy());
+        // What crossed the line readable by anyone: the capabilities asked, never a login.
+        const QByteArray clear = middle.clientBytes();
+        QVERIFY2(clear.contains("CAPA"), clear.constData());
+        for (const QByteArray secret : {"USER", "PASS", "AUTH", "RETR"})
+            QVERIFY2(!clear.contains(secret), clear.constData());
+        QVERIFY(!clear.contains(Test::PopRig::password().toUtf8()));
     }
 
     void aTrustedCertificateIsKeptWithTheAccount()
@@ -452,6 +507,8 @@ private slots:
     {
         Test::PopRig pop;
         Test::SmtpRig smtp(true);
+        // The account's password is offered inside TLS, and a server that lists AUTH must take it.
+        smtp.requireLogin(Test::PopRig::user(), Test::PopRig::password());
         QString error;
         QVERIFY2(pop.start(error), qPrintable(error));
         QVERIFY2(smtp.start(error), qPrintable(error));
@@ -501,6 +558,7 @@ private slots:
 
         // Another certificate for the account's SMTP server: asked again; refused, nothing is sent.
         Test::SmtpRig other(true);
+        other.requireLogin(Test::PopRig::user(), Test::PopRig::password());
         QVERIFY2(other.start(error), qPrintable(error));
         Store::Table &accounts = data().MlAcctTbl();
         QVERIFY(accounts.first() && accounts.edit() && accounts.setValue("SmtpServer", other.server())

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -261,6 +262,69 @@ private slots:
         const Mail::MessageView bare = Mail::MessageView::parse("From: x@example.org\r\n\r\nHi\r\n");
         QVERIFY(bare.paneText(false).contains("To:  \t\tNo Recipient Listed\n"));
         QVERIFY(bare.attachments().isEmpty());
+    }
+
+    void htmlMailReadsAsText_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("body");
+        const QByteArray head = "From: a@example.org\r\nSubject: Offer\r\nMIME-Version: 1.0\r\n";
+        QTest::newRow("HTML only: laid out, no script or style text")
+            << head
+                + "Content-Type: text/html; charset=utf-8\r\n\r\n"
+                  "<html><head><title>Offer</title><meta http-equiv=\"Content-Type\" "
+                  "content=\"text/html; charset=iso-8859-1\"><style>p { color: red }</style>"
+                  "<script>var leaked = 1;</script></head>\r\n<body><h1>Hello&nbsp;Ann</h1>"
+                  "<p>First   paragraph\r\nwith a <a href=\"https://example.org/page\">link</a>.</p>\r\n"
+                  "<ul><li>One</li><li>Mail <a href=\"mailto:bob@example.org\">bob@example.org</a></li>"
+                  "</ul>\r\n<ol start=\"3\"><li>Three</li><li>Four</li></ol><p>Line<br>break</p>"
+                  "<script>document.write('hidden')</script><!-- a comment -->\r\n"
+                  "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+                  "<p>Gr\xc3\xbc\xc3\x9f"
+                  "e <img src=\"cid:logo\" alt=\"logo\"> "
+                  "<a href=\"javascript:steal()\">here</a></p></body></html>\r\n"
+            << QString::fromUtf8(
+                   "Hello Ann\n\nFirst paragraph with a link <https://example.org/page>.\n\n"
+                   "\u2022 One\n\u2022 Mail bob@example.org\n\n3. Three\n4. Four\n\nLine\nbreak\n\n"
+                   "a\tb\nc\td\n\nGr\u00fc\u00dfe [logo] here");
+        QTest::newRow("alternative: the plain part, though the HTML comes first") << head
+                + "Content-Type: multipart/alternative; boundary=\"a\"\r\n\r\n"
+                  "--a\r\nContent-Type: text/html\r\n\r\n<p>Marked <b>up</b></p>\r\n"
+                  "--a\r\nContent-Type: text/plain\r\n\r\nPlain words.\r\n--a--\r\n"
+                                                                                  << "Plain words.";
+        QTest::newRow("HTML beside an attachment") << head
+                + "Content-Type: multipart/mixed; boundary=\"m\"\r\n\r\n"
+                  "--m\r\nContent-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+                  "<div>See=20the <i>file</i>.</div><div>Thanks</div>\r\n"
+                  "--m\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; "
+                  "filename=\"a.pdf\"\r\n\r\n%PDF\r\n--m--\r\n"
+                                                   << "See the file.\nThanks";
+    }
+    void htmlMailReadsAsText()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, body);
+        const Mail::MessageView view = Mail::MessageView::parse(raw);
+        QCOMPARE(view.body(), body);
+        QVERIFY(view.paneText(false).endsWith("\n\n" + body));
+    }
+
+    void htmlMailFetchesNothing()
+    {
+        // Pictures, style sheets and a document type on a server of the test's own: reading
+        // the message must not reach it.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray at = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+        const Mail::MessageView view = Mail::MessageView::parse(
+            "From: a@example.org\r\nContent-Type: text/html\r\n\r\n<!DOCTYPE html SYSTEM \"" + at
+            + "/x.dtd\"><html><head><link rel=\"stylesheet\" href=\"" + at
+            + "/s.css\"></head><body "
+              "background=\""
+            + at + "/b.png\"><img src=\"" + at + "/pixel.png\">Seen.<iframe src=\"" + at
+            + "/frame\"></iframe></body></html>");
+        QCOMPARE(view.body(), "Seen.");
+        QVERIFY(!server.waitForNewConnection(0));
     }
 
     void attachmentIcons_data()

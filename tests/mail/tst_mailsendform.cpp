@@ -4,6 +4,7 @@
 #include "core/mail/ReplyDraft.h"
 #include "core/setup/SetupEditor.h"
 #include "core/store/TDataMod.h"
+#include "support/MailFixture.h"
 #include "support/MailRig.h"
 #include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTreeWidget>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -309,6 +312,73 @@ private slots:
             QCOMPARE(shownSubject, "Re:  Hello");
             QCOMPARE(focused, "MlSendListBoxCc");
         }
+    }
+
+    // Reply to all by its keys and Forward by its button: the recipients, the thread, the
+    // forwarded text and the original's attachments, ready in the composer.
+    void replyToAllAndForward()
+    {
+        const QString folder = m_fixture->context().path("Mail/");
+        QDir().mkpath(folder);
+        QFile file(folder + "jm000001");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "From: Ann <ann@example.org>\r\nTo: me@example.org, Bob <bob@example.org>\r\n"
+            "Cc: carl@example.org, ANN@example.org\r\nSubject: Hello\r\nDate: Thu, 3 Dec 2026 12:30:45 "
+            "+0200\r\n"
+            "Message-ID: <1@example.org>\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+            "First\r\nSecond\r\n--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; "
+            "filename=\"notes.txt\"\r\n\r\nnotes\r\n--b\r\nContent-Type: application/zip\r\n"
+            "Content-Disposition: attachment; filename=\"../all.zip\"\r\n\r\nPK\r\n--b--\r\n");
+        file.close();
+        QSqlQuery insert(data().db().connection());
+        QVERIFY(insert.exec("INSERT INTO email (RecordNum, MailCategory, SenderAddress, Subject)"
+                            " VALUES (1, 'InBox', 'ann@example.org', 'Hello')"));
+        QString error;
+        QVERIFY2(Test::saveSettingLine(data(), Store::Setting::ReturnEmailAddress, "me@example.org", error),
+                 qPrintable(error));
+        m_fixture->setup().setChecked(Store::Setting::QuoteReply, false);
+        m_window->setCurrentWidget(m_email);
+        auto *list = m_email->findChild<QWidget *>("MlDBListView");
+        QVERIFY(data().EmailTbl().refresh() && data().EmailTbl().first());
+        m_email->findChild<QTreeWidget *>("MlTreeView")
+            ->setCurrentItem(m_email->findChild<QTreeWidget *>("MlTreeView")->topLevelItem(0));
+
+        // The page's keys answer while the keyboard is on it.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_window->currentWidget(), m_words);
+        QCOMPARE(m_mail->replyValues().address, "ann@example.org, bob@example.org, carl@example.org");
+        QCOMPARE(m_mail->replyValues().subject, "Re:  Hello");
+        QCOMPARE(m_mail->replyValues().inReplyTo, "<1@example.org>");
+        QVERIFY(m_mail->composer().attachments().isEmpty());
+
+        m_window->setCurrentWidget(m_email);
+        m_email->findChild<QAbstractButton *>("MlBtnForward")->click();
+        QCOMPARE(m_window->currentWidget(), m_words);
+        QCOMPARE(m_words->RichEdit()->toPlainText(),
+                 "-------- Forwarded message --------\nFrom: ann@example.org\nTo: me@example.org, "
+                 "bob@example.org\n"
+                 "Date: Thu, 3 Dec 2026 12:30:45 +0200\nSubject: Hello\n\nFirst\nSecond");
+        QCOMPARE(m_mail->replyValues().address, "");
+        QCOMPARE(m_mail->replyValues().subject, "Fw:  Hello");
+        QCOMPARE(m_mail->replyValues().inReplyTo, "");
+        const QStringList attached = m_mail->composer().attachments();
+        QCOMPARE(attached.size(), 2);
+        QStringList names;
+        QStringList contents;
+        for (const QString &path : attached) {
+            QFile carried(path);
+            QVERIFY(carried.open(QIODevice::ReadOnly));
+            names << QFileInfo(path).fileName();
+            contents << QString::fromLatin1(carried.readAll());
+            QCOMPARE(carried.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
+        QCOMPARE(names, (QStringList{"notes.txt", "all.zip"}));
+        QCOMPARE(contents, (QStringList{"notes", "PK"}));
     }
 };
 

@@ -2,7 +2,9 @@
 one file per message in the folder given, then answers 250. Prints READY when listening.
 With a certificate and key file it offers STARTTLS and takes mail only after it. With
 ORVO_SINK_LOGIN=user:password in the environment it offers AUTH (PLAIN, LOGIN) and the kept
-file names the user who logged in; ORVO_SINK_AUTH_PLAIN=1 offers AUTH without TLS as well."""
+file names the user who logged in; ORVO_SINK_AUTH_PLAIN=1 offers AUTH without TLS as well,
+ORVO_SINK_AUTH_REQUIRED=1 refuses MAIL FROM before a login (530), and ORVO_SINK_TLS_OPTIONAL=1
+takes mail without STARTTLS too."""
 import asyncio, os, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -32,7 +34,8 @@ def main():
     if len(sys.argv) > 4:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(sys.argv[3], sys.argv[4])
-        options = {"tls_context": context, "require_starttls": True}
+        options = {"tls_context": context,
+                   "require_starttls": os.environ.get("ORVO_SINK_TLS_OPTIONAL") != "1"}
     login = os.environ.get("ORVO_SINK_LOGIN")
     if login:
         user, password = login.split(":", 1)
@@ -46,6 +49,7 @@ def main():
 
         options["authenticator"] = check
         options["auth_require_tls"] = os.environ.get("ORVO_SINK_AUTH_PLAIN") != "1"
+        options["auth_required"] = os.environ.get("ORVO_SINK_AUTH_REQUIRED") == "1"
     controller = Controller(Keep(folder), hostname="127.0.0.1", port=port, **options)
     controller.start()
     print("READY", flush=True)

@@ -239,13 +239,19 @@ QList<QByteArray> PopRig::messages() const
 
 SmtpRig::SmtpRig(bool tls) : m_tls(tls) {}
 
-void SmtpRig::requireLogin(const QString &user, const QString &password, bool alsoWithoutTls)
+void SmtpRig::requireLogin(const QString &user, const QString &password, bool alsoWithoutTls,
+                           bool mailOnlyAfterLogin)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ORVO_SINK_LOGIN"), user + QLatin1Char(':') + password);
+    m_environment.insert(QStringLiteral("ORVO_SINK_LOGIN"), user + QLatin1Char(':') + password);
     if (alsoWithoutTls)
-        environment.insert(QStringLiteral("ORVO_SINK_AUTH_PLAIN"), QStringLiteral("1"));
-    m_process.setProcessEnvironment(environment);
+        m_environment.insert(QStringLiteral("ORVO_SINK_AUTH_PLAIN"), QStringLiteral("1"));
+    if (mailOnlyAfterLogin)
+        m_environment.insert(QStringLiteral("ORVO_SINK_AUTH_REQUIRED"), QStringLiteral("1"));
+}
+
+void SmtpRig::allowPlainMail()
+{
+    m_environment.insert(QStringLiteral("ORVO_SINK_TLS_OPTIONAL"), QStringLiteral("1"));
 }
 
 QString SmtpRig::caFile() const { return m_tls ? m_dir.path() + QStringLiteral("/cert.pem") : QString(); }
@@ -264,6 +270,7 @@ bool SmtpRig::start(QString &error)
             return false;
         arguments << caFile() << m_dir.path() + QStringLiteral("/key.pem");
     }
+    m_process.setProcessEnvironment(m_environment);
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220")) {
         error =
@@ -336,6 +343,54 @@ bool SlowLineRig::start(quint16 targetPort, int bytesPerSecond, QString &error)
         return false;
     }
     return true;
+}
+
+QString sha256Of(const QString &certificateFile)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                   QStringLiteral("-sha256"), QStringLiteral("-in"), certificateFile});
+    if (!openssl.waitForFinished(10000) || openssl.exitCode() != 0)
+        return {};
+    // "sha256 Fingerprint=AB:CD:..."
+    return QString::fromLatin1(openssl.readAllStandardOutput())
+        .section(QLatin1Char('='), 1)
+        .trimmed()
+        .remove(QLatin1Char(':'));
+}
+
+StripTlsRig::StripTlsRig() = default;
+
+StripTlsRig::~StripTlsRig() { endProcess(m_process); }
+
+QString StripTlsRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+bool StripTlsRig::start(quint16 targetPort, QString &error)
+{
+    m_port = freeLocalPort();
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    {rigsFolder() + QStringLiteral("starttls_strip.py"), QString::number(m_port),
+                     QString::number(targetPort), m_dir.filePath(QStringLiteral("client.log"))});
+    if (!waitForReady(m_process, 15000)) {
+        error = QStringLiteral("the man in the middle did not start: ")
+            + QString::fromUtf8(m_process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool StripTlsRig::setStripping(bool strip)
+{
+    m_process.write(strip ? "strip\n" : "pass\n");
+    // The next connection must find the new setting in force.
+    return waitForReady(m_process, 15000);
+}
+
+QByteArray StripTlsRig::clientBytes() const
+{
+    QFile log(m_dir.filePath(QStringLiteral("client.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 } // namespace Orvo::Test

@@ -60,9 +60,15 @@ public:
     explicit SmtpRig(bool tls = false);
     ~SmtpRig();
 
+    /// Before start(): with `tls`, mail is taken on the plain connection too, as a server
+    /// does whose STARTTLS is only offered.
+    void allowPlainMail();
+
     /// Before start(): offer AUTH and take this login; `alsoWithoutTls` offers it on the
     /// plain connection too. A kept message then has the line "AUTH:user" after RCPT TO.
-    void requireLogin(const QString &user, const QString &password, bool alsoWithoutTls = false);
+    /// With `mailOnlyAfterLogin`, MAIL FROM without a login is refused (530).
+    void requireLogin(const QString &user, const QString &password, bool alsoWithoutTls = false,
+                      bool mailOnlyAfterLogin = false);
 
     [[nodiscard]] bool start(QString &error);
     void stop();
@@ -76,6 +82,7 @@ public:
 private:
     bool m_tls;
     bool m_lockSessions = false;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
@@ -110,6 +117,30 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+/// A man in the middle between the client and a local mail server: it can delete the
+/// server's STARTTLS (SMTP) and STLS (POP3) offers, and it keeps every byte the client sent,
+/// so a test can tell what crossed the line unencrypted.
+class StripTlsRig final {
+public:
+    StripTlsRig();
+    ~StripTlsRig();
+    [[nodiscard]] bool start(quint16 targetPort, QString &error);
+    QString server() const;
+    /// From the next connection on, the server's encryption offer is deleted (or passed).
+    [[nodiscard]] bool setStripping(bool strip);
+    /// Everything the client sent so far, as it went over the line.
+    QByteArray clientBytes() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+/// The SHA-256 fingerprint of the certificate in a PEM file, in hex as an account keeps a
+/// trusted certificate; empty when openssl cannot read it.
+QString sha256Of(const QString &certificateFile);
 
 /// The folder of the rig scripts and configuration templates.
 QString rigsFolder();

@@ -31,8 +31,13 @@ int verifyAgainstPin(int, X509_STORE_CTX *store)
     return 1;
 }
 
-CURLcode installCheck(CURL *, void *sslContext, void *pin)
+// curl makes a TLS context only when the handshake is about to begin.
+CURLcode installCheck(CURL *, void *sslContext, void *data)
 {
+    auto *pin = static_cast<CertificatePin *>(data);
+    pin->noteTlsBegun();
+    if (!pin->isSet())
+        return CURLE_OK;
     auto *context = static_cast<SSL_CTX *>(sslContext);
     SSL_CTX_set_ex_data(context, pinIndex(), pin);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, &verifyAgainstPin);
@@ -43,11 +48,11 @@ CURLcode installCheck(CURL *, void *sslContext, void *pin)
 
 void CertificatePin::applyTo(void *handle)
 {
-    if (!isSet())
-        return;
     CURL *curl = static_cast<CURL *>(handle);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &installCheck);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+    if (!isSet())
+        return;
     // The pinned certificate stands for the name check too: it may name the server otherwise.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
 }

@@ -62,8 +62,11 @@ bool ComposeJob::send(const QByteArray &message, QString &error)
     sender.progress = [this](int percent) { emit progress(percent); };
     SmtpSender::Envelope envelope{m_request.message.from, m_request.message.recipients()};
     emit status(QStringLiteral("Sending message..."));
-    if (sender.send(envelope, message, error))
+    if (sender.send(envelope, message, error)) {
+        if (sender.encrypted())
+            emit encryptedConnection();
         return true;
+    }
     if (sender.certificateRejected()) {
         if (const auto certificate = sender.presentedCertificate())
             emit certificateRejected(*certificate, error, sender.certificateChanged());

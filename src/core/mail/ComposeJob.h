@@ -42,6 +42,9 @@ signals:
     /// The SMTP server's certificate was not accepted; before finished().
     void certificateRejected(const Orvo::Mail::ServerCertificate &certificate, const QString &reason,
                              bool changed);
+    /// The server was reached over an encrypted connection, which the account then
+    /// requires of it; before finished().
+    void encryptedConnection();
     /// `message` is the message as built, empty when it could not be built; for Send, `ok`
     /// says whether it was sent.
     void finished(bool ok, const QString &error, const QByteArray &message);

@@ -4,6 +4,9 @@
 #include "core/platform/Prompter.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/Table.h"
+#include "core/mail/ServerAddress.h"
+
+#include <QSqlQuery>
 
 namespace Orvo::Mail {
 
@@ -172,6 +175,24 @@ bool MailAccounts::setField(const QString &field, const QVariant &value)
 QString MailAccounts::password() const
 {
     return TVeilEncryption::unscramble(m_table.text(PopPassword), key(m_registry));
+}
+
+QStringList MailAccounts::ownAddresses(const QSqlDatabase &db, const QString &returnEmailAddress)
+{
+    QStringList own;
+    if (!returnEmailAddress.trimmed().isEmpty())
+        own << returnEmailAddress.trimmed();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT SmtpUserName, SmtpServer FROM mailaccts WHERE ReturnAddress"));
+    if (query.exec()) {
+        while (query.next()) {
+            const QString user = query.value(0).toString().trimmed();
+            const QString host = ServerAddress::parse(query.value(1).toString(), 0).host;
+            if (!user.isEmpty() && !host.isEmpty())
+                own << user + QLatin1Char('@') + host;
+        }
+    }
+    return own;
 }
 
 } // namespace Orvo::Mail

@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
 
 namespace Orvo::Platform {
 class Prompter;
@@ -40,6 +43,9 @@ public:
     static Store::Filter fetchFilter(); // PopServer <> '' and PopUserName <> ''
     static Store::Filter sendFilter();  // SmtpServer <> '' and SmtpUserName <> ''
     static void listFor(Store::Table &table, Use use);
+    /// The user's own addresses, left out of a reply to all: "Your email address" and the
+    /// sender address of every account that forms it from its login and server.
+    static QStringList ownAddresses(const QSqlDatabase &db, const QString &returnEmailAddress);
 
     Store::Table &table() const { return m_table; }
     int count() const;

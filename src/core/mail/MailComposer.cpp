@@ -9,6 +9,7 @@
 #include "core/mail/ServerAddress.h"
 #include "core/mail/SmtpSender.h"
 #include "core/mail/TVeilEncryption.h"
+#include "core/mail/TlsRequirement.h"
 #include "core/platform/Clock.h"
 #include "core/platform/PrivateFiles.h"
 #include "core/platform/Prompter.h"
@@ -37,6 +38,7 @@ struct MailComposer::Account {
     bool dialUp = false;
     QString password;
     QByteArray trustedCertificate;
+    bool requireTls = false;
 };
 
 MailComposer::MailComposer(MailContext &context, Platform::FileZipper &zipper, DialUp &dialUp, QObject *parent)
@@ -67,6 +69,7 @@ void MailComposer::prepare(const ReplyValues &reply)
 {
     if (m_context.data)
         MailAccounts::listFor(m_context.data->MlAcctTbl(), MailAccounts::Use::Send);
+    m_reply = reply;
     m_to = reply.address;
     m_subject = reply.subject;
     emit status(QString());
@@ -199,6 +202,7 @@ bool MailComposer::readAccount(Account &account) const
     if (!stored.isEmpty())
         account.password = TVeilEncryption::unscramble(stored, MailAccounts::key(m_context.registry));
     account.trustedCertificate = QByteArray::fromHex(accounts.text(SmtpCertificateField).toLatin1());
+    account.requireTls = TlsRequirement::appliesTo(accounts, TlsRequirement::Protocol::Smtp);
     return true;
 }
 
@@ -253,12 +257,21 @@ bool MailComposer::start(MessageBody &body, bool send)
     message.from = account.returnAddress
         ? account.smtpUserName + QLatin1Char('@') + ServerAddress::parse(account.smtpServer, 0).host
         : ownAddress;
-    message.to = QStringList{m_to};
+    message.to = OutgoingMessage::addressList(m_to);
     (m_copyKind == CopyKind::Cc ? message.cc : message.bcc) = m_copies;
     message.subject = m_subject;
     message.date = m_context.clock.now();
+    // Threaded under the answered message while the envelope is still the reply's: the same
+    // values come back at every later opening of the composer, for other mail too.
+    if (m_to == m_reply.address && m_subject == m_reply.subject) {
+        message.inReplyTo = m_reply.inReplyTo;
+        message.references = m_reply.references;
+    }
     // Nothing leaves with an address that could carry a second one or a header of its own.
-    const QString problem = message.addressProblem();
+    QString problem = message.addressProblem();
+    if (problem.isEmpty() && message.to.isEmpty())
+        problem = QStringLiteral("The To address \"%1\" is not a valid e-mail address")
+                      .arg(OutgoingMessage::singleLine(m_to));
     if (!problem.isEmpty()) {
         m_context.prompter.show(Prompter::Kind::Information, problem);
         return false;
@@ -310,11 +323,12 @@ bool MailComposer::start(MessageBody &body, bool send)
         request.zipper = &m_zipper;
     }
     request.send = send;
-    request.smtp = {account.smtpServer,   caFile,           account.trustedCertificate,
-                    account.smtpUserName, account.password, timeoutSeconds};
+    request.smtp = {account.smtpServer, caFile,         account.trustedCertificate, account.smtpUserName,
+                    account.password,   timeoutSeconds, account.requireTls};
     m_sending = send;
     m_accountRow = account.row;
-    m_firstRecipient = m_to;
+    m_smtpServer = account.smtpServer;
+    m_firstRecipient = message.to.value(0);
     m_sentSubject = OutgoingMessage::singleLine(m_subject);
 
     auto *job = new ComposeJob(request);
@@ -326,6 +340,10 @@ bool MailComposer::start(MessageBody &body, bool send)
     connect(job, &ComposeJob::status, this, &MailComposer::status);
     connect(job, &ComposeJob::progress, this, &MailComposer::progress);
     connect(job, &ComposeJob::certificateRejected, this, &MailComposer::onCertificateRejected);
+    connect(job, &ComposeJob::encryptedConnection, this, [this] {
+        TlsRequirement::remember(m_context.data->MlAcctTbl(), m_accountRow, TlsRequirement::Protocol::Smtp,
+                                 m_smtpServer);
+    });
     connect(job, &ComposeJob::finished, this, &MailComposer::onFinished);
     connect(job, &ComposeJob::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, job, &QObject::deleteLater);

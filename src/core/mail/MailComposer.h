@@ -108,6 +108,7 @@ private:
     MailContext &m_context;
     Platform::FileZipper &m_zipper;
     DialUp &m_dialUp;
+    ReplyValues m_reply;
     QString m_to;
     QString m_subject;
     QStringList m_copies;
@@ -121,6 +122,7 @@ private:
     QString m_firstRecipient;
     QString m_sentSubject;
     qint64 m_accountRow = -1;
+    QString m_smtpServer;
     QPointer<ComposeJob> m_job;
     QPointer<QThread> m_thread;
 };

@@ -6,6 +6,7 @@
 #include "core/mail/ServerAddress.h"
 #include "core/mail/SmtpSender.h"
 #include "core/mail/TVeilEncryption.h"
+#include "core/mail/TlsRequirement.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Prompter.h"
 #include "core/store/AliasRegistry.h"
@@ -128,6 +129,8 @@ void MailFetch::start()
     FetchRequest request;
     request.trustedCertificate = QByteArray::fromHex(accounts.text(PopCertificateField).toLatin1());
     m_smtpCertificate = QByteArray::fromHex(accounts.text(SmtpCertificateField).toLatin1());
+    request.requireTls = TlsRequirement::appliesTo(accounts, TlsRequirement::Protocol::Pop3);
+    m_smtpRequiresTls = TlsRequirement::appliesTo(accounts, TlsRequirement::Protocol::Smtp);
     request.dataFolder = data->db().folder();
     request.mailFolder = m_context.path(QStringLiteral("Mail/"));
     request.server = popServer;
@@ -180,6 +183,11 @@ void MailFetch::startFetchJob()
     auto *job = new MailFetchJob(m_request, &m_report);
     m_fetchJob = job;
     connect(job, &MailFetchJob::certificateRejected, this, &MailFetch::onCertificateRejected);
+    connect(job, &MailFetchJob::encryptedConnection, this, [this] {
+        m_request.requireTls = true; // also for a fetch started again after a trusted certificate
+        TlsRequirement::remember(m_context.data->MlAcctTbl(), m_accountRecord, TlsRequirement::Protocol::Pop3,
+                                 m_request.server);
+    });
     connect(job, &MailFetchJob::finished, this, &MailFetch::onFetchFinished);
     runInThread(job);
 }
@@ -304,10 +312,16 @@ void MailFetch::startOutBox()
     const Platform::Clock *clock = &m_context.clock;
     request.now = [clock] { return clock->now(); };
     request.smtp.trustedCertificate = m_smtpCertificate;
+    request.smtp.requireTls = m_smtpRequiresTls || !m_smtpCertificate.isEmpty();
     m_retryTrusted = false;
     auto *job = new OutBoxJob(request);
     m_outBoxJob = job;
     connect(job, &OutBoxJob::certificateRejected, this, &MailFetch::onSmtpCertificateRejected);
+    connect(job, &OutBoxJob::encryptedConnection, this, [this] {
+        m_smtpRequiresTls = true;
+        TlsRequirement::remember(m_context.data->MlAcctTbl(), m_accountRecord, TlsRequirement::Protocol::Smtp,
+                                 m_smtpServer);
+    });
     connect(job, &OutBoxJob::finished, this, &MailFetch::onOutBoxFinished);
     runInThread(job);
 }

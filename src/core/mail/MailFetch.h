@@ -86,6 +86,7 @@ private:
     QString m_smtpUser;
     QString m_fallbackFrom;
     QByteArray m_smtpCertificate;
+    bool m_smtpRequiresTls = false;
     QPointer<MailFetchJob> m_fetchJob;
     QPointer<OutBoxJob> m_outBoxJob;
     FetchRequest m_request;

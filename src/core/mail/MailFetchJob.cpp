@@ -123,6 +123,7 @@ bool MailFetchJob::fetch(QString &error)
     options.cancel = &m_cancel;
 
     options.trustedCertificate = m_request.trustedCertificate;
+    options.requireTls = m_request.requireTls;
     PopSession session(options);
 
     m_report->setStatus(QStringLiteral("Checking for Messages ..."));
@@ -132,6 +133,8 @@ bool MailFetchJob::fetch(QString &error)
             reportRejectedCertificate(error, session.certificateChanged());
         return false;
     }
+    if (session.encrypted())
+        emit encryptedConnection();
     if (sizes.isEmpty()) {
         m_report->setStatus(QString());
         session.close();

@@ -21,6 +21,7 @@ struct FetchRequest {
     QString password;
     QString caFile;
     QByteArray trustedCertificate; // SHA-256 of the certificate the user trusts for the server
+    bool requireTls = false;       // see TlsRequirement
     bool leaveOnServer = false;
     bool skipFetched = false; // retrieve only messages whose UIDL was never stored
     QStringList spamSubjects;
@@ -57,6 +58,9 @@ signals:
     /// Emitted before finished().
     void certificateRejected(const Orvo::Mail::ServerCertificate &certificate, const QString &reason,
                              bool changed);
+    /// The server was reached over an encrypted connection, which the account then
+    /// requires of it; before finished().
+    void encryptedConnection();
     void finished(bool ok, const QString &error);
 
 private:

@@ -1,9 +1,11 @@
 #include "core/mail/MessageView.h"
 
+#include "core/mail/HtmlText.h"
 #include "core/mail/MailStore.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
@@ -49,6 +51,29 @@ QByteArray decodedContent(GMimePart *part)
     return result;
 }
 
+void allMailboxes(InternetAddressList *list, QStringList &into)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(address))
+            into << QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        else if (INTERNET_ADDRESS_IS_GROUP(address))
+            allMailboxes(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)), into);
+    }
+}
+
+/// The "<...>" ids in a header value, folded or not.
+QStringList messageIds(const QString &value)
+{
+    static const QRegularExpression id(QStringLiteral("<[^<>\\s]+>"));
+    QStringList ids;
+    for (const QRegularExpressionMatch &match : id.globalMatch(value))
+        ids << match.captured();
+    return ids;
+}
+
 struct Walk {
     QString plainBody;
     QString otherBody;
@@ -69,14 +94,17 @@ void visit(GMimeObject *, GMimeObject *part, gpointer data)
         return;
     }
     char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(part));
-    const QString body = text ? QString::fromUtf8(text) : QString();
+    const QByteArray utf8 = text ? QByteArray(text) : QByteArray();
     g_free(text);
+    const QString body = QString::fromUtf8(utf8);
     GMimeContentType *type = g_mime_object_get_content_type(part);
     const bool plain = type && g_mime_content_type_is_type(type, "text", "plain");
+    // The plain part of an alternative is the sender's own text; HTML only when there is none.
     if (plain && walk->plainBody.isEmpty())
         walk->plainBody = body;
     else if (!plain && walk->otherBody.isEmpty())
-        walk->otherBody = body;
+        walk->otherBody =
+            type && g_mime_content_type_is_type(type, "text", "html") ? HtmlText::toText(utf8) : body;
 }
 
 } // namespace
@@ -104,9 +132,11 @@ MessageView MessageView::parse(const QByteArray &raw)
     view.m_header = QString::fromUtf8(end < 0 ? raw : raw.left(end));
     view.m_header.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     view.m_from = MailStore::fieldsOf(raw).senderAddress;
-    const QStringList dateAndSubject = MailStore::headerValues(raw, {"Date", "Subject"});
-    view.m_date = dateAndSubject.value(0);
-    view.m_subject = dateAndSubject.value(1);
+    const QStringList values = MailStore::headerValues(raw, {"Date", "Subject", "Message-ID", "References"});
+    view.m_date = values.value(0);
+    view.m_subject = values.value(1);
+    view.m_messageId = messageIds(values.value(2)).value(0);
+    view.m_references = messageIds(values.value(3));
 
     GMimeMessage *message = parseMessage(raw);
     if (!message) {
@@ -114,6 +144,8 @@ MessageView MessageView::parse(const QByteArray &raw)
         return view;
     }
     view.m_to = firstMailbox(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO));
+    allMailboxes(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO), view.m_toAll);
+    allMailboxes(g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC), view.m_ccAll);
     Walk walk;
     if (GMimeObject *body = g_mime_message_get_mime_part(message)) {
         if (GMIME_IS_MULTIPART(body))

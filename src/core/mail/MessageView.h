@@ -22,6 +22,14 @@ public:
     static MessageView parse(const QByteArray &raw);
 
     QString senderAddress() const { return m_from; }
+    /// The message's own id ("<...>") and the ids of the thread before it, for a reply.
+    QString messageId() const { return m_messageId; }
+    QStringList references() const { return m_references; }
+    /// Every address of the To and the Cc header, in order.
+    QStringList toAddresses() const { return m_toAll; }
+    QStringList ccAddresses() const { return m_ccAll; }
+    QString subject() const { return m_subject; }
+    QString date() const { return m_date; }
     /// The text of the message's body, without the header.
     QString body() const { return m_body; }
     /// The lines of the reading pane: the header part (four lines, or every header line as
@@ -46,6 +54,10 @@ private:
     QString m_to;
     QString m_date;
     QString m_subject;
+    QStringList m_toAll;
+    QStringList m_ccAll;
+    QString m_messageId;
+    QStringList m_references;
     QString m_header; // the header lines as stored
     QString m_body;
     QList<Attachment> m_attachments;

@@ -78,6 +78,8 @@ bool OutBoxJob::sendAll(QString &error)
             }
             return false;
         }
+        if (sender.encrypted())
+            emit encryptedConnection();
         emit status(QStringLiteral("Closing connection"));
         const QDateTime now = m_request.now ? m_request.now() : QDateTime::currentDateTime();
         QSqlQuery update(db.connection());

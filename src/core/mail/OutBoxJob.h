@@ -39,6 +39,9 @@ signals:
     /// The SMTP server's certificate was not accepted (see MailFetchJob); before finished().
     void certificateRejected(const Orvo::Mail::ServerCertificate &certificate, const QString &reason,
                              bool changed);
+    /// The server was reached over an encrypted connection, which the account then
+    /// requires of it; before finished().
+    void encryptedConnection();
     void finished(bool ok, const QString &error);
 
 private:

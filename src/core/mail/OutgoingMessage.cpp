@@ -90,6 +90,17 @@ QString OutgoingMessage::addressProblem() const
     return {};
 }
 
+QStringList OutgoingMessage::addressList(const QString &typed)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;]"));
+    QStringList addresses;
+    for (const QString &part : typed.split(separators)) {
+        if (!part.trimmed().isEmpty())
+            addresses << part.trimmed();
+    }
+    return addresses;
+}
+
 std::optional<OutgoingMessage::Attachment> OutgoingMessage::readFile(const QString &path, QString &error)
 {
     QFile file(path);
@@ -137,6 +148,27 @@ QByteArray OutgoingMessage::toBytes() const
     char *id = g_mime_utils_generate_message_id(domain.isEmpty() ? "localhost" : domain.constData());
     g_mime_message_set_message_id(message, id);
     g_free(id);
+    // Only ids of the form "<...>" without spaces go into the thread: anything else could
+    // not be read back, or could end the header line.
+    const auto messageIds = [](const QStringList &ids) {
+        QStringList kept;
+        for (const QString &candidate : ids) {
+            const QString trimmed = candidate.trimmed();
+            if (trimmed.size() > 2 && trimmed.startsWith(QLatin1Char('<'))
+                && trimmed.endsWith(QLatin1Char('>')) && singleLine(trimmed) == trimmed
+                && !trimmed.contains(QLatin1Char(' ')))
+                kept << trimmed;
+        }
+        return kept;
+    };
+    const QStringList answered = messageIds({inReplyTo});
+    if (!answered.isEmpty()) {
+        g_mime_object_set_header(GMIME_OBJECT(message), "In-Reply-To", answered.first().toUtf8().constData(),
+                                 nullptr);
+        const QStringList chain = messageIds(references) + answered;
+        g_mime_object_set_header(GMIME_OBJECT(message), "References",
+                                 chain.join(QLatin1Char(' ')).toUtf8().constData(), nullptr);
+    }
 
     GMimeObject *text = textPart(body);
     if (attachments.isEmpty()) {

@@ -25,7 +25,13 @@ public:
     QString body;
     QList<Attachment> attachments;
     QDateTime date;
+    /// A reply's threading (RFC 5322): the Message-ID of the message answered, and the
+    /// chain of ids before it, so other programs file the answer under it.
+    QString inReplyTo;
+    QStringList references;
 
+    /// The addresses typed in one field, separated by commas or semicolons; blanks dropped.
+    static QStringList addressList(const QString &typed);
     /// True for one bare address "local@domain": no display name, no second address, no
     /// space, control character or character that separates or quotes addresses.
     static bool isPlainAddress(const QString &address);

@@ -1,6 +1,7 @@
 #include "core/mail/PopSession.h"
 
 #include "core/mail/ServerAddress.h"
+#include "core/mail/TlsRequirement.h"
 
 #include <curl/curl.h>
 #include <QElapsedTimer>
@@ -83,7 +84,7 @@ bool PopSession::open(QString &error)
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(m_options.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
@@ -103,6 +104,11 @@ bool PopSession::open(QString &error)
             error = QStringLiteral("Mail transfer canceled");
         else if (m_pin.mismatched())
             error = serverError(QStringLiteral("the certificate is not the one you trusted"));
+        else if (code == CURLE_USE_SSL_FAILED && m_options.requireTls)
+            error = TlsRequirement::refusal(TlsRequirement::Protocol::Pop3, m_options.server);
+        else if (code == CURLE_LOGIN_DENIED)
+            error = serverError(
+                QStringLiteral("the server refused the user name or password for %1").arg(m_options.user));
         else
             error = serverError(message[0] ? QString::fromUtf8(message)
                                            : QString::fromUtf8(curl_easy_strerror(code)));

@@ -12,8 +12,8 @@
 
 namespace Orvo::Mail {
 
-/// One POP3 session: libcurl connects and logs in (TLS on port 995, STARTTLS when the server
-/// offers it, certificates verified), then the session speaks POP3 itself over that
+/// One POP3 session: libcurl connects and logs in (TLS on port 995, STLS when the server
+/// offers it and required when the options say so, certificates verified), then the session speaks POP3 itself over that
 /// connection. That lets it send many commands before reading their replies when the server
 /// announces PIPELINING (RFC 2449), so a mailbox of small messages is not read at one round
 /// trip a message. Deletions take effect only when the session ends with QUIT (at close());
@@ -28,6 +28,7 @@ public:
         QString caFile;                // extra trusted certificates; empty: the system's
         QByteArray trustedCertificate; // SHA-256 of the one certificate the user trusts, if any
         int timeoutSeconds = 120;
+        bool requireTls = false;                  // refuse a server that does not offer STLS (TlsRequirement)
         const std::atomic_bool *cancel = nullptr; // set from another thread to stop
     };
     static constexpr int DefaultPort = 110;
@@ -76,6 +77,8 @@ public:
     bool certificateRejected() const { return m_certificateRejected; }
     /// The trusted certificate was there, but the server presented another.
     bool certificateChanged() const { return m_pin.mismatched(); }
+    /// The session logged in over an encrypted connection.
+    bool encrypted() const { return m_opened && m_pin.tlsBegun(); }
 
 private:
     struct Command {

@@ -4,6 +4,7 @@
 #include "core/mail/OutgoingMessage.h"
 #include "core/mail/CertificatePin.h"
 #include "core/mail/ServerAddress.h"
+#include "core/mail/TlsRequirement.h"
 
 #include <curl/curl.h>
 // GLib names a struct member "signals", which Qt defines as a keyword.
@@ -143,18 +144,28 @@ bool SmtpSender::send(const Envelope &envelope, const QByteArray &message, QStri
     }
     const QByteArray wire = wireForm(message);
     const bool login = !m_access.userName.isEmpty() && !m_access.password.isEmpty();
-    int code = perform(envelope, wire, login, error);
-    // The password never travels in clear: a server without STARTTLS is asked once more,
-    // without a login. Nothing was sent yet when TLS was refused.
-    // A server may list AUTH and still take mail without it (for its own users): a refused
-    // login is tried once more without one, and the server's answer then decides.
-    if (login && (code == CURLE_USE_SSL_FAILED || code == CURLE_LOGIN_DENIED))
-        code = perform(envelope, wire, false, error);
+    // The password never travels in clear: a login is made only inside TLS.
+    int code = perform(envelope, wire, login, login || m_access.requireTls, error);
+    if (code == CURLE_USE_SSL_FAILED && m_access.requireTls) {
+        error = TlsRequirement::refusal(TlsRequirement::Protocol::Smtp, m_access.server);
+    } else if (code == CURLE_USE_SSL_FAILED && login) {
+        // A server that has never offered STARTTLS to this account is asked once more,
+        // without a login; nothing was sent yet.
+        code = perform(envelope, wire, false, false, error);
+    }
+    // A refused login is never followed by a try without one: the server's answer to that
+    // ("530") would hide why the mail did not go.
+    if (code == CURLE_LOGIN_DENIED)
+        error = QStringLiteral("The server refused the user name or password for %1 on the SMTP server %2. "
+                               "Nothing was sent.")
+                    .arg(m_access.userName, m_access.server);
     return code == CURLE_OK;
 }
 
-int SmtpSender::perform(const Envelope &envelope, const QByteArray &wire, bool login, QString &error)
+int SmtpSender::perform(const Envelope &envelope, const QByteArray &wire, bool login, bool tlsOnly,
+                        QString &error)
 {
+    m_encrypted = false;
     const QString &server = m_access.server;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURL *curl = curl_easy_init();
@@ -176,7 +187,7 @@ int SmtpSender::perform(const Envelope &envelope, const QByteArray &wire, bool l
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tlsOnly ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (login) {
         // curl logs in only when the server lists AUTH; these two mechanisms are the ones
         // every server with a password file offers, and TLS protects them.
@@ -204,6 +215,7 @@ int SmtpSender::perform(const Envelope &envelope, const QByteArray &wire, bool l
     const CURLcode code = curl_easy_perform(curl);
     m_certificateRejected = CertificatePin::isCertificateFailure(code) || pin.mismatched();
     m_certificateChanged = pin.mismatched();
+    m_encrypted = code == CURLE_OK && pin.tlsBegun();
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK)

@@ -21,11 +21,13 @@ struct SmtpAccess {
     QString userName;              // the login, used only inside TLS when the server offers AUTH
     QString password;
     int timeoutSeconds = 60;
+    bool requireTls = false; // refuse a server that does not offer STARTTLS (TlsRequirement)
 };
 
 /// Sends one finished message over SMTP with libcurl: port 25 unless the server names
-/// one, TLS on 465, STARTTLS when offered, certificates verified, 60 seconds without a
-/// reply end the send. Recipients the server refuses are skipped, as long as one is taken.
+/// one, TLS on 465, STARTTLS when offered (and required when the access says so),
+/// certificates verified, 60 seconds without a reply end the send. Recipients the server
+/// refuses are skipped, as long as one is taken.
 class SmtpSender final {
 public:
     static constexpr int DefaultPort = 25;
@@ -37,8 +39,9 @@ public:
     };
 
     /// Sends to `access.server`, logging in with its user name and password when the server
-    /// offers AUTH, by PLAIN or LOGIN and only inside TLS; a server without STARTTLS gets the
-    /// message without a login.
+    /// offers AUTH, by PLAIN or LOGIN and only inside TLS. A server that has never offered
+    /// STARTTLS to the account gets the message without a login; one that refuses the login
+    /// gets nothing.
     explicit SmtpSender(SmtpAccess access) : m_access(std::move(access)) {}
 
     const std::atomic_bool *cancel = nullptr;
@@ -56,15 +59,18 @@ public:
     /// The last send failed because the server's certificate was not accepted.
     bool certificateRejected() const { return m_certificateRejected; }
     bool certificateChanged() const { return m_certificateChanged; }
+    /// The last send succeeded over an encrypted connection.
+    bool encrypted() const { return m_encrypted; }
     /// What the server presents, to be shown to the user after a rejected certificate.
     std::optional<ServerCertificate> presentedCertificate() const;
 
 private:
-    int perform(const Envelope &envelope, const QByteArray &wire, bool login, QString &error);
+    int perform(const Envelope &envelope, const QByteArray &wire, bool login, bool tlsOnly, QString &error);
 
     const SmtpAccess m_access;
     bool m_certificateRejected = false;
     bool m_certificateChanged = false;
+    bool m_encrypted = false;
 };
 
 } // namespace Orvo::Mail

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/mail/MessageView.h"
 #include "ui/shell/AppContext.h"
 #include "core/mail/ReplyDraft.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,8 @@ public:
 
 private:
     void MlBtnReplyClick(const Mail::ReplyValues &values, const QStringList &quotedLines);
+    void MlBtnForwardClick(const Mail::ReplyValues &values, const QStringList &lines,
+                           const QList<Mail::MessageView::Attachment> &attachments);
 
     TWordsPage &m_words;
     std::unique_ptr<Zip::AttachmentZipper> m_zipper;
@@ -47,6 +51,9 @@ private:
     std::unique_ptr<Mail::MailComposer> m_composer;
     TMailSendForm *m_form = nullptr;
     Mail::ReplyValues m_reply;
+    AppContext &m_context;
+    std::unique_ptr<QTemporaryDir> m_forwardFolder;
+    int m_forwards = 0;
 };
 
 } // namespace Orvo::Ui

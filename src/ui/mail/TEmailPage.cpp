@@ -2,6 +2,7 @@
 
 #include "core/mail/ReplyDraft.h"
 
+#include "core/mail/MailAccounts.h"
 #include "core/mail/MailFetch.h"
 #include "core/mail/MailFolders.h"
 #include "core/mail/MailStore.h"
@@ -214,8 +215,14 @@ TEmailPage::TEmailPage(AppContext &context, QWidget *parent, Mail::DialUp *dialU
     });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TEmailPage::MlDBListViewClick);
+    // The row already current (the first one after a fetch or a folder is shown) is read by
+    // a click or Enter on it: its current row does not change.
+    connect(m_list, &QAbstractItemView::clicked, this, &TEmailPage::MlDBListViewClick);
+    connect(m_list, &QAbstractItemView::activated, this, &TEmailPage::MlDBListViewClick);
     connect(m_list, &DbGrid::deletePressed, this, &TEmailPage::MlDBListViewKeyDown);
-    connect(m_attachments, &QListWidget::itemActivated, this, &TEmailPage::MlListView2Click);
+    // One click saves; Enter or Space does it from the keyboard (see eventFilter).
+    connect(m_attachments, &QListWidget::itemClicked, this, &TEmailPage::MlListView2Click);
+    m_attachments->installEventFilter(this);
     connect(m_attachments, &QListWidget::itemEntered, this,
             [this] { m_attachments->viewport()->setCursor(Qt::PointingHandCursor); });
     connect(m_attachments, &QListWidget::viewportEntered, this,
@@ -242,7 +249,7 @@ void TEmailPage::buildToolbar(QWidget *bar)
     m_count = new QLabel(QStringLiteral("0"), bar);
     m_count->setObjectName(QStringLiteral("MlLblEmailsNum"));
     m_count->setMinimumWidth(40);
-    m_count->setAccessibleName(QStringLiteral("Number of e-mails"));
+    setCount(0);
     tools->addWidget(caption);
     tools->addWidget(m_count);
     auto button = [&](const char *name, const char *icon, const char *hint) {
@@ -255,6 +262,8 @@ void TEmailPage::buildToolbar(QWidget *bar)
     m_cancel->hide();
     m_print = button("MlBtnPrint", Glyph::Print, "Print this mail message");
     m_reply = button("MlBtnReply", Glyph::Letter, "Reply to this mail message");
+    m_replyAll = button("MlBtnReplyAll", Glyph::ReplyAll, "Reply to the sender and all recipients");
+    m_forward = button("MlBtnForward", Glyph::Forward, "Forward this mail message");
     m_addContact = button("MlBtnContBkAdd", Glyph::Add, "Add this Email address to the Contact Book");
     m_newFolder = button("MlBtnNewFolder", Glyph::Folder, "Create a new mail folder");
     tools->addStretch();
@@ -269,6 +278,19 @@ void TEmailPage::buildToolbar(QWidget *bar)
     connect(m_addContact, &QAbstractButton::clicked, this, &TEmailPage::MlBtnContBkAddClick);
     connect(m_emptyTrash, &QAbstractButton::clicked, this, &TEmailPage::BtnEmptyTrashClick);
     connect(m_reply, &QAbstractButton::clicked, this, &TEmailPage::MlBtnReplyClick);
+    connect(m_replyAll, &QAbstractButton::clicked, this, &TEmailPage::MlBtnReplyAllClick);
+    connect(m_forward, &QAbstractButton::clicked, this, &TEmailPage::MlBtnForwardClick);
+}
+
+std::optional<Mail::MessageView> TEmailPage::currentMessage(QString &error) const
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    const QString file = m_context.path(QStringLiteral("Mail/"))
+        + Mail::MailStore::fileName(mail.value(QStringLiteral("RecordNum")).toLongLong());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<Mail::MessageView> view = Mail::MessageView::load(file, error);
+    QApplication::restoreOverrideCursor();
+    return view;
 }
 
 void TEmailPage::MlBtnReplyClick()
@@ -276,21 +298,57 @@ void TEmailPage::MlBtnReplyClick()
     Store::Table &mail = m_context.data->EmailTbl();
     if (mail.isEmpty() || mail.position() < 0)
         return;
-    const Mail::ReplyValues values = Mail::ReplyDraft::valuesFor(mail.text(QStringLiteral("SenderAddress")),
-                                                                 mail.text(QStringLiteral("Subject")));
+    const bool quote = m_context.setup && m_context.setup->values().quoteReply;
+    // The message is read for its id, which threads the reply, and for the quote; a reply
+    // to a message whose file is gone still goes to its sender.
+    QString error;
+    const std::optional<Mail::MessageView> view = currentMessage(error);
+    const Mail::ReplyValues values = Mail::ReplyDraft::valuesFor(
+        mail.text(QStringLiteral("SenderAddress")), mail.text(QStringLiteral("Subject")),
+        view ? view->messageId() : QString(), view ? view->references() : QStringList());
     QStringList quoted;
-    if (m_context.setup && m_context.setup->values().quoteReply) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString file = m_context.path(QStringLiteral("Mail/"))
-            + Mail::MailStore::fileName(mail.value(QStringLiteral("RecordNum")).toLongLong());
-        QString error;
-        if (const std::optional<Mail::MessageView> view = Mail::MessageView::load(file, error))
-            quoted = Mail::ReplyDraft::quotedLines(values.address, view->body());
-        QApplication::restoreOverrideCursor();
-        if (!error.isEmpty())
-            m_context.prompter.show(Platform::Prompter::Kind::Error, error);
-    }
+    if (quote && view)
+        quoted = Mail::ReplyDraft::quotedLines(values.address, view->body());
+    if (quote && !view)
+        m_context.prompter.show(Platform::Prompter::Kind::Error, error);
     emit replyRequested(values, quoted);
+}
+
+void TEmailPage::MlBtnReplyAllClick()
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    if (mail.isEmpty() || mail.position() < 0)
+        return;
+    QString error;
+    const std::optional<Mail::MessageView> view = currentMessage(error);
+    if (!view) {
+        m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+        return;
+    }
+    const QString ownAddress =
+        m_context.data->settings().line(Store::Setting::ReturnEmailAddress);
+    const Mail::ReplyValues values = Mail::ReplyDraft::allValuesFor(
+        mail.text(QStringLiteral("SenderAddress")), mail.text(QStringLiteral("Subject")), *view,
+        Mail::MailAccounts::ownAddresses(m_context.data->db().connection(), ownAddress));
+    QStringList quoted;
+    if (m_context.setup && m_context.setup->values().quoteReply)
+        quoted = Mail::ReplyDraft::quotedLines(view->senderAddress(), view->body());
+    emit replyRequested(values, quoted);
+}
+
+void TEmailPage::MlBtnForwardClick()
+{
+    Store::Table &mail = m_context.data->EmailTbl();
+    if (mail.isEmpty() || mail.position() < 0)
+        return;
+    QString error;
+    const std::optional<Mail::MessageView> view = currentMessage(error);
+    if (!view) {
+        m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+        return;
+    }
+    emit forwardRequested(Mail::ReplyDraft::forwardValuesFor(mail.text(QStringLiteral("Subject"))),
+                          Mail::ReplyDraft::forwardedLines(*view), view->attachments());
 }
 
 QTreeWidgetItem *TEmailPage::addFolderNode(const QString &name)
@@ -338,10 +396,21 @@ void TEmailPage::setMessageButtons(bool enabled)
 {
     m_print->setEnabled(enabled);
     m_reply->setEnabled(enabled);
+    m_replyAll->setEnabled(enabled);
+    m_forward->setEnabled(enabled);
+    for (QAction *item : std::as_const(m_answerItems))
+        item->setEnabled(enabled);
     m_addContact->setEnabled(enabled);
 }
 
-void TEmailPage::showCount() { m_count->setText(QString::number(m_folders->shownCount())); }
+void TEmailPage::showCount() { setCount(m_folders->shownCount()); }
+
+void TEmailPage::setCount(int count)
+{
+    m_count->setText(QString::number(count));
+    // A screen reader reads a label's name instead of its text: the name carries the count.
+    m_count->setAccessibleName(QStringLiteral("Number of e-mails: %1").arg(count));
+}
 
 void TEmailPage::clearReading()
 {
@@ -362,7 +431,7 @@ void TEmailPage::MlTreeViewChange(QTreeWidgetItem *current)
     if (!current)
         return;
     const int count = m_folders->show(current->text(0));
-    m_count->setText(QString::number(count));
+    setCount(count);
     m_emptyTrash->setEnabled(count > 0 && current->text(0) == Trash);
     setMessageButtons(count > 0);
 }
@@ -407,7 +476,7 @@ void TEmailPage::MlDBListViewKeyDown()
 void TEmailPage::afterMove()
 {
     const int count = m_folders->shownCount();
-    m_count->setText(QString::number(count));
+    setCount(count);
     clearReading();
     // The rules of a shown folder hold after the move too: nothing to print, answer or add
     // once it is empty, and an empty Trash cannot be emptied.
@@ -459,6 +528,13 @@ bool TEmailPage::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         MlTreeViewKeyDown();
         return true;
+    }
+    if (watched == m_attachments && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MlListView2Click(m_attachments->currentItem());
+            return true;
+        }
     }
     if (m_tree && watched == m_tree->viewport())
         return treeDropEvent(event) || QWidget::eventFilter(watched, event);
@@ -516,6 +592,27 @@ void TEmailPage::buildMenu()
             m_bigView->close();
     });
     m_closeItem->setObjectName(QStringLiteral("Close1"));
+    // Answering, where a reader looks for it, with the keys other mail programs use; the
+    // keys work wherever the keyboard is on this page.
+    m_answerLine = m_menu->addSeparator();
+    const struct {
+        const char *name;
+        const char *text;
+        QKeyCombination key;
+        void (TEmailPage::*slot)();
+    } answers[] = {
+        {"MlMiReply", "Reply", Qt::CTRL | Qt::Key_R, &TEmailPage::MlBtnReplyClick},
+        {"MlMiReplyAll", "Reply to All", Qt::CTRL | Qt::SHIFT | Qt::Key_R, &TEmailPage::MlBtnReplyAllClick},
+        {"MlMiForward", "Forward", Qt::CTRL | Qt::Key_L, &TEmailPage::MlBtnForwardClick},
+    };
+    for (const auto &answer : answers) {
+        QAction *item = m_menu->addAction(QString::fromLatin1(answer.text), this, answer.slot);
+        item->setObjectName(QString::fromLatin1(answer.name));
+        item->setShortcut(answer.key);
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(item);
+        m_answerItems << item;
+    }
     connect(m_menu, &QMenu::aboutToShow, this, [this] { MlMenuPopup(m_bigView != nullptr); });
 }
 
@@ -525,6 +622,9 @@ void TEmailPage::MlMenuPopup(bool inBigView)
     m_copyItem->setVisible(!inBigView);
     m_copyItem->setEnabled(m_pane->textCursor().hasSelection());
     m_closeItem->setVisible(inBigView);
+    for (QAction *item : std::as_const(m_answerItems))
+        item->setVisible(!inBigView);
+    m_answerLine->setVisible(!inBigView);
 }
 
 void TEmailPage::MlMiBigViewClick()
@@ -578,7 +678,7 @@ void TEmailPage::BtnEmptyTrashClick()
         return;
     clearReading();
     m_emptyTrash->setEnabled(false);
-    m_count->setText(QStringLiteral("0"));
+    setCount(0);
     setMessageButtons(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mail/MessageView.h"
 #include "ui/shell/AppContext.h"
 
 #include <QWidget>
@@ -24,7 +25,6 @@ struct ReplyValues;
 class DialUp;
 class MailFetch;
 class MailFolders;
-class MessageView;
 } // namespace Orvo::Mail
 
 namespace Orvo::Ui {
@@ -60,6 +60,8 @@ public slots:
     void MlBtnNewFolderClick();
     void BtnEmptyTrashClick();
     void MlBtnReplyClick();
+    void MlBtnReplyAllClick();
+    void MlBtnForwardClick();
     void MlBtnPrintClick();
     void MlBtnContBkAddClick();
     void MlMiBigViewClick();
@@ -77,6 +79,10 @@ signals:
     /// Reply: the values the composer shows from now on, and the lines the new document
     /// starts with (none unless quoting is set).
     void replyRequested(const Orvo::Mail::ReplyValues &values, const QStringList &quotedLines);
+    /// Forward: the composer's values, the forwarded text the new document starts with, and
+    /// the message's attachments, which go with it.
+    void forwardRequested(const Orvo::Mail::ReplyValues &values, const QStringList &lines,
+                          const QList<Orvo::Mail::MessageView::Attachment> &attachments);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,11 +97,14 @@ private:
     void MlDBListViewKeyDown();
     void MlListView2Click(QListWidgetItem *item);
     void buildMenu();
+    /// The current row's stored message; nothing (and `error`) when it cannot be read.
+    std::optional<Mail::MessageView> currentMessage(QString &error) const;
     bool treeDropEvent(QEvent *event);
     void MlagRas1StatusChange(const QString &text);
     void MlagRas1Disconnected();
     void clearReading();
     void showCount();
+    void setCount(int count);
     void afterMove();
     void setMessageButtons(bool enabled);
     QTreeWidgetItem *addFolderNode(const QString &name);
@@ -113,6 +122,8 @@ private:
     QAbstractButton *m_cancel;
     QAbstractButton *m_print;
     QAbstractButton *m_reply;
+    QAbstractButton *m_replyAll;
+    QAbstractButton *m_forward;
     QAbstractButton *m_addContact;
     QAbstractButton *m_newFolder;
     QAbstractButton *m_emptyTrash;
@@ -127,7 +138,9 @@ private:
     QAction *m_bigViewItem = nullptr;
     QAction *m_copyItem = nullptr;
     QAction *m_closeItem = nullptr;
-    QDialog *m_bigView = nullptr; // while it is open
+    QAction *m_answerLine = nullptr;
+    QList<QAction *> m_answerItems; // Reply, Reply to all, Forward
+    QDialog *m_bigView = nullptr;   // while it is open
     bool m_dialUpFlag = false;
     QString m_service;
 };

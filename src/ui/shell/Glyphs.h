@@ -56,6 +56,8 @@ inline constexpr char Extract[] = "go-down";
 inline constexpr char Calculate[] = "accessories-calculator";
 inline constexpr char Table[] = "x-office-spreadsheet";
 inline constexpr char GetMail[] = "mail-send-receive";
+inline constexpr char ReplyAll[] = "mail-reply-all";
+inline constexpr char Forward[] = "mail-forward";
 
 // The program
 inline constexpr char Exit[] = "application-exit";
