@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/mail/MessageView.h"
-#include "ui/shell/AppContext.h"
 #include "core/mail/ReplyDraft.h"
+#include "ui/shell/AppContext.h"
 
 #include <QObject>
 #include <QTemporaryDir>
