@@ -261,7 +261,7 @@ private slots:
         QVERIFY(QDir().mkpath(inbox));
         Test::EfaxPeer receiver;
         receiver.receive(line.modemB(), inbox + QStringLiteral("/in"));
-        QTest::qWait(1000);
+        QVERIFY(receiver.waitUntilAnswering());
 
         QTextDocument document(QStringLiteral("A letter by fax."));
         const auto picker = Test::onNextModal([](QDialog *dialog) {

@@ -50,6 +50,8 @@ def main():
         options["authenticator"] = check
         options["auth_require_tls"] = os.environ.get("ORVO_SINK_AUTH_PLAIN") != "1"
         options["auth_required"] = os.environ.get("ORVO_SINK_AUTH_REQUIRED") == "1"
+    # The greeting carries the test's own token, so the test knows the server it reaches is this one.
+    options["ident"] = os.environ.get("ORVO_SINK_IDENT", "Orvo test sink")
     controller = Controller(Keep(folder), hostname="127.0.0.1", port=port, **options)
     controller.start()
     print("READY", flush=True)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -103,6 +104,10 @@ void endProcess(QProcess &process)
 
 QString rigsFolder()
 {
+    // A copy the unprivileged re-run makes where its user can read it.
+    const QString copied = qEnvironmentVariable("ORVO_RIGS_DIR");
+    if (!copied.isEmpty())
+        return copied.endsWith(QLatin1Char('/')) ? copied : copied + QLatin1Char('/');
 #ifdef ORVO_SOURCE_DIR
     return QStringLiteral(ORVO_SOURCE_DIR "/tests/rigs/");
 #else
@@ -118,18 +123,31 @@ quint16 freeLocalPort()
     return server.serverPort();
 }
 
-bool waitForGreeting(quint16 port, const QByteArray &prefix, int timeoutMs)
+QByteArray rigToken()
+{
+    QByteArray token;
+    for (int i = 0; i < 12; ++i)
+        token += char('a' + QRandomGenerator::global()->bounded(26));
+    return token;
+}
+
+bool waitForGreeting(quint16 port, const QByteArray &prefix, const QByteArray &token, const QProcess &server,
+                     int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
+    while (timer.elapsed() < timeoutMs && server.state() != QProcess::NotRunning) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (socket.waitForConnected(500)) {
             while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {
             }
-            if (socket.canReadLine() && socket.readLine().startsWith(prefix))
-                return true;
+            if (socket.canReadLine()) {
+                const QByteArray greeting = socket.readLine();
+                // Another rig's server on the port this one meant to take: not ours, ever.
+                if (greeting.startsWith(prefix))
+                    return greeting.contains(token);
+            }
         }
         QThread::msleep(100);
     }
@@ -171,29 +189,35 @@ bool PopRig::start(QString &error)
         error = QStringLiteral("missing ") + tmpl.fileName();
         return false;
     }
-    m_port = freeLocalPort();
-    QString config = QString::fromUtf8(tmpl.readAll());
-    config.replace(QStringLiteral("@DIR@"), dir)
-        .replace(QStringLiteral("@PORT@"), QString::number(m_port))
-        .replace(QStringLiteral("@SSL@"), ssl)
-        .replace(QStringLiteral("@USER@"), owner.user)
-        .replace(QStringLiteral("@GROUP@"), owner.group);
-    if (m_lockSessions)
-        config += QStringLiteral("pop3_lock_session = yes\n");
-    const QString configPath = dir + QStringLiteral("/dovecot.conf");
-    writeFile(configPath, config.toUtf8());
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("/usr/sbin/dovecot"),
-                    {QStringLiteral("-F"), QStringLiteral("-c"), configPath});
-    if (!m_process.waitForStarted(5000) || !waitForGreeting(m_port, "+OK")) {
+    const QString configTemplate = QString::fromUtf8(tmpl.readAll());
+    // A port another test's server took between our finding it and dovecot binding it: the
+    // greeting tells, and the next free port is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_port = freeLocalPort();
+        const QByteArray token = rigToken();
+        QString config = configTemplate;
+        config.replace(QStringLiteral("@DIR@"), dir)
+            .replace(QStringLiteral("@PORT@"), QString::number(m_port))
+            .replace(QStringLiteral("@SSL@"), ssl)
+            .replace(QStringLiteral("@USER@"), owner.user)
+            .replace(QStringLiteral("@GROUP@"), owner.group);
+        config += QStringLiteral("login_greeting = Orvo test rig %1 ready.\n").arg(QString::fromLatin1(token));
+        if (m_lockSessions)
+            config += QStringLiteral("pop3_lock_session = yes\n");
+        const QString configPath = dir + QStringLiteral("/dovecot.conf");
+        writeFile(configPath, config.toUtf8());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("/usr/sbin/dovecot"),
+                        {QStringLiteral("-F"), QStringLiteral("-c"), configPath});
+        if (m_process.waitForStarted(5000) && waitForGreeting(m_port, "+OK", token, m_process))
+            return true;
         QFile log(dir + QStringLiteral("/run/log"));
         log.open(QIODevice::ReadOnly);
         error = QStringLiteral("dovecot did not start: ") + QString::fromUtf8(m_process.readAll())
             + QString::fromUtf8(log.readAll());
         stop();
-        return false;
     }
-    return true;
+    return false;
 }
 
 void PopRig::stop() { endProcess(m_process); }
@@ -263,6 +287,8 @@ QString SmtpRig::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_po
 bool SmtpRig::start(QString &error)
 {
     m_port = freeLocalPort();
+    const QByteArray token = rigToken();
+    m_environment.insert(QStringLiteral("ORVO_SINK_IDENT"), QString::fromLatin1(token));
     QStringList arguments{rigsFolder() + QStringLiteral("smtp_sink.py"), QString::number(m_port),
                           m_dir.path()};
     if (m_tls) {
@@ -272,7 +298,7 @@ bool SmtpRig::start(QString &error)
     }
     m_process.setProcessEnvironment(m_environment);
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220")) {
+    if (!waitForReady(m_process, 15000) || !waitForGreeting(m_port, "220", token, m_process)) {
         error =
             QStringLiteral("SMTP sink did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
         stop();

@@ -8,11 +8,19 @@
 
 namespace Orvo::Test {
 
-/// A free TCP port on 127.0.0.1, found by binding port 0.
+/// A free TCP port on 127.0.0.1, found by binding port 0. It is free again once this
+/// returns, so another test's server may take it first: a rig tells its own server by the
+/// token in its greeting.
 quint16 freeLocalPort();
 
-/// Waits until a server on 127.0.0.1:port sends a greeting line starting with `prefix`.
-bool waitForGreeting(quint16 port, const QByteArray &prefix, int timeoutMs = 15000);
+/// A word of random letters no other rig's server greets with.
+QByteArray rigToken();
+
+/// Waits until a server on 127.0.0.1:port sends a greeting line starting with `prefix` and
+/// holding `token`: another server that took the port answers with another token. Gives up
+/// at once when `server` has ended (it could not bind the port).
+bool waitForGreeting(quint16 port, const QByteArray &prefix, const QByteArray &token, const QProcess &server,
+                     int timeoutMs = 15000);
 
 /// A private dovecot POP3 server on 127.0.0.1 and a random port, with one user whose
 /// maildir the test seeds. With `tls` it offers STLS with a self-signed certificate
