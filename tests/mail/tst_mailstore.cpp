@@ -1,5 +1,7 @@
 // The mail store's rules without a server: file names and numbers, the row fields read
 // from a message's header, the spam test, server addresses and the SMTP wire form.
+#include "core/mail/MailFileSweeper.h"
+#include "core/mail/MailFolders.h"
 #include "core/mail/MailStore.h"
 #include "core/mail/ServerAddress.h"
 #include "core/mail/SmtpSender.h"
@@ -9,11 +11,73 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+
 using namespace Orvo;
 using Mail::MailStore;
+
+namespace {
+
+// A child copy of this test stores a batch into the program folder named here and is killed
+// (SIGKILL, nothing cleaned up) at the point ORVO_KILL_AT names: "placement:N" as the store
+// gives the Nth message file its name, "commit" just before its rows are committed.
+constexpr auto ChildFolder = "ORVO_STORE_AND_DIE";
+constexpr auto KillAt = "ORVO_KILL_AT";
+constexpr int ChildBatch = 6;
+
+} // namespace
+
+// Every rename of this program passes here; the store's own placement of a message file
+// (a ".jmNNNNNN.part" given its name) is where a child told so is killed.
+extern "C" int renameat2(int fromDir, const char *from, int toDir, const char *to,
+                         unsigned int flags) noexcept
+{
+    static const QByteArray killAt = qgetenv(KillAt);
+    static int placementsLeft =
+        killAt.startsWith("placement:") ? killAt.mid(int(std::strlen("placement:"))).toInt() : -1;
+    if (placementsLeft > 0 && std::strstr(from, "/.jm") && --placementsLeft == 0)
+        std::raise(SIGKILL);
+    using Rename = int (*)(int, const char *, int, const char *, unsigned int);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat2"));
+    return real(fromDir, from, toDir, to, flags);
+}
+
+namespace {
+
+int storeAndDie(const QString &programFolder)
+{
+    Store::TDataMod data;
+    QString error;
+    if (!data.openFolder(programFolder + "Data", error))
+        qFatal("%s", qPrintable(error));
+    MailStore store(data.db(), data.settings(), programFolder + "Mail/");
+    QList<QByteArray> batch;
+    for (int i = 0; i < ChildBatch; ++i)
+        batch << QStringLiteral("Subject: fetched %1\r\n\r\nBody\r\n").arg(i).toUtf8();
+    QList<qint64> numbers;
+    (void)store.storeAll(batch, "InBox", numbers, error, [](QString &) {
+        if (qgetenv(KillAt) == "commit")
+            std::raise(SIGKILL);
+        return true;
+    });
+    qFatal("the store was not killed: %s", qPrintable(error));
+}
+
+QStringList mailFiles(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+} // namespace
 
 class TestMailStore final : public QObject {
     Q_OBJECT
@@ -189,6 +253,73 @@ private slots:
         QCOMPARE(rows.value(0).toInt(), 0);
     }
 
+    // A fetch killed while storing leaves temporary files and message files whose rows it
+    // never committed; the next opening of the mail folders removes them and nothing else.
+    void leftoversOfAKilledStoreGoWhenTheFoldersOpen_data()
+    {
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<int>("temporaryLeft");
+        QTest::addColumn<int>("orphansLeft");
+        QTest::newRow("killed while placing the files") << "placement:3" << ChildBatch - 2 << 2;
+        QTest::newRow("killed before the rows were committed") << "commit" << 0 << ChildBatch;
+    }
+    void leftoversOfAKilledStoreGoWhenTheFoldersOpen()
+    {
+        QFETCH(QString, killAt);
+        QFETCH(int, temporaryLeft);
+        QFETCH(int, orphansLeft);
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        const QString mail = fixture.context().path("Mail/");
+        QString error;
+        {
+            MailStore store(fixture.data().db(), fixture.data().settings(), mail);
+            QList<qint64> numbers;
+            QVERIFY2(store.storeAll({"Subject: kept 1\r\n\r\n", "Subject: kept 2\r\n\r\n"}, "InBox", numbers,
+                                    error),
+                     qPrintable(error));
+        }
+        const QStringList kept = {"jm000001", "jm000002"};
+        QCOMPARE(mailFiles(mail), kept);
+        // Files of other names are not the store's to judge, even ones that look close.
+        const QStringList foreign = {"jm0000007", "jm12", "notes.txt", ".jm000009.partial"};
+        for (const QString &name : foreign) {
+            QFile file(mail + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildFolder, fixture.folder());
+        env.insert(KillAt, killAt);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // What the kill left: temporary files, and message files without a row.
+        const QStringList left = mailFiles(mail);
+        QCOMPARE(left.filter(QRegularExpression("^\\.jm\\d+\\.part$")).size(), temporaryLeft);
+        QCOMPARE(left.filter(QRegularExpression("^jm\\d{6}$")).size(), kept.size() + orphansLeft);
+
+        {
+            Mail::MailFolders folders(fixture.data(), fixture.prompter, mail);
+            folders.fileSweeper().waitForDone();
+        }
+        QStringList expected = kept + foreign;
+        expected.sort();
+        QCOMPARE(mailFiles(mail), expected);
+        QFile first(mail + "jm000001");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("Subject: kept 1\r\n\r\n"));
+
+        // The numbers the killed store took are not given again.
+        MailStore store(fixture.data().db(), fixture.data().settings(), mail);
+        const std::optional<qint64> next = store.store("Subject: after\r\n\r\n", "InBox", error);
+        QVERIFY2(next, qPrintable(error));
+        QCOMPARE(*next, 2 + ChildBatch + 1);
+    }
+
     void longFieldsAreCutToTheirWidth()
     {
         Test::ProgramFixture fixture;
@@ -337,5 +468,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailStore)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildFolder))
+        return storeAndDie(qEnvironmentVariable(ChildFolder));
+    TestMailStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mailstore.moc"

@@ -77,6 +77,49 @@ class TestReferenceDocuments final : public QObject {
         QCOMPARE(data.settings().line(Store::Setting::ReturnName), QStringLiteral("After the window"));
     }
 
+    // RTF cut off inside a picture: its data, a couple of hundred thousand characters with no
+    // space in them, never ends, nor do its groups.
+    static QString damagedMemo()
+    {
+        QString memo =
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear Sir,\\par{\\pict\\pngblip ");
+        const QString hex = QStringLiteral("89504e470d0a1a0a");
+        for (int i = 0; i < 25'000; ++i)
+            memo += hex;
+        return memo;
+    }
+
+    // The longest stretch of a block that the layout could not break: no space, no line end.
+    static int longestUnbrokenRun(const QTextDocument &document)
+    {
+        int longest = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            int run = 0;
+            for (const QChar c : block.text()) {
+                run = c.isSpace() ? 0 : run + 1;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    }
+
+    // What a damaged document looks like in either window: a note saying so, and every
+    // character it holds in lines the layout can break.
+    static void checkShownDamaged(QDialog *dialog, const char *viewName, const QString &memo)
+    {
+        auto *note = dialog->findChild<QLabel *>(QStringLiteral("LblDamaged"));
+        QVERIFY(note);
+        QVERIFY(!note->isHidden());
+        QVERIFY2(
+            note->text().startsWith(QStringLiteral("This document is damaged: its stored text is shown "
+                                                   "without formatting.\nThe RTF document is truncated")),
+            qPrintable(note->text()));
+        auto *view = dialog->findChild<QTextEdit *>(QString::fromLatin1(viewName));
+        QVERIFY(view);
+        QVERIFY(longestUnbrokenRun(*view->document()) <= Words::RichMemo::LongestRun);
+        QCOMPARE(view->document()->toPlainText().remove(QLatin1Char('\n')), memo);
+    }
+
     static QStringList comboItems(const QComboBox &combo)
     {
         QStringList items;
@@ -289,6 +332,7 @@ private slots:
             auto *view = dialog->findChild<QTextEdit *>(QStringLiteral("DBRicheditRefDoc"));
             QVERIFY(view->isReadOnly());
             checkFormatted(*view->document(), line);
+            QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("LblDamaged"))->isHidden());
             dialog->findChild<QPushButton *>(QStringLiteral("BtnCopy"))->click();
             QVERIFY(!dialog->isVisible());
             checked = true;
@@ -302,6 +346,75 @@ private slots:
         QCOMPARE(words->currentCaption(), QStringLiteral("[Untitled]"));
         QVERIFY(words->RichEdit()->isModified());
         checkFormatted(*words->RichEdit()->document(), line);
+        QVERIFY(fixture.prompter.shown.isEmpty());
+    }
+
+    void breakPointsGoOnlyIntoLongRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString run200(200, QLatin1Char('a'));
+        QTest::newRow("ordinary text") << "Dear Sir,\nthank you."
+                                       << "Dear Sir,\nthank you.";
+        QTest::newRow("a run as long as allowed") << run200 << run200;
+        QTest::newRow("a longer run") << run200 + "bbb" << run200 + "\nbbb";
+        QTest::newRow("two breaks") << run200 + run200 + "c" << run200 + "\n" + run200 + "\nc";
+        QTest::newRow("a space ends a run") << run200 + " " + run200 << run200 + " " + run200;
+        QTest::newRow("a line end ends a run") << run200 + "\n" + run200 << run200 + "\n" + run200;
+    }
+    void breakPointsGoOnlyIntoLongRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Words::RichMemo::withBreakPoints(text), shown);
+    }
+
+    // A damaged document opens at once in Display and in Maintenance, with a note; an edit
+    // that only renames it keeps what is stored.
+    void damagedDocumentOpensWithANote()
+    {
+        Test::ProgramFixture fixture;
+        const QString memo = damagedMemo();
+        {
+            ReferenceDocumentFile file(fixture.data(), fixture.prompter);
+            add(file, QStringLiteral("Broken"), memo);
+        }
+        Ui::TReferencePage page(fixture.context());
+
+        bool displayed = false;
+        const auto display = Test::onNextModal([&](QDialog *dialog) {
+            checkShownDamaged(dialog, "DBRicheditRefDoc", memo);
+            dialog->close();
+            displayed = true;
+        });
+        page.RfBtnDocSrchClick();
+        QVERIFY(displayed);
+
+        bool maintained = false;
+        const auto maintenance = Test::onNextModal([&](QDialog *dialog) {
+            checkShownDamaged(dialog, "DBRichedit1", memo);
+            auto button = [dialog](const char *name) {
+                return dialog->findChild<QPushButton *>(QString::fromLatin1(name));
+            };
+            button("BtnEdit")->click();
+            dialog->findChild<QLineEdit *>(QStringLiteral("DBEdit1"))
+                ->setText(QStringLiteral("Broken letter"));
+            button("BtnOK")->click();
+            checkShownDamaged(dialog, "DBRichedit1", memo);
+            // A new document has nothing damaged about it.
+            button("BtnAdd")->click();
+            QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("LblDamaged"))->isHidden());
+            button("BtnCancel")->click();
+            button("BtnExit")->click();
+            maintained = true;
+        });
+        page.BtnRefDocFileClick();
+        QVERIFY(maintained);
+        checkAtRest(fixture.data());
+        ReferenceDocuments documents(fixture.data());
+        documents.showOnly(QStringLiteral("Broken letter"));
+        QCOMPARE(documents.table().text(QStringLiteral("Memo1")), memo);
+        documents.rest();
         QVERIFY(fixture.prompter.shown.isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // The main window: its pages and tray menu, start-up folders, the missing-data path,
 // the exit sequence and the names exposed to assistive tools.
 #include "core/platform/ProgramFolder.h"
+#include "core/words/RtfReader.h"
 #include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/A11yIds.h"
@@ -8,6 +9,8 @@
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/shell/TSetupForm.h"
+#include "ui/words/TWordsPage.h"
+#include "ui/words/TorvoRichEdit.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -273,6 +277,42 @@ private slots:
         Ui::TMnForm window(fixture.context());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.MnBtnExitClick();
+        QVERIFY(!window.isVisible());
+    }
+
+    // The tray's Exit arriving while the save dialog, with its replace question, is open:
+    // the window stays, the document is not emptied, and the file gets the user's text.
+    void trayExitDuringSaveKeepsTheDocument()
+    {
+        Test::ProgramFixture fixture;
+        Ui::TMnForm window(fixture.context());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString text = QStringLiteral("the report as the user wrote it");
+        window.wordsPage()->RichEdit()->insertPlainText(text);
+        const QString path = fixture.folder() + QStringLiteral("report.orvod");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("{\\rtf1 the old report}");
+        old.close();
+
+        fixture.prompter.files.enqueue(path);
+        fixture.prompter.whileOpen = [&](const QString &) { window.trayMenu()->actions().last()->trigger(); };
+        window.wordsPage()->WpBtnFileSaveClick();
+        QVERIFY(window.isVisible());
+        QVERIFY(fixture.prompter.shown.contains(
+            QStringLiteral("A question about [Untitled] is still open.\r\nAnswer it before closing or "
+                           "replacing a document.")));
+        QCOMPARE(window.wordsPage()->RichEdit()->toPlainText(), text);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QTextDocument reread;
+        QString error;
+        QVERIFY2(Words::RtfReader::read(saved.readAll(), reread, error), qPrintable(error));
+        QCOMPARE(reread.toPlainText(), text);
+
+        // Saved, the document no longer holds the exit back.
         window.MnBtnExitClick();
         QVERIFY(!window.isVisible());
     }

@@ -75,6 +75,12 @@ int permissions(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestDataFiles final : public QObject {
@@ -157,16 +163,68 @@ private slots:
             exec(db, QStringLiteral("PRAGMA user_version = %1").arg(newer));
             exec(db, QStringLiteral("CREATE TABLE later (Anything TEXT)"));
         });
+        // Refusing must not change a byte: the newer program may rely on every one of them
+        // (its journal mode among them), nor its permissions.
+        const QString file = dir.filePath(QString::fromLatin1(Database::FileName));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        const QByteArray before = contents(file);
+        QVERIFY(!before.isEmpty());
         Database db;
         QVERIFY(!db.openFolder(dir.path(), error));
         QVERIFY2(error.contains(QStringLiteral("newer version of Orvo Office")), qPrintable(error));
         Store::TDataMod data;
         QVERIFY(!data.openFolder(dir.path(), error));
         QVERIFY2(error.contains(QStringLiteral("newer version of Orvo Office")), qPrintable(error));
+        QVERIFY(contents(file) == before);
+        QCOMPARE(permissions(file), 0640);
         withConnection(dir.path(), [&](QSqlDatabase raw) {
             QCOMPARE(Schema::versionOf(raw, error), newer);
             QCOMPARE(rows(raw, QStringLiteral("SELECT COUNT(*) FROM later")), QStringList{"0"});
         });
+    }
+
+    // The program carries every step of the source folder, and a new database runs them all.
+    void everyStepFileIsApplied()
+    {
+        QStringList files = QDir(QStringLiteral(ORVO_SOURCE_DIR "/data/migrations")).entryList(QDir::Files);
+        files.removeAll(QStringLiteral("README.md"));
+        files.sort();
+        QVERIFY(files.size() >= 3);
+        QCOMPARE(Schema::stepNames(), files);
+        QCOMPARE(Schema::checkStepNames(files), QString());
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(Database::createEmpty(dir.path(), error), qPrintable(error));
+        withConnection(dir.path(),
+                       [&](QSqlDatabase db) { QCOMPARE(Schema::versionOf(db, error), files.size()); });
+    }
+
+    void brokenStepListsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a gap") << QStringList{"0001-initial.sql", "0002-more.sql", "0004-later.sql"}
+                               << "the schema step 0004-later.sql should be step 3";
+        QTest::newRow("a repeated number")
+            << QStringList{"0001-initial.sql", "0002-more.sql", "0002-other.sql"}
+            << "the schema step 0002-other.sql should be step 3";
+        QTest::newRow("not starting at one")
+            << QStringList{"0002-more.sql"} << "the schema step 0002-more.sql should be step 1";
+        QTest::newRow("three digits") << QStringList{"0001-initial.sql", "002-more.sql"}
+                                      << "the schema step 002-more.sql is not named NNNN-what-it-does.sql";
+        QTest::newRow("no description") << QStringList{"0001-initial.sql", "0002.sql"}
+                                        << "the schema step 0002.sql is not named NNNN-what-it-does.sql";
+        QTest::newRow("another extension") << QStringList{"0001-initial.sql", "0002-more.sql.orig"}
+                                           << "the schema step 0002-more.sql.orig is not named";
+        QTest::newRow("capitals") << QStringList{"0001-initial.sql", "0002-More.SQL"}
+                                  << "the schema step 0002-More.SQL is not named";
+    }
+    void brokenStepListsAreRefused()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, problem);
+        const QString found = Schema::checkStepNames(names);
+        QVERIFY2(found.startsWith(problem), qPrintable(found));
     }
 
     void failedMailWriteNamesTheCause()

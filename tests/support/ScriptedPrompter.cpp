@@ -1,6 +1,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QTest>
+#include <utility>
 
 namespace Orvo::Test {
 
@@ -30,6 +31,13 @@ void ScriptedPrompter::show(Kind kind, const QString &text)
     log << Shown{kind, captionOf(kind), text};
 }
 
+void ScriptedPrompter::runWhileOpen(const QString &text)
+{
+    // Taken out first: what it runs may prompt again.
+    if (const auto act = std::exchange(whileOpen, {}))
+        act(text);
+}
+
 Platform::Prompter::Button ScriptedPrompter::ask(Kind kind, const QString &text, Buttons buttons)
 {
     return askSafely(kind, text, buttons, Button::None);
@@ -41,6 +49,7 @@ Platform::Prompter::Button ScriptedPrompter::askSafely(Kind kind, const QString 
     show(kind, text);
     log.last().buttons = buttons;
     log.last().safe = safe;
+    runWhileOpen(text);
     if (!answers.isEmpty())
         return answers.dequeue();
     fault(QStringLiteral("unexpected question (no answer queued): ") + text);
@@ -54,6 +63,7 @@ std::optional<QString> ScriptedPrompter::input(const QString &caption, const QSt
 {
     shown << prompt;
     log << Shown{Kind::Plain, caption, prompt};
+    runWhileOpen(prompt);
     if (!inputs.isEmpty())
         return inputs.dequeue();
     fault(QStringLiteral("unexpected input (none queued): ") + prompt);
@@ -65,6 +75,7 @@ std::optional<QString> ScriptedPrompter::nextFile(const QString &title, const QS
     shown << title;
     log << Shown{Kind::Plain, title, title};
     fileFolders << folder;
+    runWhileOpen(title);
     if (!files.isEmpty())
         return files.dequeue();
     fault(QStringLiteral("unexpected chooser (no file queued): ") + title);
@@ -101,6 +112,7 @@ std::optional<Platform::Prompter::FontChoice> ScriptedPrompter::chooseFont(const
 {
     shown << QStringLiteral("font: %1 %2").arg(current.family).arg(current.pointSize);
     log << Shown{Kind::Plain, QStringLiteral("Font"), shown.last()};
+    runWhileOpen(shown.last());
     if (!fonts.isEmpty())
         return fonts.dequeue();
     fault(QStringLiteral("unexpected font dialog (no font queued)"));

@@ -37,6 +37,11 @@ public:
     QQueue<std::optional<FontChoice>> fonts; // for chooseFont(); nullopt is Cancel
     QStringList fileFolders;                 // the folder each chooser started in
 
+    /// Runs once, at the next prompt of any kind, before that prompt is answered: what
+    /// arrives while a modal question is on screen (an Exit from the tray, a timer). It is
+    /// given the prompt's text (a chooser's title).
+    std::function<void(const QString &text)> whileOpen;
+
     /// Where faults go. The default fails the running test with the message; the support's
     /// own test replaces it to record them.
     std::function<void(const QString &message)> onFault;
@@ -62,6 +67,7 @@ public:
     void clear();
 
 private:
+    void runWhileOpen(const QString &text);
     std::optional<QString> nextFile(const QString &title, const QString &folder);
     void fault(const QString &message);
 };

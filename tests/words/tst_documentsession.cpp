@@ -30,6 +30,8 @@ private slots:
     void openFailures_data();
     void openFailures();
     void saveWritesASnapshotOffThread();
+    void exitDuringAQuestionKeepsTheDocument_data();
+    void exitDuringAQuestionKeepsTheDocument();
     void close_data();
     void close();
     void closingTheLastDocumentEmptiesIt();
@@ -239,6 +241,54 @@ void TestDocumentSession::saveWritesASnapshotOffThread()
     QVERIFY(!m_session->current()->isModified());
     QCOMPARE(m_session->save(), SaveResult::Unchanged);
     QCOMPARE(m_prompter->shown.last(), QStringLiteral("saved.orvod\r\nhas not been changed!"));
+}
+
+// An exit that arrives (from the tray) while the save dialog, with its replace question, or
+// the save-changes question is on screen must not close the document under that question:
+// the file then got an emptied document in place of the user's text.
+void TestDocumentSession::exitDuringAQuestionKeepsTheDocument_data()
+{
+    QTest::addColumn<bool>("duringExit");
+    QTest::newRow("while the save dialog asks to replace the file") << false;
+    QTest::newRow("while an exit asks to save the changes") << true;
+}
+
+void TestDocumentSession::exitDuringAQuestionKeepsTheDocument()
+{
+    QFETCH(bool, duringExit);
+    const QString path = put(QStringLiteral("report.orvod"), "{\\rtf1 the old report}");
+    const QString text = QStringLiteral("the report as the user wrote it");
+    type(text);
+    m_session->newDocument();
+    type(QStringLiteral("another document"));
+    m_session->setCurrent(0);
+
+    bool exitedMeanwhile = true;
+    int documentsMeanwhile = 0;
+    m_prompter->whileOpen = [&](const QString &) {
+        exitedMeanwhile = m_session->closeAll();
+        documentsMeanwhile = m_session->count();
+    };
+    m_prompter->files.enqueue(path); // the replace question is answered Yes inside the dialog
+    if (duringExit) {
+        m_prompter->answers << Button::Yes << Button::Cancel; // Cancel at the other document
+        QVERIFY(!m_session->closeAll());
+    } else {
+        QCOMPARE(m_session->save(), SaveResult::Saved);
+    }
+    QVERIFY(!exitedMeanwhile);
+    QCOMPARE(documentsMeanwhile, 2);
+    QVERIFY(messages().contains(QStringLiteral("A question about [Untitled] is still open.\r\n"
+                                               "Answer it before closing or replacing a document.")));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument reread;
+    QString error;
+    QVERIFY2(Words::RtfReader::read(file.readAll(), reread, error), qPrintable(error));
+    QCOMPARE(reread.toPlainText(), text);
+    // The other document was never asked about, let alone closed.
+    QCOMPARE(m_session->text(), duringExit ? QStringLiteral("another document") : text);
 }
 
 void TestDocumentSession::close_data()

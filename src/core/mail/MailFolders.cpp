@@ -35,6 +35,16 @@ MailFolders::MailFolders(Store::TDataMod &data, Platform::Prompter &prompter, QS
 {
     if (!m_mailFolder.endsWith(QLatin1Char('/')))
         m_mailFolder += QLatin1Char('/');
+    // A fetch killed while storing leaves its temporary files and the files of messages whose
+    // rows it never committed; nothing shows or deletes them later, so they go now, before
+    // anything stores again.
+    if (!m_data.isOpen())
+        return;
+    QString error;
+    const MailStore store(m_data.db(), m_data.settings(), m_mailFolder);
+    m_sweeper->remove(store.leftoverFiles(error));
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
 }
 
 MailFolders::~MailFolders() = default;

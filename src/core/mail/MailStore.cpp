@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -220,6 +222,41 @@ QSet<qint64> MailStore::rowsBetween(qint64 first, qint64 last, QString &error) c
     while (query.next())
         rows.insert(query.value(0).toLongLong());
     return rows;
+}
+
+QStringList MailStore::leftoverFiles(QString &error) const
+{
+    static const QRegularExpression messageName(QStringLiteral("^jm(\\d{6,})$"));
+    static const QRegularExpression temporaryName(QStringLiteral("^\\.jm\\d{6,}\\.part$"));
+    QStringList leftovers;
+    QMap<qint64, QString> messageFiles;
+    const QDir folder(m_mailFolder);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (temporaryName.match(name).hasMatch()) {
+            leftovers << folder.filePath(name);
+            continue;
+        }
+        const QRegularExpressionMatch match = messageName.match(name);
+        bool numbered = false;
+        const qint64 number = match.hasMatch() ? match.captured(1).toLongLong(&numbered) : 0;
+        // Only the name the store gives that number: "jm0000042" is nobody's file.
+        if (numbered && fileName(number) == name)
+            messageFiles.insert(number, folder.filePath(name));
+    }
+    if (messageFiles.isEmpty())
+        return leftovers;
+    QString queryError;
+    const QSet<qint64> rows = rowsBetween(messageFiles.firstKey(), messageFiles.lastKey(), queryError);
+    if (!queryError.isEmpty()) {
+        error = QStringLiteral("Cannot read which mail files have rows: %1").arg(queryError);
+        return {};
+    }
+    for (auto it = messageFiles.cbegin(); it != messageFiles.cend(); ++it) {
+        if (!rows.contains(it.key()))
+            leftovers << it.value();
+    }
+    return leftovers;
 }
 
 bool MailStore::rowExists(qint64 number, QString &error) const

@@ -65,6 +65,11 @@ public:
                                                  const MessageFields &fields, QString &error);
     /// The file path of message `number`.
     QString filePath(qint64 number) const;
+    /// What a store killed half-way leaves in the mail folder: its temporary files and the
+    /// message files whose rows were never committed. A file with a row is never among them,
+    /// nor any file of another name. Nothing when the rows cannot be read (and a message).
+    /// Meant for when the store opens, before anything stores again.
+    QStringList leftoverFiles(QString &error) const;
 
 private:
     bool storeMessages(const QList<QByteArray> &messages, const QString &category,

@@ -105,6 +105,17 @@ bool Database::openFolder(const QString &folder, QString &error)
         error = QStringLiteral("Cannot open the data store: %1 does not exist").arg(path);
         return false;
     }
+    // The version is read before anything is changed (permissions, journal mode): a file
+    // written by a newer program is refused exactly as it was found.
+    const int version = Schema::versionOfFile(path, error);
+    if (version < 0) {
+        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, error);
+        return false;
+    }
+    if (const QString refusal = Schema::refusalOf(version); !refusal.isEmpty()) {
+        error = QStringLiteral("Cannot open the data store %1: %2").arg(path, refusal);
+        return false;
+    }
     // Older versions made these readable by every local user. Best effort: data that
     // belongs to another account (a shared copy) still opens.
     QString ignored;

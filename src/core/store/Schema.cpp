@@ -4,8 +4,10 @@
 
 #include "core/store/Database.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -23,28 +25,35 @@ struct Step {
     QString script;
 };
 
-/// The steps in order. A gap or a duplicate in the numbering is a build mistake: the list
-/// then stops before it, so no database is ever moved past a step it did not run.
-const QList<Step> &steps()
+struct Steps {
+    QList<Step> list;
+    QString problem; // why the compiled-in steps cannot be used; empty when they can
+};
+
+/// The steps in order. The build refuses a gap or a misnamed file; the same check here
+/// keeps a program built some other way from moving a database past a step it never ran.
+const Steps &steps()
 {
-    static const QList<Step> list = [] {
+    static const Steps all = [] {
         registerSchemaResources();
-        QList<Step> found;
+        Steps found;
         const QDir folder(QStringLiteral(":/data/migrations"));
-        const QStringList names = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+        found.problem = Schema::checkStepNames(names);
+        if (!found.problem.isEmpty())
+            return found;
         for (const QString &name : names) {
-            bool numbered = false;
-            const int version = name.section(QLatin1Char('-'), 0, 0).toInt(&numbered);
-            if (!numbered || version != found.size() + 1)
-                break;
             QFile file(folder.filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                break;
-            found.append({version, name, QString::fromUtf8(file.readAll())});
+            if (!file.open(QIODevice::ReadOnly)) {
+                found.problem = QStringLiteral("the schema step %1 cannot be read").arg(name);
+                found.list.clear();
+                return found;
+            }
+            found.list.append({int(found.list.size()) + 1, name, QString::fromUtf8(file.readAll())});
         }
         return found;
     }();
-    return list;
+    return all;
 }
 
 bool hasTables(QSqlDatabase db)
@@ -56,7 +65,35 @@ bool hasTables(QSqlDatabase db)
 
 } // namespace
 
-int Schema::currentVersion() { return int(steps().size()); }
+int Schema::currentVersion() { return int(steps().list.size()); }
+
+QStringList Schema::stepNames()
+{
+    QStringList names;
+    for (const Step &step : steps().list)
+        names << step.name;
+    return names;
+}
+
+QString Schema::checkStepNames(const QStringList &names)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-[a-z0-9]+(-[a-z0-9]+)*\\.sql$"));
+    QStringList sorted = names;
+    sorted.sort();
+    int expected = 1;
+    for (const QString &name : std::as_const(sorted)) {
+        const QRegularExpressionMatch match = form.match(name);
+        if (!match.hasMatch())
+            return QStringLiteral("the schema step %1 is not named NNNN-what-it-does.sql").arg(name);
+        if (match.captured(1).toInt() != expected)
+            return QStringLiteral("the schema step %1 should be step %2: the steps are numbered from 0001 "
+                                  "without gaps or repeats")
+                .arg(name)
+                .arg(expected);
+        ++expected;
+    }
+    return {};
+}
 
 int Schema::versionOf(QSqlDatabase db, QString &error)
 {
@@ -68,8 +105,42 @@ int Schema::versionOf(QSqlDatabase db, QString &error)
     return query.value(0).toInt();
 }
 
+int Schema::versionOfFile(const QString &path, QString &error)
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("orvo-version-%1").arg(counter.fetchAndAddRelaxed(1));
+    int version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open())
+            error = QStringLiteral("Cannot read the data version: %1").arg(causeOf(db.lastError()));
+        else
+            version = versionOf(db, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return version;
+}
+
+QString Schema::refusalOf(int version)
+{
+    const int target = currentVersion();
+    if (version <= target)
+        return {};
+    return QStringLiteral("This data was written by a newer version of Orvo Office (data version %1; "
+                          "this program knows up to %2). Open it with the newer version.")
+        .arg(version)
+        .arg(target);
+}
+
 bool Schema::upgrade(QSqlDatabase db, Start start, QString &error)
 {
+    if (!steps().problem.isEmpty()) {
+        error = QStringLiteral("This program's schema steps are broken: %1").arg(steps().problem);
+        return false;
+    }
     const int target = currentVersion();
     for (;;) {
         // The write lock first, then the version: another connection opening the same
@@ -90,16 +161,12 @@ bool Schema::upgrade(QSqlDatabase db, Start start, QString &error)
             version = 1;
         }
         if (version > target) {
-            error =
-                QStringLiteral("This data was written by a newer version of Orvo Office (data version %1; "
-                               "this program knows up to %2). Open it with the newer version.")
-                    .arg(version)
-                    .arg(target);
+            error = refusalOf(version);
             return false;
         }
         if (version == target)
             return true;
-        const Step &step = steps().at(version);
+        const Step &step = steps().list.at(version);
         if (!runScript(db, step.script, error)) {
             error = QStringLiteral("Cannot upgrade the data to version %1 (%2): %3")
                         .arg(step.version)

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace Orvo::Store {
 
@@ -11,8 +12,21 @@ class Schema final {
 public:
     /// The version the program's steps lead to.
     static int currentVersion();
+    /// The file names of the compiled-in steps, in the order they run.
+    static QStringList stepNames();
+    /// Why a folder holding the files `names` is not a usable list of steps (a name not of
+    /// the form NNNN-what-it-does.sql, a gap or a repeated number); empty when it is.
+    static QString checkStepNames(const QStringList &names);
     /// The version recorded in the database; -1 and a message when it cannot be read.
     static int versionOf(QSqlDatabase db, QString &error);
+
+    /// The version recorded in the database file at `path`, read through a read-only
+    /// connection of its own, so a file that is then refused is left exactly as it was;
+    /// -1 and a message when it cannot be read.
+    static int versionOfFile(const QString &path, QString &error);
+    /// The refusal of a database that a newer program wrote; empty when `version` is one this
+    /// program knows.
+    static QString refusalOf(int version);
 
     enum class Start {
         Empty,   // a new file: every step from the first

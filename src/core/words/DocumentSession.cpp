@@ -30,6 +30,22 @@ std::unique_ptr<QTextDocument> readFor(QThread *home, const QString &path, bool 
     return document;
 }
 
+/// Marks a document as the subject of the question on screen for as long as it is asked.
+class AskingAbout final {
+public:
+    AskingAbout(QTextDocument *&slot, QTextDocument *document) : m_slot(slot), m_previous(slot)
+    {
+        slot = document;
+    }
+    ~AskingAbout() { m_slot = m_previous; }
+    AskingAbout(const AskingAbout &) = delete;
+    AskingAbout &operator=(const AskingAbout &) = delete;
+
+private:
+    QTextDocument *&m_slot;
+    QTextDocument *m_previous;
+};
+
 } // namespace
 
 DocumentSession::DocumentSession(Platform::Prompter &prompter, Platform::PrintTarget &printTarget,
@@ -93,6 +109,23 @@ int DocumentSession::addDocument()
     return index;
 }
 
+int DocumentSession::indexOf(const QTextDocument *document) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (m_documents[i].document == document)
+            return i;
+    }
+    return -1;
+}
+
+bool DocumentSession::refusedWhileAsking()
+{
+    if (!m_askingAbout)
+        return false;
+    m_prompter.show(Prompter::Kind::Information, WordsTexts::questionOpen(caption(indexOf(m_askingAbout))));
+    return true;
+}
+
 void DocumentSession::removeAt(int index)
 {
     QTextDocument *gone = m_documents.takeAt(index).document;
@@ -115,13 +148,13 @@ void DocumentSession::newDocument()
 
 void DocumentSession::discardCurrent()
 {
-    if (count() > 1 && !m_busy)
+    if (count() > 1 && !m_busy && !refusedWhileAsking())
         removeAt(m_current);
 }
 
 bool DocumentSession::open()
 {
-    if (m_busy)
+    if (m_busy || refusedWhileAsking())
         return false;
     newDocument();
     const std::optional<QString> chosen = m_prompter.openFile(QStringLiteral("Open"), m_docsFolder);
@@ -134,7 +167,7 @@ bool DocumentSession::open()
 
 bool DocumentSession::openFile(const QString &path)
 {
-    if (m_busy)
+    if (m_busy || refusedWhileAsking())
         return false;
     const int index = m_current;
     Entry &entry = m_documents[index];
@@ -164,29 +197,39 @@ bool DocumentSession::openFile(const QString &path)
 
 DocumentSession::SaveResult DocumentSession::save()
 {
-    if (m_busy)
+    if (m_busy || refusedWhileAsking())
         return SaveResult::Cancelled;
-    const int index = m_current;
+    return saveCurrent();
+}
+
+DocumentSession::SaveResult DocumentSession::saveCurrent()
+{
+    QTextDocument *document = current();
     const QString caption = currentCaption();
-    if (!current()->isModified()) {
+    if (!document->isModified()) {
         m_prompter.show(Prompter::Kind::Information, WordsTexts::notChanged(caption));
         return SaveResult::Unchanged;
     }
-    std::optional<QString> chosen =
-        m_prompter.saveFile(QStringLiteral("Save As"), m_docsFolder + QLatin1Char('/') + caption,
-                            WordsTexts::SaveFilter, WordsTexts::DefaultExtension);
+    // What is saved is what the user had when they asked to save, taken before the file
+    // dialog: whatever arrives while it is open (its replace question included) cannot change
+    // or empty it. The document is encoded here, so it is never read from two threads, and the
+    // worker writes the bytes: encoding is several times quicker than copying the document for
+    // a worker to read (0.3 s against 2 s for five million characters), and the disk, which can
+    // take any time, is waited for off this thread. Changes typed later leave it modified.
+    const int revision = document->revision();
+    const QByteArray bytes = DocumentFile::encode(*document, currentEntry().plainText);
+    std::optional<QString> chosen;
+    {
+        const AskingAbout asking(m_askingAbout, document);
+        chosen = m_prompter.saveFile(QStringLiteral("Save As"), m_docsFolder + QLatin1Char('/') + caption,
+                                     WordsTexts::SaveFilter, WordsTexts::DefaultExtension);
+    }
     if (!chosen)
         return SaveResult::Cancelled;
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + WordsTexts::DefaultExtension;
 
-    // The document is encoded here, so it is never read from two threads, and the worker writes
-    // the bytes: encoding is several times quicker than copying the document for a worker to
-    // read (0.3 s against 2 s for five million characters), and the disk, which can take any
-    // time, is waited for off this thread. Changes typed meanwhile leave the document modified.
-    const int revision = current()->revision();
-    const QByteArray bytes = DocumentFile::encode(*current(), currentEntry().plainText);
     bool written = false;
     QString error;
     runOffThread(QStringLiteral("Saving %1").arg(DocumentFile::captionOf(path)),
@@ -195,6 +238,9 @@ DocumentSession::SaveResult DocumentSession::save()
         m_prompter.show(Prompter::Kind::Error, error);
         return SaveResult::Failed;
     }
+    const int index = indexOf(document);
+    if (index < 0)
+        return SaveResult::Saved;
     Entry &entry = m_documents[index];
     entry.caption = DocumentFile::captionOf(path);
     entry.fileName = path;
@@ -225,15 +271,17 @@ bool DocumentSession::closeCurrent()
 
 bool DocumentSession::closeCurrent(Prompter::Button &toAll, bool offerToAll)
 {
-    if (m_busy)
+    if (m_busy || refusedWhileAsking())
         return false;
-    if (current()->isModified()) {
+    QTextDocument *document = current();
+    if (document->isModified()) {
         Prompter::Button answer = toAll;
         if (answer == Prompter::Button::None) {
             Prompter::Buttons offered =
                 Prompter::Button::Yes | Prompter::Button::No | Prompter::Button::Cancel;
             if (offerToAll)
                 offered |= Prompter::Button::YesToAll | Prompter::Button::NoToAll;
+            const AskingAbout asking(m_askingAbout, document);
             answer = m_prompter.ask(Prompter::Kind::Confirmation, WordsTexts::closeQuestion(currentCaption()),
                                     offered);
             if (answer == Prompter::Button::YesToAll || answer == Prompter::Button::NoToAll)
@@ -241,10 +289,12 @@ bool DocumentSession::closeCurrent(Prompter::Button &toAll, bool offerToAll)
         }
         if (answer == Prompter::Button::Cancel)
             return false;
+        // Whatever came meanwhile may have moved to another tab; the answer is about this one.
+        setCurrent(indexOf(document));
         // A cancelled save dialog still closes the document; a write that failed does
         // not, so a document is never dropped after the user asked to keep it.
         const bool saving = answer == Prompter::Button::Yes || answer == Prompter::Button::YesToAll;
-        if (saving && save() == SaveResult::Failed)
+        if (saving && saveCurrent() == SaveResult::Failed)
             return false;
     }
     if (count() == 1) {

@@ -63,13 +63,17 @@ public:
     bool open();
     /// Opens a known file the same way, without asking for it.
     bool openFile(const QString &path);
-    /// Asks for a file name and saves the current document there.
+    /// Asks for a file name and saves the current document there: what it held when asked,
+    /// whatever happens while the file name is chosen.
     SaveResult save();
     /// Closes the current document, asking to save it when changed; the last document is
     /// emptied instead. False when the user cancelled or the save failed.
     bool closeCurrent();
     /// Closes every document in turn; false when one of them was kept. While more than one
     /// changed document is left, each question also offers to save or discard all of them.
+    /// Closing, opening into and discarding are refused, with a message, while a question about a
+    /// document (its save dialog, its save-changes question) is open: an exit arriving through the
+    /// tray meanwhile must not empty the document under that question.
     bool closeAll();
     /// True when the document has changes not yet saved.
     bool isModified(int index) const;
@@ -103,6 +107,10 @@ private:
     };
 
     int addDocument();
+    int indexOf(const QTextDocument *document) const;
+    /// True, after saying so, while a question about a document is open.
+    bool refusedWhileAsking();
+    SaveResult saveCurrent();
     /// Closes the current document; `toAll` carries a Yes to All or No to All from one
     /// document to the next, and `offerToAll` adds those answers to the question.
     bool closeCurrent(Platform::Prompter::Button &toAll, bool offerToAll);
@@ -118,6 +126,7 @@ private:
     QList<Entry> m_documents;
     int m_current = -1;
     bool m_busy = false;
+    QTextDocument *m_askingAbout = nullptr; // the document whose question is on screen
 };
 
 } // namespace Orvo::Words

@@ -23,6 +23,14 @@ inline QString closeQuestion(const QString &caption)
     return caption + QStringLiteral(" has been changed.\r\nDo you want to save the changes?");
 }
 
+/// A close, an exit or an open that arrives while a question about a document is still on
+/// screen: it is refused, as going on would act on the document under that question.
+inline QString questionOpen(const QString &caption)
+{
+    return QStringLiteral("A question about ") + caption
+        + QStringLiteral(" is still open.\r\nAnswer it before closing or replacing a document.");
+}
+
 } // namespace WordsTexts
 
 } // namespace Orvo::Words

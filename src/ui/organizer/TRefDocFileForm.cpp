@@ -34,6 +34,11 @@ TRefDocFileForm::TRefDocFileForm(ReferenceDocumentFile &file, QWidget *parent) :
     m_name->setObjectName(QStringLiteral("DBEdit1"));
     m_name->setMaxLength(Organizer::ReferenceDocuments::MaxNameLength);
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LblDamaged"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+
     m_text = new QTextEdit(this);
     m_text->setObjectName(QStringLiteral("DBRichedit1"));
     m_text->setAccessibleName(QStringLiteral("Document text"));
@@ -95,6 +100,7 @@ TRefDocFileForm::TRefDocFileForm(ReferenceDocumentFile &file, QWidget *parent) :
     buttons->addWidget(exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_note);
     layout->addWidget(m_text, 1);
     layout->addLayout(buttons);
 
@@ -141,8 +147,14 @@ void TRefDocFileForm::showCurrentRow()
     const Store::Table &table = m_file.table();
     const bool any = !table.isEmpty();
     m_name->setText(any ? table.text(QStringLiteral("RecordName")) : QString());
-    std::unique_ptr<QTextDocument> document =
-        Words::RichMemo::toDocument(any ? table.text(QStringLiteral("Memo1")) : QString());
+    const QString memo = any ? table.text(QStringLiteral("Memo1")) : QString();
+    QString damage;
+    std::unique_ptr<QTextDocument> document = Words::RichMemo::toDocument(memo, &damage);
+    m_note->setText(damage);
+    m_note->setVisible(!damage.isEmpty());
+    // An edit of a damaged document that leaves its text alone (a new name only) keeps what
+    // is stored, which a repair tool may still read, rather than the text shown for it.
+    m_damagedMemo = damage.isEmpty() ? std::nullopt : std::optional<QString>(memo);
     QFont font = document->defaultFont();
     font.setPointSize(10);
     document->setDefaultFont(font);
@@ -173,6 +185,8 @@ void TRefDocFileForm::BtnAddClick()
         return;
     m_name->clear();
     m_text->clear();
+    m_note->hide();
+    m_damagedMemo.reset();
     m_name->setFocus();
 }
 
@@ -184,6 +198,8 @@ void TRefDocFileForm::BtnEditClick()
     if (wasEmpty) {
         m_name->clear();
         m_text->clear();
+        m_note->hide();
+        m_damagedMemo.reset();
     }
     m_text->setFocus();
 }
@@ -192,7 +208,9 @@ void TRefDocFileForm::BtnDeleteClick() { m_file.remove(); }
 
 void TRefDocFileForm::BtnOKClick()
 {
-    const QString memo = Words::RichMemo::fromDocument(*m_text->document());
+    const QString memo = m_damagedMemo && !m_text->document()->isModified()
+        ? *m_damagedMemo
+        : Words::RichMemo::fromDocument(*m_text->document());
     if (m_file.accept(m_name->text(), memo) == ReferenceDocumentFile::Outcome::Refused)
         m_name->setFocus();
 }

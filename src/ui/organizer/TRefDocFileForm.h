@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -43,7 +45,9 @@ private:
 
     Organizer::ReferenceDocumentFile &m_file;
     QLineEdit *m_name = nullptr;
+    QLabel *m_note = nullptr; // says why a damaged document is shown without its formatting
     QTextEdit *m_text = nullptr;
+    std::optional<QString> m_damagedMemo; // the stored memo of a damaged document on show
     QWidget *m_navigator = nullptr;
     QList<QToolButton *> m_moves;
     QPushButton *m_add = nullptr;

@@ -38,12 +38,20 @@ TRefDocForm::TRefDocForm(Organizer::ReferenceDocuments &documents, QWidget *pare
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LblDamaged"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+
     // The view holds its own copy of the row, so it no longer follows the table once shown.
     const Store::Table &table = documents.table();
     if (!table.isEmpty()) {
         m_name->setText(table.text(QStringLiteral("RecordName")));
+        QString damage;
         std::unique_ptr<QTextDocument> document =
-            Words::RichMemo::toDocument(table.text(QStringLiteral("Memo1")));
+            Words::RichMemo::toDocument(table.text(QStringLiteral("Memo1")), &damage);
+        m_note->setText(damage);
+        m_note->setVisible(!damage.isEmpty());
         QFont font = document->defaultFont();
         font.setPointSize(10);
         document->setDefaultFont(font);
@@ -66,6 +74,7 @@ TRefDocForm::TRefDocForm(Organizer::ReferenceDocuments &documents, QWidget *pare
     buttons->addWidget(exit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_name);
+    layout->addWidget(m_note);
     layout->addWidget(m_text, 1);
     layout->addLayout(buttons);
 }

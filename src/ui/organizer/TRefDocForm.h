@@ -30,6 +30,7 @@ signals:
 private:
     Organizer::ReferenceDocuments &m_documents;
     QLabel *m_name;
+    QLabel *m_note; // says why a damaged document is shown without its formatting
     QTextEdit *m_text;
 };
 
