@@ -120,7 +120,10 @@ double ourExtract(const QString &work)
     Ui::TZipForm form(prompter, opener);
     form.show();
     prompter.files << work + QStringLiteral("/ours.zip");
+    // The archive is read on the job's thread; the extraction starts once it is shown.
+    QSignalSpy opened(&form, &Ui::TZipForm::operationFinished);
     form.OpenZipBtnClick();
+    opened.wait(600000);
     QElapsedTimer timer;
     const auto expectation = Test::onNextModal(
         [&](QDialog *dialog) {

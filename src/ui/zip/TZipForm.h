@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/zip/ZipArchive.h"
+#include "core/zip/ZipJob.h"
 #include "core/zip/ZipPrompts.h"
 #include "core/zip/ZipTypes.h"
 
@@ -19,9 +20,6 @@ namespace Orvo::Platform {
 class Opener;
 class Prompter;
 } // namespace Orvo::Platform
-namespace Orvo::Zip {
-class ZipJob;
-}
 
 namespace Orvo::Ui {
 
@@ -63,12 +61,14 @@ protected:
     void reject() override;
 
 private:
-    enum class Operation { None, New, Add, Extract, View, Delete };
+    enum class Operation { None, Open, New, Add, Extract, View, Delete, Comment };
 
     void buildControls();
     void ShowZipContents();
     QStringList CollectSelectedFiles() const;
     void addFiles(bool newArchive);
+    /// Runs a change to the archive `archive` on the job, then reads the changed archive there.
+    void startChange(Operation operation, const QString &archive, Zip::ZipJob::Work change);
     void startOperation(Operation operation);
     void onJobFinished();
     void endOperation();
@@ -84,7 +84,8 @@ private:
     Zip::ZipJob *m_job;
     Operation m_operation = Operation::None;
     QString m_viewTarget;
-    QString m_pendingArchive; // a new archive, opened once it is written
+    // The archive an open or a change reads on the job's thread; shown once the job is done.
+    std::shared_ptr<Zip::ZipArchive> m_nextArchive;
 
     // The tool's settings: they start at the defaults and last while the window is open.
     Zip::AddRequest m_addSettings;
