@@ -934,19 +934,32 @@ void TestZipArchive::aSetIsReplacedOnlyWhenWhole()
 
 void TestZipArchive::leftoversOfAKilledRunAreRemoved_data()
 {
-    QTest::addColumn<bool>("byOpening"); // or by the next write in that folder
-    QTest::newRow("next open") << true;
-    QTest::newRow("next add") << false;
+    QTest::addColumn<QString>("killed"); // what the killed run was doing
+    QTest::addColumn<QString>("next");   // what the next run does in that folder
+    QTest::newRow("adding, then opening") << "add"
+                                          << "open";
+    QTest::newRow("adding, then adding") << "add"
+                                         << "add";
+    QTest::newRow("extracting, then extracting") << "extract"
+                                                 << "extract";
 }
 
 void TestZipArchive::leftoversOfAKilledRunAreRemoved()
 {
-    QFETCH(bool, byOpening);
+    QFETCH(QString, killed);
+    QFETCH(QString, next);
+    const bool adding = killed == "add";
     writeFile(src("big.bin"), noise(6 << 20, 31));
-    QVERIFY(add(request(path("k.zip"), {"a.txt"})).error.isEmpty());
+    QVERIFY(add(request(path("k.zip"), adding ? QStringList{"a.txt"} : QStringList{"a.txt", "big.bin"}))
+                .error.isEmpty());
     const QByteArray before = readFile(path("k.zip"));
+    const QString folder = adding ? m_dir->path() : path("out");
+    const QString leftover = adding ? ".k.zip.orvozip-*" : ".big.bin.orvozip-*";
+    Zip::ExtractRequest extraction;
+    extraction.archive = path("k.zip");
+    extraction.destDir = path("out");
 
-    // A child process adds a big file and is killed while it compresses it.
+    // A child process adds or extracts the big file and is killed in the middle of it.
     int ready[2];
     QCOMPARE(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -964,7 +977,10 @@ void TestZipArchive::leftoversOfAKilledRunAreRemoved()
                     ::pause();
             }
         };
-        Zip::ZipAdder(progress, cancel).add(request(path("k.zip"), {"big.bin"}));
+        if (adding)
+            Zip::ZipAdder(progress, cancel).add(request(path("k.zip"), {"big.bin"}));
+        else
+            Zip::ZipExtractor(progress, *m_prompts, cancel).extract(extraction);
         ::_exit(1);
     }
     ::close(ready[1]);
@@ -974,28 +990,33 @@ void TestZipArchive::leftoversOfAKilledRunAreRemoved()
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     QVERIFY(reached);
-    const QStringList left = QDir(m_dir->path()).entryList({".k.zip.orvozip-*"}, QDir::Files | QDir::Hidden);
-    QCOMPARE(left.size(), 1);
+    QCOMPARE(QDir(folder).entryList({leftover}, QDir::Files | QDir::Hidden).size(), 1);
     QCOMPARE(readFile(path("k.zip")), before);
+    QVERIFY(!QFile::exists(path("out/big.bin")));
 
     // What is not a leftover of ours stays: another program's files, and our own running work.
     const QStringList others{"k.zip.Ab12Cd", ".other.zip.orvozip-toolongname", "k.zip.orvozip-Ab12Cd",
                              ".notes.orvozip-Ab12Cd.bak"};
     for (const QString &name : others)
-        writeFile(path(name), "theirs");
+        writeFile(QDir(folder).filePath(name), "theirs");
     Zip::StagingFile running;
     QString error;
-    QVERIFY(running.create(m_dir->path(), path("other.zip"), error));
+    QVERIFY(running.create(folder, path("other.zip"), error));
 
-    if (byOpening) {
+    if (next == "open") {
         Zip::ZipArchive archive;
         QVERIFY(archive.open(path("k.zip"), *m_prompts, m_progress, m_cancel, error));
-    } else {
+    } else if (next == "add") {
         QVERIFY(add(request(path("k2.zip"), {"a.txt"})).error.isEmpty());
+    } else {
+        extraction.doAll = false;
+        extraction.files = {"a.txt"};
+        extraction.overwrite = Zip::OverwriteMode::Always; // the killed run got as far as a.txt
+        QCOMPARE(extract(extraction).count, 1);
     }
-    QCOMPARE(QDir(m_dir->path()).entryList({".k.zip.orvozip-*"}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder).entryList({leftover}, QDir::Files | QDir::Hidden), QStringList());
     for (const QString &name : others)
-        QVERIFY2(QFile::exists(path(name)), qPrintable(name));
+        QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
     QVERIFY(QFile::exists(running.path()));
 }
 

@@ -32,7 +32,7 @@ QString randomToken()
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString token;
     for (int i = 0; i < 6; ++i)
-        token += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof(letters) - 1))]);
+        token += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
     return token;
 }
 
@@ -60,12 +60,15 @@ StagingFile::~StagingFile()
 {
     if (m_fd < 0)
         return;
-    const QDir folder = QFileInfo(m_path).absoluteDir();
-    const QString prefix = QFileInfo(m_path).fileName() + u'.';
     // Companions first, while the lock still says the group is in use.
-    for (const QString &name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isStagingName(name))
-            QFile::remove(folder.filePath(name));
+    if (m_hasCompanions) {
+        const QDir folder = QFileInfo(m_path).absoluteDir();
+        const QString prefix = QFileInfo(m_path).fileName() + u'.';
+        for (const QString &name :
+             folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isStagingName(name))
+                QFile::remove(folder.filePath(name));
+        }
     }
     if (!m_placed)
         ::unlink(QFile::encodeName(m_path).constData());
@@ -126,6 +129,18 @@ bool StagingFile::place(const QString &suffix, const QString &target, QString &e
         m_placed = true;
     return true;
 }
+
+bool StagingFile::rename(const QString &target, QString &error)
+{
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0) {
+        error = systemError();
+        return false;
+    }
+    m_placed = true;
+    return true;
+}
+
+int StagingFile::newFileMode() { return int(0666 & ~processUmask()); }
 
 bool StagingFile::isStagingName(const QString &fileName)
 {

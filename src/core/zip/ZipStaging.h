@@ -23,11 +23,20 @@ public:
     /// The open descriptor, for reading and writing the staged bytes.
     int handle() const { return m_fd; }
     /// A name that belongs to this file, for a part made from it (".z01", ".last").
-    QString companion(const QString &suffix) const { return m_path + suffix; }
+    QString companion(const QString &suffix) const
+    {
+        m_hasCompanions = true;
+        return m_path + suffix;
+    }
 
     /// Puts the staged file (or, with a suffix, that companion) in place of `target` in one
     /// step, with the target's permissions. False with `error`; the target is then as it was.
     [[nodiscard]] bool place(const QString &suffix, const QString &target, QString &error);
+    /// Renames the staged file to `target` as it is, neither flushed to the disk nor given new
+    /// permissions: for files made by the thousand (extraction), whose maker sets those itself.
+    [[nodiscard]] bool rename(const QString &target, QString &error);
+    /// The permissions of a new file here: 0666 less the process's umask.
+    static int newFileMode();
 
     /// True for a name a staging file or one of its companions has.
     static bool isStagingName(const QString &fileName);
@@ -39,6 +48,7 @@ private:
     QString m_path;
     int m_fd = -1;
     bool m_placed = false;
+    mutable bool m_hasCompanions = false;
 };
 
 } // namespace Orvo::Zip
