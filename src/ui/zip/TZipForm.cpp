@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -76,11 +77,20 @@ TZipForm::TZipForm(Prompter &prompter, Platform::Opener &opener, QWidget *parent
     m_extractSettings.retainAttributes = true;
     buildControls();
 
-    connect(m_job, &Zip::ZipJob::logLine, this, &TZipForm::log);
-    connect(m_job, &Zip::ZipJob::currentFileChanged, this, [this](const QString &name) {
-        m_currentFile->setText(name);
-        m_currentFile->repaint();
+    // A job logs a line or more for every file: the lines are laid out in the log a batch at a
+    // time, as laying out each one kept the window busier than the job itself.
+    m_logFlush = new QTimer(this);
+    m_logFlush->setSingleShot(true);
+    m_logFlush->setInterval(50);
+    connect(m_logFlush, &QTimer::timeout, this, &TZipForm::flushLog);
+    connect(m_job, &Zip::ZipJob::logLine, this, [this](const QString &line) {
+        m_pendingLog << line;
+        if (!m_logFlush->isActive())
+            m_logFlush->start();
     });
+    // The work runs off this thread, so the label is painted with the next frame without
+    // being forced to paint once per file.
+    connect(m_job, &Zip::ZipJob::currentFileChanged, m_currentFile, &QLabel::setText);
     connect(m_job, &Zip::ZipJob::filePercentChanged, m_gauge1, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::totalPercentChanged, m_gauge2, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::archiveSizeChanged, this,
@@ -215,7 +225,20 @@ void TZipForm::buildControls()
 
 bool TZipForm::isBusy() const { return m_job->isRunning(); }
 
-void TZipForm::log(const QString &line) { m_infoWin->appendPlainText(line); }
+void TZipForm::log(const QString &line)
+{
+    flushLog(); // after what the job logged before
+    m_infoWin->appendPlainText(line);
+}
+
+void TZipForm::flushLog()
+{
+    m_logFlush->stop();
+    if (m_pendingLog.isEmpty())
+        return;
+    m_infoWin->appendPlainText(m_pendingLog.join(u'\n'));
+    m_pendingLog.clear();
+}
 
 void TZipForm::ShowZipContents()
 {
@@ -358,6 +381,7 @@ void TZipForm::onJobFinished()
     const Zip::ZipOutcome outcome = m_job->outcome();
     const Operation operation = m_operation;
     m_operation = Operation::None;
+    flushLog();
     m_cancel->setEnabled(false);
     m_newZip->setEnabled(true);
     m_openZip->setEnabled(true);

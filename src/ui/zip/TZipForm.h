@@ -14,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QTemporaryDir;
+class QTimer;
 class QToolButton;
 
 namespace Orvo::Platform {
@@ -75,6 +76,7 @@ private:
     void openViewed(const QString &path);
     void deleteViewFiles();
     void log(const QString &line);
+    void flushLog();
     const Zip::ZipEntry *focusedEntry() const;
 
     Platform::Prompter &m_prompter;
@@ -113,6 +115,8 @@ private:
     QProgressBar *m_gauge1;
     QProgressBar *m_gauge2;
     QPlainTextEdit *m_infoWin;
+    QTimer *m_logFlush;
+    QStringList m_pendingLog; // the job's lines not yet in the log
 };
 
 } // namespace Orvo::Ui
