@@ -258,6 +258,7 @@ void TestZipForm::headerSortsAndDeleteRemoves()
     form.BtnDeleteClick();
     QVERIFY(waitFinished(form, finished));
     QCOMPARE(m_prompter.shown.last(), QStringLiteral("Delete the highlighted file(s) from the zip file?"));
+    QCOMPARE(m_prompter.log.last().safe, Platform::Prompter::Button::Cancel);
     QCOMPARE(rows(form), (QStringList{"notes.txt", "sub/", "letter.txt"}));
     QVERIFY(form.findChild<QPlainTextEdit *>("Infowin")->toPlainText().contains("Removing: photo.bin"));
 }

@@ -493,9 +493,10 @@ void TZipForm::BtnExtractFilesClick()
 
 void TZipForm::BtnDeleteClick()
 {
-    if (m_prompter.ask(Prompter::Kind::Confirmation,
-                       QStringLiteral("Delete the highlighted file(s) from the zip file?"),
-                       Prompter::Button::Ok | Prompter::Button::Cancel)
+    // Enter keeps the entries: only a deliberate OK removes them.
+    if (m_prompter.askSafely(Prompter::Kind::Confirmation,
+                             QStringLiteral("Delete the highlighted file(s) from the zip file?"),
+                             Prompter::Button::Ok | Prompter::Button::Cancel, Prompter::Button::Cancel)
         != Prompter::Button::Ok)
         return;
     const QStringList names = CollectSelectedFiles();
