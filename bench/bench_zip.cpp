@@ -1,6 +1,8 @@
 // Creating and extracting an archive of a ~150 MB mixed tree at level 9: the zip window, from
 // the OK of its dialog to the result in the window, against Info-ZIP's zip -9 -r and unzip,
-// alternating in one run.
+// alternating in one run. Both extract the same archive (ours), and each side's processor
+// time is reported beside its wall time: on a shared machine the wall time also measures how
+// the scheduler shares the cores.
 
 #include "LoadAverage.h"
 #include "support/ModalDriver.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace Orvo;
 
@@ -77,25 +80,55 @@ void buildTree(const QString &root)
     }
 }
 
-double peer(const QString &program, const QStringList &arguments, const QString &folder)
+/// Wall time and processor time (user and system, all threads) of one run, in seconds.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/// Our own side: wall time and this process's processor time (the window and the job alike).
+class OwnClock {
+public:
+    void start()
+    {
+        m_cpu = cpuSeconds(RUSAGE_SELF);
+        m_timer.start();
+    }
+    Timing stop() const { return {m_timer.elapsed() / 1000.0, cpuSeconds(RUSAGE_SELF) - m_cpu}; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_cpu = 0;
+};
+
+Timing peer(const QString &program, const QStringList &arguments, const QString &folder)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     process.waitForFinished(-1);
-    return timer.elapsed() / 1000.0;
+    return {timer.elapsed() / 1000.0, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
 
-double ourCreate(const QString &work)
+Timing ourCreate(const QString &work)
 {
     Test::ScriptedPrompter prompter;
     Test::RecordingOpener opener;
     Ui::TZipForm form(prompter, opener);
     form.show();
     prompter.files << work + QStringLiteral("/ours.zip");
-    QElapsedTimer timer;
+    OwnClock timer;
     const auto expectation = Test::onNextModal(
         [&](QDialog *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("Wildcards"))->setText(QStringLiteral("tree/*"));
@@ -110,18 +143,21 @@ double ourCreate(const QString &work)
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.NewZipBtnClick();
     finished.wait(600000);
-    return timer.elapsed() / 1000.0;
+    return timer.stop();
 }
 
-double ourExtract(const QString &work)
+Timing ourExtract(const QString &work)
 {
     Test::ScriptedPrompter prompter;
     Test::RecordingOpener opener;
     Ui::TZipForm form(prompter, opener);
     form.show();
     prompter.files << work + QStringLiteral("/ours.zip");
+    // The archive is read on the job's thread; the extraction starts once it is shown.
+    QSignalSpy opened(&form, &Ui::TZipForm::operationFinished);
     form.OpenZipBtnClick();
-    QElapsedTimer timer;
+    opened.wait(600000);
+    OwnClock timer;
     const auto expectation = Test::onNextModal(
         [&](QDialog *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("DestDir"))
@@ -135,13 +171,30 @@ double ourExtract(const QString &work)
     QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.BtnExtractFilesClick();
     finished.wait(600000);
-    return timer.elapsed() / 1000.0;
+    return timer.stop();
 }
 
-double median(QList<double> values)
+double median(QList<Timing> values, double Timing::*part)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QList<double> parts;
+    for (const Timing &value : values)
+        parts << value.*part;
+    std::sort(parts.begin(), parts.end());
+    return parts[parts.size() / 2];
+}
+
+void report(const char *what, const QList<Timing> &ours, const char *peerName, const QList<Timing> &theirs)
+{
+    const double wall = median(ours, &Timing::wall);
+    const double cpu = median(ours, &Timing::cpu);
+    std::printf("  %s Orvo Zip %.2f s wall, %.2f s processor", what, wall, cpu);
+    if (!theirs.isEmpty()) {
+        const double peerWall = median(theirs, &Timing::wall);
+        const double peerCpu = median(theirs, &Timing::cpu);
+        std::printf("   %s %.2f s wall, %.2f s processor   ratio %.2f wall, %.2f processor", peerName,
+                    peerWall, peerCpu, wall / peerWall, cpu / peerCpu);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -155,7 +208,7 @@ int main(int argc, char **argv)
     const bool havePeers = !QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
     const QString loadBefore = loadAverage();
-    QList<double> create, extract, zipTimes, unzipTimes;
+    QList<Timing> create, extract, zipTimes, unzipTimes;
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(work.filePath(QStringLiteral("ours.zip")));
         QDir(work.filePath(QStringLiteral("out-ours"))).removeRecursively();
@@ -165,21 +218,20 @@ int main(int argc, char **argv)
             QFile::remove(work.filePath(QStringLiteral("peer.zip")));
             QDir(work.filePath(QStringLiteral("out-peer"))).removeRecursively();
             zipTimes << peer(QStringLiteral("zip"), {"-9", "-r", "-q", "peer.zip", "tree"}, work.path());
-            unzipTimes << peer(QStringLiteral("unzip"), {"-q", "-o", "peer.zip", "-d", "out-peer"},
+            // The same archive our side extracted, so both sides do the same work.
+            unzipTimes << peer(QStringLiteral("unzip"), {"-q", "-o", "ours.zip", "-d", "out-peer"},
                                work.path());
         }
     }
     std::printf("bench_zip: ~150 MB mixed tree, level 9, median of %d, load %s -> %s\n", rounds,
                 qPrintable(loadBefore), qPrintable(loadAverage()));
-    std::printf("  create:  Orvo Zip %.2f s (%.1f MB)", median(create),
+    std::printf("  archives: Orvo Zip %.1f MB",
                 QFileInfo(work.filePath(QStringLiteral("ours.zip"))).size() / 1048576.0);
     if (havePeers)
-        std::printf("   zip -9 -r %.2f s (%.1f MB)   ratio %.2f", median(zipTimes),
-                    QFileInfo(work.filePath(QStringLiteral("peer.zip"))).size() / 1048576.0,
-                    median(create) / median(zipTimes));
-    std::printf("\n  extract: Orvo Zip %.2f s", median(extract));
-    if (havePeers)
-        std::printf("   unzip %.2f s   ratio %.2f", median(unzipTimes), median(extract) / median(unzipTimes));
+        std::printf(", zip -9 -r %.1f MB",
+                    QFileInfo(work.filePath(QStringLiteral("peer.zip"))).size() / 1048576.0);
     std::printf("\n");
+    report("create: ", create, "zip -9 -r", zipTimes);
+    report("extract:", extract, "unzip (same archive)", unzipTimes);
     return 0;
 }

@@ -25,10 +25,12 @@ void ScriptedPrompter::fault(const QString &message)
         failTest(message);
 }
 
-void ScriptedPrompter::show(Kind kind, const QString &text)
+void ScriptedPrompter::show(Kind kind, const QString &text) { showCaptioned(kind, captionOf(kind), text); }
+
+void ScriptedPrompter::showCaptioned(Kind kind, const QString &caption, const QString &text)
 {
     shown << text;
-    log << Shown{kind, captionOf(kind), text};
+    log << Shown{kind, caption, text};
 }
 
 void ScriptedPrompter::runWhileOpen(const QString &text)

@@ -47,6 +47,7 @@ public:
     std::function<void(const QString &message)> onFault;
 
     void show(Kind kind, const QString &text) override;
+    void showCaptioned(Kind kind, const QString &caption, const QString &text) override;
     Button ask(Kind kind, const QString &text, Buttons buttons) override;
     Button askSafely(Kind kind, const QString &text, Buttons buttons, Button safe) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,

@@ -4,13 +4,18 @@
 #include "core/zip/ZipExtractor.h"
 #include "core/zip/ZipFormat.h"
 #include "core/zip/ZipPrompts.h"
+#include "core/zip/ZipStaging.h"
 #include "support/ScriptedPrompter.h"
 #include "zip/ZipTestKit.h"
 
+#include <QMap>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -52,6 +57,12 @@ private slots:
     void splitSetFromZipIsRead();
     void missingVolumeIsAskedFor();
     void damagedArchiveOffersTheChoice();
+    void emptyFoldersAreKeptAsZipKeepsThem();
+    void filesThatDoNotShrinkAreStored_data();
+    void filesThatDoNotShrinkAreStored();
+    void aSetIsReplacedOnlyWhenWhole();
+    void leftoversOfAKilledRunAreRemoved_data();
+    void leftoversOfAKilledRunAreRemoved();
 
 private:
     QString src(const QString &name) const { return m_dir->filePath(QStringLiteral("src/") + name); }
@@ -213,6 +224,11 @@ void TestZipArchive::addStoresNamesAsAsked_data()
         << QStringList{"sub"} << true << false << false << false << QStringList{"b.txt", "c.dat"};
     QTest::newRow("8.3 names") << QStringList{"*.dat"} << true << true << true << true
                                << QStringList{"SUB/DEEP/C.DAT"};
+    QTest::newRow("everything, with folders")
+        << QStringList{"*.*"} << true << true << true << false
+        << QStringList{"a.txt", "sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.dat"};
+    QTest::newRow("a folder, with itself") << QStringList{"sub"} << true << true << true << false
+                                           << QStringList{"sub/", "sub/b.txt", "sub/deep/", "sub/deep/c.dat"};
 }
 
 void TestZipArchive::addStoresNamesAsAsked()
@@ -230,15 +246,18 @@ void TestZipArchive::addStoresNamesAsAsked()
     request.store83Names = dos83;
     const Zip::ZipOutcome outcome = add(request);
     QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
-    QCOMPARE(outcome.count, names.size());
+    // Folder entries are stored, but only files are counted.
+    const qsizetype fileCount =
+        std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith(u'/'); });
+    QCOMPARE(outcome.count, fileCount);
     Zip::ZipArchive archive;
     QString error;
-    QVERIFY(archive.open(path("t.zip"), *m_prompts, error));
+    QVERIFY(archive.open(path("t.zip"), *m_prompts, m_progress, m_cancel, error));
     QStringList stored;
     for (const Zip::ZipEntry &entry : archive.sorted(Zip::SortMode::ByName))
         stored << entry.fullName;
     QCOMPARE(stored, names);
-    QVERIFY(m_progress.logged("Number of files to be zipped: " + QString::number(names.size())));
+    QVERIFY(m_progress.logged("Number of files to be zipped: " + QString::number(fileCount)));
 }
 
 void TestZipArchive::zipActions_data()
@@ -317,10 +336,14 @@ void TestZipArchive::peersReadWhatWeWrite()
     QVERIFY(add(request).error.isEmpty());
     Zip::ZipArchive archive;
     QString error;
-    QVERIFY(archive.open(path("w.zip"), *m_prompts, error));
-    QVERIFY(archive.setComment("Archive note", error));
+    QVERIFY(archive.open(path("w.zip"), *m_prompts, m_progress, m_cancel, error));
     QVERIFY(
-        archive.setEntryComment(archive.sorted(Zip::SortMode::ByName).first().index, "Entry note", error));
+        Zip::ZipArchive::setComment(archive.files(), "Archive note", m_progress, m_cancel).error.isEmpty());
+    QVERIFY(archive.open(path("w.zip"), *m_prompts, m_progress, m_cancel, error));
+    QVERIFY(Zip::ZipArchive::setEntryComment(archive.files(),
+                                             archive.sorted(Zip::SortMode::ByName).first().index,
+                                             "Entry note", m_progress, m_cancel)
+                .error.isEmpty());
 
     const QString pass = password.isEmpty() ? QStringLiteral("-p-") : "-p" + password;
     const Run tested = runTool("7z", {"t", pass, path("w.zip")});
@@ -401,6 +424,7 @@ void TestZipArchive::wrongPasswordIsAskedAgain()
     outcome = extract(extraction);
     QCOMPARE(outcome.count, 0);
     QCOMPARE(m_prompter.shown.last(), QStringLiteral("Invalid Password for file a.txt"));
+    QCOMPARE(m_prompter.log.last().caption, QStringLiteral("Password Error"));
     QVERIFY(m_progress.logged("...Invalid password for file a.txt"));
     QVERIFY(m_progress.logged("...Skipping file a.txt. Reason: Bad Password"));
     QVERIFY(!QFile::exists(path("out2/a.txt")));
@@ -479,6 +503,7 @@ void TestZipArchive::badCrcIsReportedAndNotKept()
     request.destDir = path("out");
     QCOMPARE(extract(request).count, 0);
     QCOMPARE(m_prompter.shown, QStringList{"Bad CRC for file data.txt"});
+    QCOMPARE(m_prompter.log.first().caption, QStringLiteral("CRC Error"));
     QVERIFY(m_progress.logged("...Bad CRC for file data.txt"));
     const quint32 stored = quint32(crc32(0, reinterpret_cast<const Bytef *>("0123456789abcdef"), 16));
     QVERIFY(m_progress.lines.contains("......Stored CRC is     " + QString::number(qint32(stored))));
@@ -580,7 +605,9 @@ void TestZipArchive::extractMaskAndFlatFolders()
     QCOMPARE(extract(request).count, 2);
     QCOMPARE(QDir(path("out")).entryList(QDir::Files), (QStringList{"a.txt", "b.txt"}));
     QVERIFY(m_progress.logged("Files unzipping to: " + path("out")));
-    QVERIFY(m_progress.logged("Unzipping " + path("out/b.txt") + ". Method -> Deflated"));
+    QVERIFY(m_progress.logged("Unzipping " + path("out/a.txt") + ". Method -> Deflated"));
+    QVERIFY(
+        m_progress.logged("Unzipping " + path("out/b.txt") + ". Method -> Stored")); // too short to shrink
 }
 
 void TestZipArchive::commentsAndDeletion()
@@ -588,17 +615,22 @@ void TestZipArchive::commentsAndDeletion()
     QVERIFY(add(request(path("d.zip"), {"*.*"})).error.isEmpty());
     Zip::ZipArchive archive;
     QString error;
-    QVERIFY(archive.open(path("d.zip"), *m_prompts, error));
-    QVERIFY(archive.setComment(QString::fromUtf8("Z\u00fcrich\tline 1\nline 2"), error));
-    QVERIFY(archive.reload(*m_prompts, error));
+    QVERIFY(archive.open(path("d.zip"), *m_prompts, m_progress, m_cancel, error));
+    QVERIFY(Zip::ZipArchive::setComment(archive.files(), QString::fromUtf8("Z\u00fcrich\tline 1\nline 2"),
+                                        m_progress, m_cancel)
+                .error.isEmpty());
+    QVERIFY(archive.open(path("d.zip"), *m_prompts, m_progress, m_cancel, error));
     QCOMPARE(archive.comment(), QString::fromUtf8("Z\u00fcrich\tline 1\nline 2"));
     const Zip::ZipOutcome removed =
-        Zip::ZipArchive::remove(path("d.zip"), {"a.txt", "sub/b.txt"}, m_progress);
+        Zip::ZipArchive::remove(archive.files(), {"a.txt", "sub/b.txt"}, m_progress, m_cancel);
     QCOMPARE(removed.count, 2);
+    QVERIFY(removed.written);
     QVERIFY(m_progress.lines.contains("Removing: sub/b.txt"));
-    QVERIFY(archive.reload(*m_prompts, error));
-    QCOMPARE(archive.entries().size(), 1);
-    QCOMPARE(archive.entries().first().fullName, QStringLiteral("sub/deep/c.dat"));
+    QVERIFY(archive.open(path("d.zip"), *m_prompts, m_progress, m_cancel, error));
+    QStringList left;
+    for (const Zip::ZipEntry &entry : archive.sorted(Zip::SortMode::ByName))
+        left << entry.fullName;
+    QCOMPARE(left, (QStringList{"sub/", "sub/deep/", "sub/deep/c.dat"}));
     QCOMPARE(archive.comment(), QString::fromUtf8("Z\u00fcrich\tline 1\nline 2"));
 }
 
@@ -624,9 +656,9 @@ void TestZipArchive::splitSetRoundTrip()
     }
     Zip::ZipArchive archive;
     QString error;
-    QVERIFY2(archive.open(path("s.zip"), *m_prompts, error), qPrintable(error));
+    QVERIFY2(archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error), qPrintable(error));
     QVERIFY(archive.isSplit());
-    QCOMPARE(archive.entries().size(), 4);
+    QCOMPARE(archive.entries().size(), 6); // four files and the folders "sub/" and "sub/deep/"
     int lastDisk = 0;
     for (const Zip::ZipEntry &entry : archive.entries())
         lastDisk = qMax(lastDisk, entry.disk);
@@ -638,8 +670,17 @@ void TestZipArchive::splitSetRoundTrip()
     QCOMPARE(extract(extraction).count, 4);
     QCOMPARE(readFile(path("out/big.bin")), readFile(src("big.bin")));
 
+    // Joining the set stops at a cancel, without a message of its own.
+    Zip::ZipArchive cancelled;
+    m_cancel = true;
+    QVERIFY(!cancelled.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!cancelled.isOpen());
+    m_cancel = false;
+
     // A comment written to the set keeps it a readable set.
-    QVERIFY2(archive.setComment("set note", error), qPrintable(error));
+    error = Zip::ZipArchive::setComment(archive.files(), "set note", m_progress, m_cancel).error;
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(QFile::exists(path("s.z01")));
     if (haveTool("7z"))
         QCOMPARE(runTool("7z", {"t", "-ppw", path("s.zip")}).code, 0);
@@ -656,7 +697,7 @@ void TestZipArchive::splitSetFromZipIsRead()
     QVERIFY(QFile::exists(src("peer.z01")));
     Zip::ZipArchive archive;
     QString error;
-    QVERIFY2(archive.open(src("peer.zip"), *m_prompts, error), qPrintable(error));
+    QVERIFY2(archive.open(src("peer.zip"), *m_prompts, m_progress, m_cancel, error), qPrintable(error));
     Zip::ExtractRequest extraction;
     extraction.archive = archive.readPath();
     extraction.destDir = path("out");
@@ -677,7 +718,7 @@ void TestZipArchive::missingVolumeIsAskedFor()
     Zip::ZipArchive archive;
     QString error;
     m_prompter.answers << Platform::Prompter::Button::Cancel;
-    QVERIFY(!archive.open(path("s.zip"), *m_prompts, error));
+    QVERIFY(!archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(m_prompter.shown, QStringList{"Please insert disk 2 of the multi-disk set."});
 
@@ -685,7 +726,7 @@ void TestZipArchive::missingVolumeIsAskedFor()
     m_prompter.clear();
     m_prompter.answers << Platform::Prompter::Button::Ok;
     m_prompter.files << path("elsewhere/s.z02");
-    QVERIFY2(archive.open(path("s.zip"), *m_prompts, error), qPrintable(error));
+    QVERIFY2(archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error), qPrintable(error));
     QCOMPARE(archive.entries().size(), 1);
 }
 
@@ -700,13 +741,13 @@ void TestZipArchive::damagedArchiveOffersTheChoice()
     Zip::ZipArchive archive;
     QString error;
     m_prompter.answers << Platform::Prompter::Button::Cancel;
-    QVERIFY(!archive.open(path("cut.zip"), *m_prompts, error));
+    QVERIFY(!archive.open(path("cut.zip"), *m_prompts, m_progress, m_cancel, error));
     QVERIFY(error.isEmpty());
     QCOMPARE(m_prompter.log.first().text, Zip::ZipPrompts::incompleteText());
     QCOMPARE(m_prompter.log.first().kind, Platform::Prompter::Kind::Error);
 
     m_prompter.answers << Platform::Prompter::Button::Ok;
-    QVERIFY2(archive.open(path("cut.zip"), *m_prompts, error), qPrintable(error));
+    QVERIFY2(archive.open(path("cut.zip"), *m_prompts, m_progress, m_cancel, error), qPrintable(error));
     QCOMPARE(archive.entries().size(), 2);
     Zip::ExtractRequest extraction;
     extraction.archive = archive.readPath();
@@ -714,8 +755,269 @@ void TestZipArchive::damagedArchiveOffersTheChoice()
     QCOMPARE(extract(extraction).count, 2);
     QCOMPARE(readFile(path("out/sub/b.txt")), QByteArray("bravo\n"));
     // The damaged file is left as it was, and changes to what was read are refused.
-    QVERIFY(!archive.setComment("x", error));
+    QVERIFY(!Zip::ZipArchive::setComment(archive.files(), "x", m_progress, m_cancel).error.isEmpty());
     QCOMPARE(readFile(path("cut.zip")), cut);
+}
+
+void TestZipArchive::emptyFoldersAreKeptAsZipKeepsThem()
+{
+    QDir().mkpath(src("tree/emptydir"));
+    writeFile(src("tree/sub/f.txt"), "f");
+    Zip::AddRequest request = this->request(path("tree.zip"), {"tree"});
+    QVERIFY(add(request).error.isEmpty());
+    Zip::ZipArchive archive;
+    QString error;
+    QVERIFY(archive.open(path("tree.zip"), *m_prompts, m_progress, m_cancel, error));
+    QStringList ours;
+    for (const Zip::ZipEntry &entry : archive.entries())
+        ours << entry.fullName;
+    ours.sort();
+    QVERIFY(ours.contains("tree/emptydir/"));
+    if (haveTool("zip")) {
+        QCOMPARE(runTool("zip", {"-qr", path("peer.zip"), "tree"}, m_dir->filePath("src")).code, 0);
+        Zip::ZipArchive peer;
+        QVERIFY(peer.open(path("peer.zip"), *m_prompts, m_progress, m_cancel, error));
+        QStringList theirs;
+        for (const Zip::ZipEntry &entry : peer.entries())
+            theirs << entry.fullName;
+        theirs.sort();
+        QCOMPARE(ours, theirs);
+    }
+    if (haveTool("unzip")) {
+        QCOMPARE(runTool("unzip", {"-q", path("tree.zip"), "-d", path("byunzip")}).code, 0);
+        QVERIFY(QFileInfo(path("byunzip/tree/emptydir")).isDir());
+    }
+    // Our own extraction makes the empty folder again, and only where folders are recreated.
+    Zip::ExtractRequest extraction;
+    extraction.archive = path("tree.zip");
+    extraction.destDir = path("out");
+    QCOMPARE(extract(extraction).count, 1);
+    QVERIFY(QFileInfo(path("out/tree/emptydir")).isDir());
+    QCOMPARE(readFile(path("out/tree/sub/f.txt")), QByteArray("f"));
+    extraction.destDir = path("flat");
+    extraction.recreateDirs = false;
+    QCOMPARE(extract(extraction).count, 1);
+    QCOMPARE(QDir(path("flat")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"f.txt"});
+}
+
+void TestZipArchive::filesThatDoNotShrinkAreStored_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("aes");
+    QTest::addColumn<QString>("method");
+    QByteArray halfRandom = noise(20 << 20, 11);
+    for (char &byte : halfRandom)
+        byte = char(byte & 0x0f); // shrinks, but still more than is kept in memory
+    QTest::newRow("one byte") << QByteArray("x") << QString() << false << "Stored";
+    QTest::newRow("empty") << QByteArray() << QString() << false << "Stored";
+    QTest::newRow("noise") << noise(100 * 1024, 12) << QString() << false << "Stored";
+    QTest::newRow("noise beyond memory") << noise(9 << 20, 13) << QString() << false << "Stored";
+    QTest::newRow("text") << QByteArray(200 * 1024, 't') << QString() << false << "Deflated";
+    QTest::newRow("half noise beyond memory") << halfRandom << QString() << false << "Deflated";
+    QTest::newRow("one byte, encrypted") << QByteArray("x") << "pw" << false << "Stored";
+    QTest::newRow("text, encrypted") << QByteArray(5000, 'e') << "pw" << false << "Deflated";
+    QTest::newRow("noise, AES") << noise(30 * 1024, 14) << "pw" << true << "Stored";
+}
+
+void TestZipArchive::filesThatDoNotShrinkAreStored()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, password);
+    QFETCH(bool, aes);
+    QFETCH(QString, method);
+    writeFile(src("data.bin"), data);
+    Zip::AddRequest request = this->request(path("n.zip"), {"data.bin"});
+    request.password = password;
+    request.encryption = aes ? Zip::Encryption::Aes256 : Zip::Encryption::Traditional;
+    QVERIFY(add(request).error.isEmpty());
+    Zip::ZipArchive archive;
+    QString error;
+    QVERIFY(archive.open(path("n.zip"), *m_prompts, m_progress, m_cancel, error));
+    const Zip::ZipEntry entry = archive.entries().value(0);
+    QCOMPARE(entry.method, method);
+    QCOMPARE(entry.size, data.size());
+    // Never larger than the file, but for what encryption adds (12 bytes, or AES's 28).
+    const int overhead = password.isEmpty() ? 0 : (aes ? 28 : 12);
+    QVERIFY2(entry.compressedSize <= data.size() + overhead,
+             qPrintable(QString::number(entry.compressedSize)));
+    if (method == "Stored" && password.isEmpty())
+        QCOMPARE(Zip::ZipFormat::columnText(entry, Zip::ZipFormat::Column::Rate), QStringLiteral("  0%"));
+    if (!aes && haveTool("unzip")) {
+        const QStringList pass = password.isEmpty() ? QStringList() : QStringList{"-P", password};
+        const Run tested = runTool("unzip", QStringList{"-tq"} + pass + QStringList{path("n.zip")});
+        QVERIFY2(tested.code == 0, qPrintable(tested.output));
+        if (method == "Stored") {
+            const Run listed = runTool("unzip", {"-v", path("n.zip")});
+            QVERIFY2(listed.output.contains("Stored"), qPrintable(listed.output));
+        }
+    }
+    if (aes && haveTool("7z")) {
+        const Run listed = runTool("7z", {"l", "-slt", "-ppw", path("n.zip")});
+        QVERIFY2(listed.output.contains("Method = AES-256 Store"), qPrintable(listed.output));
+        QCOMPARE(runTool("7z", {"t", "-ppw", path("n.zip")}).code, 0);
+    }
+    Zip::ExtractRequest extraction;
+    extraction.archive = path("n.zip");
+    extraction.destDir = path("out");
+    extraction.password = password;
+    QCOMPARE(extract(extraction).count, 1);
+    QVERIFY(readFile(path("out/data.bin")) == data);
+}
+
+void TestZipArchive::aSetIsReplacedOnlyWhenWhole()
+{
+    writeFile(src("big.bin"), noise(250 * 1024, 21));
+    Zip::AddRequest request = this->request(path("s.zip"), {"a.txt", "big.bin"});
+    request.spanVolumeSize = 100 * 1024;
+    QVERIFY(add(request).error.isEmpty());
+    const QStringList volumes{"s.z01", "s.z02", "s.zip"};
+    QMap<QString, QByteArray> before;
+    for (const QString &volume : volumes)
+        before[volume] = readFile(path(volume));
+    QCOMPARE(before.size(), 3);
+    writeFile(path("s.z07"), "someone else's");
+    const auto unchanged = [&] {
+        for (const QString &volume : volumes) {
+            if (readFile(path(volume)) != before[volume])
+                return false;
+        }
+        return readFile(path("s.z07")) == "someone else's";
+    };
+    const auto leftovers = [&] {
+        return QDir(m_dir->path()).entryList({".s.zip.orvozip-*"}, QDir::Files | QDir::Hidden);
+    };
+    Zip::ZipArchive archive;
+    QString error;
+    QVERIFY(archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error));
+
+    // A cancelled change leaves every volume as it was.
+    m_cancel = true;
+    Zip::ZipOutcome outcome = Zip::ZipArchive::remove(archive.files(), {"big.bin"}, m_progress, m_cancel);
+    m_cancel = false;
+    QVERIFY(outcome.cancelled);
+    QVERIFY(!outcome.written);
+    QVERIFY(unchanged());
+    QCOMPARE(leftovers(), QStringList());
+
+    // A volume name the grown set needs is taken by a file that is not part of it: refused.
+    writeFile(path("s.z03"), "also someone else's");
+    writeFile(src("more.bin"), noise(150 * 1024, 22));
+    Zip::AddRequest grow = this->request(path("s.zip"), {"more.bin"});
+    grow.readPath = archive.readPath();
+    grow.spanVolumeSize = archive.volumeSize();
+    outcome = add(grow);
+    QVERIFY2(outcome.error.contains("s.z03"), qPrintable(outcome.error));
+    QVERIFY(unchanged());
+    QCOMPARE(readFile(path("s.z03")), QByteArray("also someone else's"));
+    QCOMPARE(leftovers(), QStringList());
+    QVERIFY(QFile::remove(path("s.z03")));
+
+    // A change that succeeds replaces the set; the old set's spare volumes go, nothing else.
+    outcome = Zip::ZipArchive::remove(archive.files(), {"big.bin"}, m_progress, m_cancel);
+    QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+    QVERIFY(outcome.written);
+    QVERIFY(!QFile::exists(path("s.z01")) && !QFile::exists(path("s.z02")));
+    QCOMPARE(readFile(path("s.z07")), QByteArray("someone else's"));
+    QCOMPARE(leftovers(), QStringList());
+    QVERIFY(archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error));
+    QCOMPARE(archive.entries().size(), 1);
+    if (haveTool("unzip"))
+        QCOMPARE(runTool("unzip", {"-tq", path("s.zip")}).code, 0);
+
+    // Everything deleted leaves an empty archive, as Info-ZIP does, not a missing one.
+    outcome = Zip::ZipArchive::remove(archive.files(), {"a.txt"}, m_progress, m_cancel);
+    QVERIFY(outcome.written);
+    QVERIFY(archive.open(path("s.zip"), *m_prompts, m_progress, m_cancel, error));
+    QCOMPARE(archive.entries().size(), 0);
+}
+
+void TestZipArchive::leftoversOfAKilledRunAreRemoved_data()
+{
+    QTest::addColumn<QString>("killed"); // what the killed run was doing
+    QTest::addColumn<QString>("next");   // what the next run does in that folder
+    QTest::newRow("adding, then opening") << "add"
+                                          << "open";
+    QTest::newRow("adding, then adding") << "add"
+                                         << "add";
+    QTest::newRow("extracting, then extracting") << "extract"
+                                                 << "extract";
+}
+
+void TestZipArchive::leftoversOfAKilledRunAreRemoved()
+{
+    QFETCH(QString, killed);
+    QFETCH(QString, next);
+    const bool adding = killed == "add";
+    writeFile(src("big.bin"), noise(6 << 20, 31));
+    QVERIFY(add(request(path("k.zip"), adding ? QStringList{"a.txt"} : QStringList{"a.txt", "big.bin"}))
+                .error.isEmpty());
+    const QByteArray before = readFile(path("k.zip"));
+    const QString folder = adding ? m_dir->path() : path("out");
+    const QString leftover = adding ? ".k.zip.orvozip-*" : ".big.bin.orvozip-*";
+    Zip::ExtractRequest extraction;
+    extraction.archive = path("k.zip");
+    extraction.destDir = path("out");
+
+    // A child process adds or extracts the big file and is killed in the middle of it.
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        RecordingProgress progress;
+        std::atomic_bool cancel = false;
+        bool told = false;
+        progress.onFilePercent = [&] {
+            if (!told && progress.files.contains("big.bin")) {
+                told = true;
+                (void)!::write(ready[1], "x", 1);
+                for (;;)
+                    ::pause();
+            }
+        };
+        if (adding)
+            Zip::ZipAdder(progress, cancel).add(request(path("k.zip"), {"big.bin"}));
+        else
+            Zip::ZipExtractor(progress, *m_prompts, cancel).extract(extraction);
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    const bool reached = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QVERIFY(reached);
+    QCOMPARE(QDir(folder).entryList({leftover}, QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(readFile(path("k.zip")), before);
+    QVERIFY(!QFile::exists(path("out/big.bin")));
+
+    // What is not a leftover of ours stays: another program's files, and our own running work.
+    const QStringList others{"k.zip.Ab12Cd", ".other.zip.orvozip-toolongname", "k.zip.orvozip-Ab12Cd",
+                             ".notes.orvozip-Ab12Cd.bak"};
+    for (const QString &name : others)
+        writeFile(QDir(folder).filePath(name), "theirs");
+    Zip::StagingFile running;
+    QString error;
+    QVERIFY(running.create(folder, path("other.zip"), error));
+
+    if (next == "open") {
+        Zip::ZipArchive archive;
+        QVERIFY(archive.open(path("k.zip"), *m_prompts, m_progress, m_cancel, error));
+    } else if (next == "add") {
+        QVERIFY(add(request(path("k2.zip"), {"a.txt"})).error.isEmpty());
+    } else {
+        extraction.doAll = false;
+        extraction.files = {"a.txt"};
+        extraction.overwrite = Zip::OverwriteMode::Always; // the killed run got as far as a.txt
+        QCOMPARE(extract(extraction).count, 1);
+    }
+    QCOMPARE(QDir(folder).entryList({leftover}, QDir::Files | QDir::Hidden), QStringList());
+    for (const QString &name : others)
+        QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
+    QVERIFY(QFile::exists(running.path()));
 }
 
 QTEST_GUILESS_MAIN(TestZipArchive)

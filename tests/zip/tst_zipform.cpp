@@ -1,4 +1,5 @@
 #include "core/zip/ZipAdder.h"
+#include "core/zip/ZipPrompts.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedPrompter.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,6 +37,10 @@ private slots:
     void viewOpensOnceAndCleansUp();
     void headerSortsAndDeleteRemoves();
     void commentDialogEditsTheArchiveComment();
+    void newOverAnArchiveReplacesItOnlyWhenWhole_data();
+    void newOverAnArchiveReplacesItOnlyWhenWhole();
+    void damagedArchiveAsksOnce();
+    void statusStripShowsTheWholeSize();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -85,8 +91,11 @@ void TestZipForm::makeArchive(const QString &archive, const QString &password)
 void TestZipForm::openArchive(Ui::TZipForm &form, const QString &archive)
 {
     m_prompter.files << archive;
+    QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.OpenZipBtnClick();
-    QVERIFY(form.archive().isOpen());
+    QVERIFY(form.isBusy()); // reading a set or a damaged archive copies it: not on the window's thread
+    QVERIFY(waitFinished(form, finished));
+    QCOMPARE(form.archive().path(), archive);
 }
 
 bool TestZipForm::waitFinished(Ui::TZipForm &form, QSignalSpy &spy)
@@ -231,13 +240,14 @@ void TestZipForm::headerSortsAndDeleteRemoves()
     form.show();
     openArchive(form, path("h.zip"));
     auto *header = form.findChild<QHeaderView *>("Header1");
-    QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "letter.txt"})); // by full name
-    emit header->sectionClicked(3);                                              // Size
-    QCOMPARE(rows(form), (QStringList{"letter.txt", "notes.txt", "photo.bin"}));
+    // By full name; the folder entry comes from "Save Folder Info".
+    QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "sub/", "letter.txt"}));
+    emit header->sectionClicked(3); // Size
+    QCOMPARE(rows(form), (QStringList{"sub/", "letter.txt", "notes.txt", "photo.bin"}));
     emit header->sectionClicked(5); // %: the file of one repeated letter saves the most
     QCOMPARE(rows(form).last(), QStringLiteral("notes.txt"));
     emit header->sectionClicked(7); // Disk sorts by full name
-    QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "letter.txt"}));
+    QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "sub/", "letter.txt"}));
 
     auto *list = form.findChild<QListView *>("FilesList");
     list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
@@ -248,7 +258,8 @@ void TestZipForm::headerSortsAndDeleteRemoves()
     form.BtnDeleteClick();
     QVERIFY(waitFinished(form, finished));
     QCOMPARE(m_prompter.shown.last(), QStringLiteral("Delete the highlighted file(s) from the zip file?"));
-    QCOMPARE(rows(form), (QStringList{"notes.txt", "letter.txt"}));
+    QCOMPARE(m_prompter.log.last().safe, Platform::Prompter::Button::Cancel);
+    QCOMPARE(rows(form), (QStringList{"notes.txt", "sub/", "letter.txt"}));
     QVERIFY(form.findChild<QPlainTextEdit *>("Infowin")->toPlainText().contains("Removing: photo.bin"));
 }
 
@@ -263,10 +274,109 @@ void TestZipForm::commentDialogEditsTheArchiveComment()
         dialog->findChild<QPlainTextEdit *>("CommentMemo")->setPlainText("first line\tand a tab");
         dialog->findChild<QPushButton *>("BtnOK")->click();
     });
+    QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
     form.ZipCommentBtnClick();
+    QVERIFY(waitFinished(form, finished));
     QCOMPARE(form.archive().comment(), QStringLiteral("first line\tand a tab"));
     if (haveTool("unzip"))
         QVERIFY(runTool("unzip", {"-z", path("c.zip")}).output.contains("first line\tand a tab"));
+}
+
+void TestZipForm::newOverAnArchiveReplacesItOnlyWhenWhole_data()
+{
+    QTest::addColumn<QString>("wildcard");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("cancelled") << "src/*.*" << true << "Cancelled: the zip file was left as it was";
+    QTest::newRow("nothing stored") << "src/*.none" << false << "No files were Zipped!";
+    QTest::newRow("stored") << "src/*.txt" << false << "2 Files Zipped!";
+}
+
+void TestZipForm::newOverAnArchiveReplacesItOnlyWhenWhole()
+{
+    QFETCH(QString, wildcard);
+    QFETCH(bool, cancel);
+    QFETCH(QString, logged);
+    // An existing split set of the name the user types, and a file beside it not of that set.
+    writeFile(path("old/old.bin"), noise(150 * 1024, 4));
+    writeFile(path("src/big.bin"), noise(8 << 20, 5));
+    QVERIFY(QDir().mkpath(path("set")));
+    {
+        RecordingProgress progress;
+        std::atomic_bool stop = false;
+        Zip::AddRequest request;
+        request.archive = path("set/backup.zip");
+        request.files = {path("old/old.bin")};
+        request.spanVolumeSize = 64 * 1024;
+        QVERIFY(Zip::ZipAdder(progress, stop).add(request).error.isEmpty());
+    }
+    writeFile(path("set/backup.z07"), "not part of the set");
+    const QStringList set{"set/backup.z01", "set/backup.z02", "set/backup.zip"};
+    QMap<QString, QByteArray> before;
+    for (const QString &volume : set)
+        before[volume] = readFile(path(volume));
+    QVERIFY(!before.value("set/backup.z02").isEmpty());
+
+    Ui::TZipForm form(m_prompter, m_opener);
+    form.show();
+    m_prompter.files << path("set/backup");
+    const auto addDialog = onNextModal([&](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("Wildcards")->setText(path(wildcard));
+        dialog->findChild<QPushButton *>("AddWildCardBtn")->click();
+        dialog->findChild<QCheckBox *>("RecurseChk")->setChecked(true);
+        dialog->accept();
+    });
+    QSignalSpy finished(&form, &Ui::TZipForm::operationFinished);
+    form.NewZipBtnClick();
+    if (cancel)
+        form.BtnCancelClick();
+    QVERIFY(waitFinished(form, finished));
+    const QString log = form.findChild<QPlainTextEdit *>("Infowin")->toPlainText();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QCOMPARE(readFile(path("set/backup.z07")), QByteArray("not part of the set"));
+    QCOMPARE(QDir(path("set")).entryList({".backup.zip.orvozip-*"}, QDir::Files | QDir::Hidden),
+             QStringList());
+    if (logged != "2 Files Zipped!") {
+        // Nothing new was made: the set is there as it was, every volume of it.
+        for (const QString &volume : set)
+            QVERIFY2(readFile(path(volume)) == before[volume], qPrintable(volume));
+        return;
+    }
+    // The new archive took the set's place; the set's other volumes went, nothing else did.
+    QVERIFY(!QFile::exists(path("set/backup.z01")) && !QFile::exists(path("set/backup.z02")));
+    QCOMPARE(form.archive().path(), path("set/backup.zip"));
+    QCOMPARE(rows(form), (QStringList{"letter.txt", "notes.txt"}));
+    if (haveTool("unzip"))
+        QCOMPARE(runTool("unzip", {"-tq", path("set/backup.zip")}).code, 0);
+}
+
+void TestZipForm::damagedArchiveAsksOnce()
+{
+    makeArchive(path("cut.zip"));
+    const QByteArray raw = readFile(path("cut.zip"));
+    writeFile(path("cut.zip"), raw.left(raw.size() - 100)); // the directory is cut off
+    Ui::TZipForm form(m_prompter, m_opener);
+    form.show();
+    m_prompter.answers << Platform::Prompter::Button::Ok;
+    openArchive(form, path("cut.zip"));
+    QCOMPARE(m_prompter.shown.count(Zip::ZipPrompts::incompleteText()), 1);
+    QVERIFY(form.archive().isSalvaged());
+    QCOMPARE(rows(form), (QStringList{"notes.txt", "photo.bin", "sub/", "letter.txt"}));
+}
+
+void TestZipForm::statusStripShowsTheWholeSize()
+{
+    writeFile(path("src/photo.bin"), noise(7500000, 6));
+    makeArchive(path("big.zip"));
+    QVERIFY(QFileInfo(path("big.zip")).size() > 7500000);
+    Ui::TZipForm form(m_prompter, m_opener);
+    form.show();
+    openArchive(form, path("big.zip"));
+    QCoreApplication::processEvents();
+    auto *label = form.findChild<QLabel *>("ZipSizeLabel");
+    QCOMPARE(label->text(), QStringLiteral("7.2 MB"));
+    QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+             qPrintable(QString::number(label->contentsRect().width())));
 }
 
 QTEST_MAIN(TestZipForm)

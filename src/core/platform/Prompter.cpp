@@ -19,6 +19,8 @@ QString Prompter::captionOf(Kind kind)
     return QString::fromLatin1(ApplicationTitle);
 }
 
+void Prompter::showCaptioned(Kind kind, const QString &, const QString &text) { show(kind, text); }
+
 std::optional<QStringList> Prompter::openFiles(const QString &title, const QString &folder,
                                                const QString &filter)
 {

@@ -27,6 +27,9 @@ public:
 
     /// A box with one OK button.
     virtual void show(Kind kind, const QString &text) = 0;
+    /// The same under a caption of its own ("Password Error") instead of the kind's; by
+    /// default the kind's caption.
+    virtual void showCaptioned(Kind kind, const QString &caption, const QString &text);
     /// A box with the given buttons; returns the one pressed (Cancel, or No when there is no
     /// Cancel, when the box is closed otherwise).
     virtual Button ask(Kind kind, const QString &text, Buttons buttons) = 0;

@@ -1,82 +1,22 @@
 #include "core/zip/ZipAdder.h"
 
 #include "core/zip/ZipArchive.h"
+#include "core/zip/ZipFileSource.h"
 #include "core/zip/ZipFormat.h"
-#include "core/zip/ZipSpan.h"
+#include "core/zip/ZipStaging.h"
+#include "core/zip/ZipUpdate.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <memory>
 #include <sys/stat.h>
 #include <zip.h>
 
 namespace Orvo::Zip {
 
 namespace {
-
-/// One file handed to libzip as a source of our own, so the window learns which file is
-/// being compressed and how far, and so a cancel stops the read at once.
-struct FileSource {
-    ZipAdder::Source source;
-    ZipAdder *owner = nullptr;
-    QFile file;
-    qint64 done = 0;
-    zip_error_t error;
-};
-
-zip_int64_t readSource(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto *source = static_cast<FileSource *>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        source->file.setFileName(source->source.path);
-        if (!source->file.open(QIODevice::ReadOnly)) {
-            zip_error_set(&source->error, ZIP_ER_OPEN, 0);
-            return -1;
-        }
-        source->done = 0;
-        source->owner->startFile(source->source);
-        return 0;
-    case ZIP_SOURCE_READ: {
-        if (source->owner->cancelled()) {
-            zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
-            return -1;
-        }
-        const qint64 read = source->file.read(static_cast<char *>(data), qint64(length));
-        if (read < 0) {
-            zip_error_set(&source->error, ZIP_ER_READ, 0);
-            return -1;
-        }
-        source->done += read;
-        source->owner->fileRead(source->done, source->source.size);
-        return read;
-    }
-    case ZIP_SOURCE_CLOSE:
-        source->file.close();
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto *stat = static_cast<zip_stat_t *>(data);
-        zip_stat_init(stat);
-        stat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        stat->size = zip_uint64_t(source->source.size);
-        stat->mtime = time_t(source->source.mtime);
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&source->error, data, length);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
 
 void onProgress(zip_t *, double fraction, void *state)
 {
@@ -113,13 +53,20 @@ QList<ZipAdder::Source> ZipAdder::collect(const AddRequest &request)
     const QString archive = QFileInfo(request.archive).absoluteFilePath();
     const auto take = [&](const QFileInfo &info) {
         const QString path = QDir::cleanPath(info.absoluteFilePath());
-        if (path == archive || seen.contains(path))
+        if (path == archive || seen.contains(path) || StagingFile::isStagingName(info.fileName()))
             return;
         seen.insert(path);
         Source source;
         source.path = path;
+        source.folder = info.isDir();
         source.storedName = storedNameOf(path, request);
-        source.size = info.size();
+        if (source.folder) {
+            // A folder entry keeps an empty folder; stored only with the folder names.
+            if (!request.storePaths || source.storedName.isEmpty())
+                return;
+            source.storedName += u'/';
+        }
+        source.size = source.folder ? 0 : info.size();
         source.mtime = info.lastModified().toSecsSinceEpoch();
         source.permissions = int(info.permissions());
         sources << source;
@@ -127,12 +74,22 @@ QList<ZipAdder::Source> ZipAdder::collect(const AddRequest &request)
     const auto walk = [&](const QString &folder, const QString &pattern) {
         const QDirIterator::IteratorFlags flags =
             request.recurse ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
-        const QStringList filters{pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern};
+        const bool everything = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
+        const QStringList filters{everything ? QStringLiteral("*") : pattern};
         QDirIterator it(folder, filters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, flags);
         QList<QFileInfo> found;
         while (it.hasNext()) {
             it.next();
             found << it.fileInfo();
+        }
+        if (everything && request.recurse) {
+            // The folders on the way, empty ones too, as "zip -r" keeps them.
+            QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                                 QDirIterator::Subdirectories);
+            while (folders.hasNext()) {
+                folders.next();
+                found << folders.fileInfo();
+            }
         }
         std::sort(found.begin(), found.end(),
                   [](const QFileInfo &a, const QFileInfo &b) { return a.filePath() < b.filePath(); });
@@ -146,9 +103,10 @@ QList<ZipAdder::Source> ZipAdder::collect(const AddRequest &request)
             walk(info.absolutePath(), info.fileName());
         } else {
             const QFileInfo info(QDir(request.rootDir).absoluteFilePath(item));
-            if (info.isDir())
+            if (info.isDir()) {
+                take(info);
                 walk(info.absoluteFilePath(), QStringLiteral("*"));
-            else if (info.isFile())
+            } else if (info.isFile())
                 take(info);
         }
     }
@@ -181,21 +139,35 @@ void ZipAdder::writeProgress(double fraction)
     }
 }
 
+namespace {
+
+mode_t unixMode(const ZipAdder::Source &source)
+{
+    const int p = source.permissions;
+    return (source.folder ? S_IFDIR : S_IFREG) | (p & 0x4000 ? S_IRUSR : 0) | (p & 0x2000 ? S_IWUSR : 0)
+        | (p & 0x1000 ? S_IXUSR : 0) | (p & 0x0040 ? S_IRGRP : 0) | (p & 0x0020 ? S_IWGRP : 0)
+        | (p & 0x0010 ? S_IXGRP : 0) | (p & 0x0004 ? S_IROTH : 0) | (p & 0x0002 ? S_IWOTH : 0)
+        | (p & 0x0001 ? S_IXOTH : 0);
+}
+
+} // namespace
+
 ZipOutcome ZipAdder::add(const AddRequest &request)
 {
     ZipOutcome outcome;
     outcome.password = request.password;
     const QString shownName = QFileInfo(request.archive).fileName();
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(request.archive).constData(), ZIP_CREATE, &code);
-    if (!archive) {
-        outcome.error = QStringLiteral("Cannot open %1: %2").arg(shownName, zipErrorText(code));
+    const QString readFrom =
+        request.newArchive ? QString() : (request.readPath.isEmpty() ? request.archive : request.readPath);
+    ZipUpdate update(request.archive, readFrom, request.spanVolumeSize);
+    zip_t *archive = update.open(outcome.error);
+    if (!archive)
         return outcome;
-    }
 
     // The zip action decides which files go in: update and freshen only replace older entries,
-    // freshen adds nothing new.
+    // freshen adds nothing new. A folder entry that is there already stays as it is.
     QList<Source> chosen;
+    int fileCount = 0;
     qint64 totalBytes = 0;
     for (const Source &source : collect(request)) {
         const zip_int64_t existing =
@@ -207,93 +179,97 @@ ZipOutcome ZipAdder::add(const AddRequest &request)
             if (zip_stat_index(archive, zip_uint64_t(existing), 0, &stat) == 0)
                 newer = source.mtime > qint64(stat.mtime) + 1;
         }
-        const bool wanted = request.action == ZipAction::Replace
-            || (request.action == ZipAction::Update && (existing < 0 || newer))
-            || (request.action == ZipAction::Freshen && existing >= 0 && newer);
+        const bool wanted = source.folder ? existing < 0 && request.action != ZipAction::Freshen
+                                          : request.action == ZipAction::Replace
+                || (request.action == ZipAction::Update && (existing < 0 || newer))
+                || (request.action == ZipAction::Freshen && existing >= 0 && newer);
         if (wanted) {
             chosen << source;
+            fileCount += source.folder ? 0 : 1;
             totalBytes += source.size;
         }
     }
     m_progress.log(QStringLiteral(" "));
-    m_progress.log(QStringLiteral("Number of files to be zipped: ") + QString::number(chosen.size()));
+    m_progress.log(QStringLiteral("Number of files to be zipped: ") + QString::number(fileCount));
     m_progress.log(QStringLiteral("Total bytes to process: ") + QString::number(totalBytes));
+    if (chosen.isEmpty()) {
+        // Nothing to store: the archive, or whatever file has its name, stays as it was.
+        zip_discard(archive);
+        return outcome;
+    }
 
-    std::vector<std::unique_ptr<FileSource>> states;
     const zip_uint16_t method =
         request.encryption == Encryption::Aes256 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
     const QByteArray password = request.password.toUtf8();
+    const QString folder = QFileInfo(QFileInfo(request.archive).absoluteFilePath()).absolutePath();
     for (const Source &source : std::as_const(chosen)) {
-        auto state = std::make_unique<FileSource>();
-        state->source = source;
-        state->owner = this;
-        zip_error_init(&state->error);
-        zip_source_t *zipSource = zip_source_function(archive, readSource, state.get());
-        const zip_int64_t index = zipSource ? zip_file_add(archive, source.storedName.toUtf8().constData(),
-                                                           zipSource, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
-                                            : -1;
+        const QByteArray name = source.storedName.toUtf8();
+        zip_int64_t index = -1;
+        if (source.folder) {
+            index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+        } else if (zip_source_t *data =
+                       ZipFileSource::create(archive, source, *this, request.level, folder)) {
+            index = zip_file_add(archive, name.constData(), data, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            if (index < 0)
+                zip_source_free(data);
+        }
         if (index < 0) {
-            if (zipSource)
-                zip_source_free(zipSource);
             outcome.error = QStringLiteral("Cannot add %1 to %2: %3")
                                 .arg(source.path, shownName, QString::fromUtf8(zip_strerror(archive)));
             zip_discard(archive);
             return outcome;
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(request.level));
+        zip_file_set_mtime(archive, zip_uint64_t(index), time_t(source.mtime), 0);
+        if (!source.folder)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                     zip_uint32_t(request.level));
         // Unix mode bits in the upper half, so a later extraction can restore them.
-        const mode_t mode = S_IFREG
-            | ((source.permissions & 0x4000 ? S_IRUSR : 0) | (source.permissions & 0x2000 ? S_IWUSR : 0)
-               | (source.permissions & 0x1000 ? S_IXUSR : 0) | (source.permissions & 0x0040 ? S_IRGRP : 0)
-               | (source.permissions & 0x0020 ? S_IWGRP : 0) | (source.permissions & 0x0010 ? S_IXGRP : 0)
-               | (source.permissions & 0x0004 ? S_IROTH : 0) | (source.permissions & 0x0002 ? S_IWOTH : 0)
-               | (source.permissions & 0x0001 ? S_IXOTH : 0));
         zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                         zip_uint32_t(mode) << 16);
-        if (!password.isEmpty()
+                                         zip_uint32_t(unixMode(source)) << 16);
+        if (!source.folder && !password.isEmpty()
             && zip_file_set_encryption(archive, zip_uint64_t(index), method, password.constData()) != 0) {
             outcome.error = QStringLiteral("Cannot encrypt %1: %2")
                                 .arg(source.path, QString::fromUtf8(zip_strerror(archive)));
             zip_discard(archive);
             return outcome;
         }
-        states.push_back(std::move(state));
     }
 
     zip_register_progress_callback_with_state(archive, 0.005, onProgress, nullptr, this);
     zip_register_cancel_callback_with_state(archive, onCancel, nullptr, this);
-    if (zip_close(archive) != 0) {
-        if (m_cancel || zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_CANCELLED)
-            outcome.cancelled = true;
-        else
-            outcome.error = QStringLiteral("Cannot write %1: %2")
-                                .arg(shownName, QString::fromUtf8(zip_strerror(archive)));
-        zip_discard(archive);
+    bool cancelled = false;
+    if (!update.write(archive, m_cancel, cancelled, outcome.error)) {
+        outcome.cancelled = cancelled;
         return outcome;
     }
 
-    // The compressed sizes are known once the archive is written.
-    if (zip_t *written = zip_open(QFile::encodeName(request.archive).constData(), ZIP_RDONLY, &code)) {
+    // The compressed sizes are known once the archive is written; they are told once it is
+    // in place, so the log never reports files the archive did not get.
+    QStringList zipped;
+    if (zip_t *written = zip_open(QFile::encodeName(update.stagedPath()).constData(), ZIP_RDONLY, nullptr)) {
         for (const Source &source : std::as_const(chosen)) {
             zip_stat_t stat;
-            if (zip_stat(written, source.storedName.toUtf8().constData(), ZIP_FL_ENC_GUESS, &stat) != 0)
+            if (source.folder
+                || zip_stat(written, source.storedName.toUtf8().constData(), ZIP_FL_ENC_GUESS, &stat) != 0)
                 continue;
-            m_progress.log(QStringLiteral(" %1 zipped. %2 %3 %4%")
-                               .arg(QFileInfo(source.path).fileName())
-                               .arg(stat.size)
-                               .arg(stat.comp_size)
-                               .arg(ZipFormat::savingPercent(qint64(stat.size), qint64(stat.comp_size))));
+            zipped << QStringLiteral(" %1 zipped. %2 %3 %4%")
+                          .arg(QFileInfo(source.path).fileName())
+                          .arg(stat.size)
+                          .arg(stat.comp_size)
+                          .arg(ZipFormat::savingPercent(qint64(stat.size), qint64(stat.comp_size)));
         }
         zip_discard(written);
     }
-    m_progress.archiveSize(QFileInfo(request.archive).size());
-    outcome.count = int(chosen.size());
-
-    if (request.spanVolumeSize > 0 && outcome.count > 0) {
-        QString error;
-        if (ZipSpan::split(request.archive, request.spanVolumeSize, error) == 0)
-            outcome.error = error;
+    const qint64 size = QFileInfo(update.stagedPath()).size();
+    if (!update.install(copySteps(m_progress, m_cancel), cancelled, outcome.error)) {
+        outcome.cancelled = cancelled;
+        return outcome;
     }
+    for (const QString &line : std::as_const(zipped))
+        m_progress.log(line);
+    m_progress.archiveSize(size);
+    outcome.count = fileCount;
+    outcome.written = true;
     return outcome;
 }
 

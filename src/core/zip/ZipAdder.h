@@ -9,8 +9,9 @@
 namespace Orvo::Zip {
 
 /// Adds files to an archive (creating it when it does not exist) with libzip at the chosen
-/// level, reporting each file and the whole by `progress`. libzip writes into a temporary
-/// file and renames it at the end, so a cancelled or failed add leaves the archive as it was.
+/// level, reporting each file and the whole by `progress`. The changed archive is written
+/// beside the old one and takes its place only when whole (see ZipUpdate), so a cancelled or
+/// failed add leaves the archive as it was.
 class ZipAdder final {
 public:
     ZipAdder(ZipProgress &progress, const std::atomic_bool &cancel);
@@ -22,6 +23,7 @@ public:
         qint64 size = 0;
         qint64 mtime = 0;
         int permissions = 0; // Unix mode bits
+        bool folder = false; // a folder entry: storedName ends in '/'
     };
     /// The files `request` names, with their stored names, before the zip action is applied.
     static QList<Source> collect(const AddRequest &request);

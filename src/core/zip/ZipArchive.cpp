@@ -3,6 +3,10 @@
 #include "core/zip/ZipFormat.h"
 #include "core/zip/ZipSalvage.h"
 #include "core/zip/ZipSpan.h"
+#include "core/zip/ZipStaging.h"
+#include "core/zip/ZipUpdate.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,68 +25,80 @@ QString zipErrorText(int code)
 
 ZipArchive::ZipArchive() = default;
 ZipArchive::~ZipArchive() = default;
+ZipArchive::ZipArchive(ZipArchive &&) noexcept = default;
+ZipArchive &ZipArchive::operator=(ZipArchive &&) noexcept = default;
+
+CopySteps copySteps(ZipProgress &progress, const std::atomic_bool &cancel)
+{
+    return [&progress, &cancel, last = -1](qint64 done, qint64 total) mutable {
+        const int percent = total <= 0 ? 100 : int(done * 100 / total);
+        if (percent != last) {
+            last = percent;
+            progress.totalPercent(percent);
+        }
+        return !cancel;
+    };
+}
 
 void ZipArchive::close()
 {
-    m_path.clear();
-    m_readPath.clear();
-    m_volumeSize = 0;
-    m_salvaged = false;
+    m_files = {};
     m_disks.clear();
-    m_joinFolder.reset();
+    m_copy.reset();
     m_entries.clear();
     m_comment.clear();
 }
 
-bool ZipArchive::open(const QString &path, ZipQuestions &questions, QString &error)
+bool ZipArchive::open(const QString &path, ZipQuestions &questions, ZipProgress &progress,
+                      const std::atomic_bool &cancel, QString &error)
 {
     close();
-    m_path = path;
-    if (!reload(questions, error)) {
+    error.clear();
+    // Copies a killed run of ours left behind go first.
+    StagingFile::removeStale(QFileInfo(path).absolutePath());
+    StagingFile::removeStale(QDir::tempPath());
+    m_files.path = path;
+    m_files.readPath = path;
+    if (ZipSpan::isSplitSet(path)) {
+        auto joined = std::make_unique<StagingFile>();
+        if (!joined->create(QDir::tempPath(), path, error)
+            || !ZipSpan::join(path, joined->path(), questions, m_disks, copySteps(progress, cancel), error)) {
+            close();
+            return false;
+        }
+        m_files.readPath = joined->path();
+        m_files.volumeSize = ZipSpan::volumeSize(path);
+        m_copy = std::move(joined);
+    }
+    if (readDirectory(error))
+        return true;
+    // A damaged or cut-off archive: the user may want whatever can still be read, which is
+    // copied aside so the damaged file itself stays as it is.
+    if (!questions.readDamaged()) {
+        close();
+        error.clear();
+        return false;
+    }
+    auto salvaged = std::make_unique<StagingFile>();
+    if (!salvaged->create(QDir::tempPath(), QStringLiteral("salvaged-") + QFileInfo(path).fileName(), error)
+        || salvageArchive(m_files.readPath, salvaged->path(), copySteps(progress, cancel), error) == 0) {
+        close();
+        return false;
+    }
+    m_files.readPath = salvaged->path();
+    m_files.salvaged = true;
+    m_copy = std::move(salvaged);
+    if (!readDirectory(error)) {
         close();
         return false;
     }
     return true;
 }
 
-bool ZipArchive::reload(ZipQuestions &questions, QString &error)
-{
-    if (ZipSpan::isSplitSet(m_path)) {
-        m_joinFolder = std::make_unique<QTemporaryDir>();
-        m_readPath = m_joinFolder->filePath(QFileInfo(m_path).fileName());
-        if (!ZipSpan::join(m_path, m_readPath, questions, m_disks, error))
-            return false;
-        m_volumeSize = ZipSpan::volumeSize(m_path);
-    } else {
-        m_joinFolder.reset();
-        m_readPath = m_path;
-        m_volumeSize = 0;
-        m_disks.clear();
-    }
-    m_salvaged = false;
-    if (readDirectory(error))
-        return true;
-    // A damaged or cut-off archive: the user may want whatever can still be read, which is
-    // copied aside so the damaged file itself stays as it is.
-    if (!questions.readDamaged()) {
-        error.clear();
-        return false;
-    }
-    if (!m_joinFolder)
-        m_joinFolder = std::make_unique<QTemporaryDir>();
-    const QString salvaged =
-        m_joinFolder->filePath(QStringLiteral("salvaged-") + QFileInfo(m_path).fileName());
-    if (salvageArchive(m_readPath, salvaged, error) == 0)
-        return false;
-    m_readPath = salvaged;
-    m_salvaged = true;
-    return readDirectory(error);
-}
-
 bool ZipArchive::readDirectory(QString &error)
 {
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(m_readPath).constData(), ZIP_RDONLY, &code);
+    zip_t *archive = zip_open(QFile::encodeName(m_files.readPath).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         error = zipErrorText(code);
         return false;
@@ -128,75 +144,108 @@ QList<ZipEntry> ZipArchive::sorted(SortMode mode) const
 qint64 ZipArchive::sizeOnDisk() const
 {
     if (!isSplit())
-        return QFileInfo(m_path).size();
+        return QFileInfo(m_files.path).size();
+    const int count = ZipSpan::diskCount(m_files.path);
     qint64 total = 0;
-    for (int disk = 0;; ++disk) {
-        const QFileInfo volume(ZipSpan::volumeName(m_path, disk, disk + 2));
-        if (!volume.exists())
-            break;
-        total += volume.size();
-    }
-    return total + QFileInfo(m_path).size();
+    for (int disk = 0; disk < count; ++disk)
+        total += QFileInfo(ZipSpan::volumeName(m_files.path, disk, count)).size();
+    return total;
 }
 
 namespace {
 
-/// Opens the archive for a change and closes it with the change written, or names the fault.
-template <typename Change>
-bool change(const QString &path, const QString &shownName, Change &&apply, QString &error)
+void onProgress(zip_t *, double fraction, void *state)
 {
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &code);
-    if (!archive) {
-        error = QStringLiteral("Cannot open %1: %2").arg(shownName, zipErrorText(code));
-        return false;
-    }
-    if (!apply(archive) || zip_close(archive) != 0) {
-        error =
+    static_cast<ZipProgress *>(state)->totalPercent(int(fraction * 100.0));
+}
+int onCancel(zip_t *, void *state) { return *static_cast<const std::atomic_bool *>(state) ? 1 : 0; }
+
+/// Makes one change to the archive and writes it back through ZipUpdate; `apply` returns
+/// false when libzip refused the change.
+ZipOutcome change(const ArchiveFiles &files, const std::function<bool(zip_t *, ZipOutcome &)> &apply,
+                  ZipProgress &progress, const std::atomic_bool &cancel)
+{
+    ZipOutcome outcome;
+    const QString shownName = QFileInfo(files.path).fileName();
+    outcome.error = ZipArchive::changeRefusal(files);
+    if (!outcome.error.isEmpty())
+        return outcome;
+    ZipUpdate update(files.path, files.readPath, files.volumeSize);
+    zip_t *archive = update.open(outcome.error);
+    if (!archive)
+        return outcome;
+    if (!apply(archive, outcome)) {
+        outcome.error =
             QStringLiteral("Cannot write %1: %2").arg(shownName, QString::fromUtf8(zip_strerror(archive)));
+        outcome.count = 0;
         zip_discard(archive);
-        return false;
+        return outcome;
     }
-    return true;
+    zip_register_progress_callback_with_state(archive, 0.01, onProgress, nullptr, &progress);
+    zip_register_cancel_callback_with_state(archive, onCancel, nullptr,
+                                            const_cast<std::atomic_bool *>(&cancel));
+    bool cancelled = false;
+    if (!update.commit(archive, cancel, copySteps(progress, cancel), cancelled, outcome.error)) {
+        outcome.cancelled = cancelled;
+        outcome.count = 0;
+    }
+    outcome.written = update.written();
+    return outcome;
+}
+
+zip_uint16_t commentLength(const QByteArray &text)
+{
+    return zip_uint16_t(qMin<qsizetype>(text.size(), 0xffff));
 }
 
 } // namespace
 
-bool ZipArchive::setComment(const QString &comment, QString &error)
+QString ZipArchive::changeRefusal(const ArchiveFiles &files)
+{
+    // Writing the partial copy over the damaged file would lose what could not be read.
+    if (files.salvaged)
+        return QStringLiteral(
+                   "%1 was read from a damaged file and is not changed. Extract its files and make "
+                   "a new zip file.")
+            .arg(QFileInfo(files.path).fileName());
+    return {};
+}
+
+ZipOutcome ZipArchive::setComment(const ArchiveFiles &files, const QString &comment, ZipProgress &progress,
+                                  const std::atomic_bool &cancel)
 {
     const QByteArray text = comment.toUtf8();
     return change(
-               m_readPath, QFileInfo(m_path).fileName(),
-               [&text](zip_t *archive) {
-                   return zip_set_archive_comment(archive, text.isEmpty() ? nullptr : text.constData(),
-                                                  zip_uint16_t(qMin<qsizetype>(text.size(), 0xffff)))
-                       == 0;
-               },
-               error)
-        && writeBack(error);
+        files,
+        [&text](zip_t *archive, ZipOutcome &) {
+            return zip_set_archive_comment(archive, text.isEmpty() ? nullptr : text.constData(),
+                                           commentLength(text))
+                == 0;
+        },
+        progress, cancel);
 }
 
-bool ZipArchive::setEntryComment(qint64 index, const QString &comment, QString &error)
+ZipOutcome ZipArchive::setEntryComment(const ArchiveFiles &files, qint64 index, const QString &comment,
+                                       ZipProgress &progress, const std::atomic_bool &cancel)
 {
     const QByteArray text = comment.toUtf8();
     return change(
-               m_readPath, QFileInfo(m_path).fileName(),
-               [&text, index](zip_t *archive) {
-                   return zip_file_set_comment(
-                              archive, zip_uint64_t(index), text.isEmpty() ? nullptr : text.constData(),
-                              zip_uint16_t(qMin<qsizetype>(text.size(), 0xffff)), ZIP_FL_ENC_UTF_8)
-                       == 0;
-               },
-               error)
-        && writeBack(error);
+        files,
+        [&text, index](zip_t *archive, ZipOutcome &) {
+            return zip_file_set_comment(archive, zip_uint64_t(index),
+                                        text.isEmpty() ? nullptr : text.constData(), commentLength(text),
+                                        ZIP_FL_ENC_UTF_8)
+                == 0;
+        },
+        progress, cancel);
 }
 
-ZipOutcome ZipArchive::remove(const QString &readPath, const QStringList &fullNames, ZipProgress &progress)
+ZipOutcome ZipArchive::remove(const ArchiveFiles &files, const QStringList &fullNames, ZipProgress &progress,
+                              const std::atomic_bool &cancel)
 {
-    ZipOutcome outcome;
-    const bool ok = change(
-        readPath, QFileInfo(readPath).fileName(),
-        [&](zip_t *archive) {
+    return change(
+        files,
+        [&](zip_t *archive, ZipOutcome &outcome) {
             for (const QString &name : fullNames) {
                 const zip_int64_t index =
                     zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
@@ -209,43 +258,7 @@ ZipOutcome ZipArchive::remove(const QString &readPath, const QStringList &fullNa
             }
             return true;
         },
-        outcome.error);
-    if (!ok)
-        outcome.count = 0;
-    return outcome;
-}
-
-bool ZipArchive::writeBack(QString &error)
-{
-    if (m_salvaged) {
-        // Writing the partial copy over the damaged file would lose what could not be read.
-        error =
-            QStringLiteral("%1 was read from a damaged file and is not changed. Extract its files and make a "
-                           "new zip file.")
-                .arg(QFileInfo(m_path).fileName());
-        return false;
-    }
-    if (!isSplit())
-        return true;
-    // The old volumes go only once the changed archive is safely beside them.
-    const QString staged = m_path + QStringLiteral(".new");
-    QFile::remove(staged);
-    if (!QFile::copy(m_readPath, staged)) {
-        error = QStringLiteral("Cannot write %1").arg(staged);
-        return false;
-    }
-    for (int disk = 0;; ++disk) {
-        const QString volume = ZipSpan::volumeName(m_path, disk, disk + 2);
-        if (!QFile::exists(volume))
-            break;
-        QFile::remove(volume);
-    }
-    QFile::remove(m_path);
-    if (!QFile::rename(staged, m_path)) {
-        error = QStringLiteral("Cannot write %1").arg(m_path);
-        return false;
-    }
-    return ZipSpan::split(m_path, m_volumeSize, error) > 0;
+        progress, cancel);
 }
 
 } // namespace Orvo::Zip

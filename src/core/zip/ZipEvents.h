@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace Orvo::Zip {
+
+/// Told how far a long copy has come (bytes done of the total); false stops it.
+using CopySteps = std::function<bool(qint64 done, qint64 total)>;
 
 /// What a running operation reports. Called on the thread that does the work.
 class ZipProgress {

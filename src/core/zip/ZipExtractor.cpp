@@ -3,16 +3,13 @@
 #include "core/zip/ExtractPath.h"
 #include "core/zip/ZipArchive.h"
 #include "core/zip/ZipFormat.h"
+#include "core/zip/ZipStaging.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -29,61 +26,41 @@ QString lastPart(const QString &entryName)
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-// The process's umask, read without changing it (umask() would race with other threads).
-mode_t processUmask()
-{
-    static const mode_t mask = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("Umask:"))
-                    return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
-            }
-        }
-        return mode_t(022);
-    }();
-    return mask;
-}
-
 // An extracted file is written under a temporary name beside its target and renamed into place
 // once it is whole, so a failed or cancelled entry never leaves a half-written file under the
-// real name. Unlike QSaveFile it does not flush every file to disk before the rename: extracting
-// thousands of files would wait on the disk thousands of times, several times longer than the
-// work itself, for a guarantee no other unzip tool gives.
+// real name; the name says it is ours, so a killed run's part files go at the next extraction
+// into that folder. Unlike QSaveFile it does not flush every file to disk before the rename:
+// extracting thousands of files would wait on the disk thousands of times, several times
+// longer than the work itself, for a guarantee no other unzip tool gives.
 class PartFile final {
 public:
-    explicit PartFile(const QString &target)
-        : m_target(target), m_temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.")
-                                        + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"))
-    {
-    }
+    explicit PartFile(const QString &target) : m_target(target) {}
 
-    bool open() { return m_temporary.open(); }
-    QIODevice &device() { return m_temporary; }
-    QString errorString() const { return m_temporary.errorString(); }
-    void cancel() { m_temporary.close(); } // auto-remove deletes it
+    bool open()
+    {
+        return m_staging.create(QFileInfo(m_target).absolutePath(), m_target, m_error)
+            && m_file.open(m_staging.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    }
+    QIODevice &device() { return m_file; }
+    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+    void cancel() { m_file.close(); } // the staging file goes with this object
 
     bool commit(const QDateTime &modified)
     {
         // A temporary file is created owner-only; an extracted one gets the usual permissions.
-        ::fchmod(m_temporary.handle(), 0666 & ~processUmask());
-        m_temporary.setFileTime(modified, QFileDevice::FileModificationTime);
-        if (!m_temporary.flush())
+        ::fchmod(m_staging.handle(), mode_t(StagingFile::newFileMode()));
+        m_file.setFileTime(modified, QFileDevice::FileModificationTime);
+        if (!m_file.flush())
             return false;
-        const QByteArray from = QFile::encodeName(m_temporary.fileName());
-        m_temporary.close();
-        if (std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        m_temporary.setAutoRemove(false);
-        return true;
+        m_file.close();
+        return m_staging.rename(m_target, m_error);
     }
-    QString commitError() const { return m_error.isEmpty() ? m_temporary.errorString() : m_error; }
+    QString commitError() const { return errorString(); }
 
 private:
     QString m_target;
-    QTemporaryFile m_temporary;
+    StagingFile m_staging; // outlives m_file, which only borrows its descriptor
+    QFile m_file;
     QString m_error;
 };
 
@@ -161,6 +138,14 @@ bool ZipExtractor::wanted(const QString &entryName, const ExtractRequest &reques
             return true;
     }
     return false;
+}
+
+void ZipExtractor::removeStaleOnce(const QString &folder)
+{
+    if (m_cleaned.contains(folder))
+        return;
+    m_cleaned.insert(folder);
+    StagingFile::removeStale(folder);
 }
 
 void ZipExtractor::reportTotal()
@@ -319,6 +304,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         zip_file_t *file = zip_fopen_index_encrypted(archive, zip_uint64_t(index), 0,
                                                      encrypted ? passwordBytes.constData() : nullptr);
         int failure = file ? 0 : zip_error_code_zip(zip_get_error(archive));
+        removeStaleOnce(QFileInfo(target).absolutePath());
         PartFile out(target);
         quint32 crc = quint32(crc32(0, nullptr, 0));
         qint64 done = 0;

@@ -3,6 +3,7 @@
 #include "core/zip/ZipEvents.h"
 #include "core/zip/ZipTypes.h"
 
+#include <QSet>
 #include <atomic>
 
 struct zip;
@@ -28,6 +29,8 @@ private:
                        const ExtractPath &paths, QString &error);
     bool wanted(const QString &entryName, const ExtractRequest &request) const;
     void reportTotal();
+    /// Part files a killed run left in a folder go before the first file is written there.
+    void removeStaleOnce(const QString &folder);
 
     ZipProgress &m_progress;
     ZipQuestions &m_questions;
@@ -35,6 +38,7 @@ private:
     qint64 m_totalBytes = 0;
     qint64 m_doneBytes = 0;
     int m_lastTotalPercent = -1;
+    QSet<QString> m_cleaned;
 };
 
 } // namespace Orvo::Zip

@@ -102,6 +102,11 @@ void sort(QList<ZipEntry> &entries, SortMode mode)
     std::stable_sort(entries.begin(), entries.end(), less);
 }
 
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
 QString newArchiveName(const QString &chosen)
 {
     const QFileInfo info(chosen);

@@ -20,6 +20,9 @@ bool leftAligned(Column column);
 
 void sort(QList<ZipEntry> &entries, SortMode mode);
 
+/// An archive's size as a user reads sizes: "512 bytes", "7.2 MB".
+QString sizeText(qint64 bytes);
+
 /// The name a new archive gets: any extension other than ".zip" (in any case) becomes ".zip".
 QString newArchiveName(const QString &chosen);
 /// A stored name cut to DOS 8.3 form, component by component.

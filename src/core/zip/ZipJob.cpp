@@ -1,6 +1,5 @@
 #include "core/zip/ZipJob.h"
 
-#include "core/zip/ZipAdder.h"
 #include "core/zip/ZipExtractor.h"
 
 #include <QThread>
@@ -30,13 +29,6 @@ void ZipJob::start(Work work)
         emit finished();
     });
     m_thread->start();
-}
-
-void ZipJob::startAdd(const AddRequest &request)
-{
-    start([request](ZipProgress &progress, ZipQuestions &, const std::atomic_bool &cancel) {
-        return ZipAdder(progress, cancel).add(request);
-    });
 }
 
 void ZipJob::startExtract(const ExtractRequest &request)

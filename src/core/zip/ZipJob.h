@@ -11,18 +11,17 @@ class QThread;
 
 namespace Orvo::Zip {
 
-/// Runs one add or extraction on a worker thread. Progress reaches the window as signals;
-/// questions are answered by `questions` on the window's thread while the worker waits; a
-/// cancel stops the work within one buffer.
+/// Runs one operation on an archive (open, add, extract, delete, comment) on a worker thread.
+/// Progress reaches the window as signals; questions are answered by `questions` on the
+/// window's thread while the worker waits; a cancel stops the work within one buffer.
 class ZipJob final : public QObject, private ZipProgress, private ZipQuestions {
     Q_OBJECT
 public:
     explicit ZipJob(ZipQuestions &questions, QObject *parent = nullptr);
     ~ZipJob() override;
 
-    void startAdd(const AddRequest &request);
     void startExtract(const ExtractRequest &request);
-    /// Any other work on the archive, such as deleting entries.
+    /// Any other work on the archive: adding, deleting, opening.
     using Work = std::function<ZipOutcome(ZipProgress &, ZipQuestions &, const std::atomic_bool &)>;
     void start(Work work);
     /// Safe from any thread.

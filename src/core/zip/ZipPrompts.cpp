@@ -58,13 +58,15 @@ std::optional<QString> ZipPrompts::newPassword(const QString &fileName, const QS
         m_prompter.input(QStringLiteral("Wrong Password for ") + fileName,
                          QStringLiteral("Enter new password, or Cancel to skip this file"), tried, true);
     if (!entered)
-        m_prompter.show(Prompter::Kind::Error, QStringLiteral("Invalid Password for file ") + fileName);
+        m_prompter.showCaptioned(Prompter::Kind::Error, QStringLiteral("Password Error"),
+                                 QStringLiteral("Invalid Password for file ") + fileName);
     return entered;
 }
 
 void ZipPrompts::badCrc(const QString &fileName)
 {
-    m_prompter.show(Prompter::Kind::Error, QStringLiteral("Bad CRC for file ") + fileName);
+    m_prompter.showCaptioned(Prompter::Kind::Error, QStringLiteral("CRC Error"),
+                             QStringLiteral("Bad CRC for file ") + fileName);
 }
 
 std::optional<QString> ZipPrompts::locateDisk(int diskNumber, const QString &expected)

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace Orvo::Zip {
@@ -30,7 +29,7 @@ void add32(QByteArray &data, quint32 value)
 
 } // namespace
 
-int salvageArchive(const QString &damaged, const QString &out, QString &error)
+int salvageArchive(const QString &damaged, const QString &out, const CopySteps &steps, QString &error)
 {
     QFile in(damaged);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -43,6 +42,11 @@ int salvageArchive(const QString &damaged, const QString &out, QString &error)
     qint64 keptUpTo = 0;
     int entries = 0;
     while (at + LocalSize <= size && entries < 0xffff) {
+        // Reading the headers is the first half of the work, copying the second.
+        if (!steps(at / 2, size)) {
+            error.clear();
+            return 0;
+        }
         in.seek(at);
         const QByteArray header = in.read(LocalSize);
         if (header.size() < LocalSize || u32(header, 0) != LocalSignature)
@@ -105,18 +109,21 @@ int salvageArchive(const QString &damaged, const QString &out, QString &error)
         error = QStringLiteral("Cannot read %1: no whole entry was found").arg(QFileInfo(damaged).fileName());
         return 0;
     }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = QStringLiteral("Cannot write %1: %2").arg(out, file.errorString());
         return 0;
     }
     in.seek(0);
     for (qint64 copied = 0; copied < keptUpTo;) {
         const QByteArray chunk = in.read(qMin<qint64>(1 << 20, keptUpTo - copied));
-        if (chunk.isEmpty())
+        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
             break;
-        file.write(chunk);
         copied += chunk.size();
+        if (!steps(size / 2 + copied / 2, size)) {
+            error.clear();
+            return 0;
+        }
     }
     QByteArray end;
     add32(end, 0x06054b50);
@@ -129,7 +136,7 @@ int salvageArchive(const QString &damaged, const QString &out, QString &error)
     add16(end, 0);
     file.write(central);
     file.write(end);
-    if (!file.commit()) {
+    if (!file.flush()) {
         error = QStringLiteral("Cannot write %1: %2").arg(out, file.errorString());
         return 0;
     }

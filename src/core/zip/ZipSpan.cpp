@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace Orvo::Zip::ZipSpan {
@@ -77,9 +76,21 @@ QString volumeName(const QString &lastVolume, int disk, int diskCount)
     return base + u'z' + QString::number(disk + 1).rightJustified(2, u'0');
 }
 
+QString volumeSuffix(int disk) { return QStringLiteral(".z%1").arg(disk + 1, 2, 10, QLatin1Char('0')); }
+
+int diskCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(path) ? 1 : 0;
+    const Tail tail = readTail(file);
+    return tail.endAt >= 0 ? u16(tail.bytes, tail.endAt + 4) + 1 : 1;
+}
+
 qint64 volumeSize(const QString &lastVolume) { return QFileInfo(volumeName(lastVolume, 0, 2)).size(); }
 
-int split(const QString &path, qint64 volumeSize, QString &error)
+int split(const QString &path, qint64 volumeSize, const std::function<QString(int, int)> &nameOf,
+          const CopySteps &steps, QString &error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -159,9 +170,8 @@ int split(const QString &path, qint64 volumeSize, QString &error)
     file.seek(0);
     for (int volume = 0; volume <= lastDisk; ++volume) {
         const qint64 volumeEnd = volume == lastDisk ? streamSize : starts[volume + 1];
-        QSaveFile out(volumeName(path, volume, lastDisk + 1)
-                      + (volume == lastDisk ? QStringLiteral(".part") : QString()));
-        if (!out.open(QIODevice::WriteOnly)) {
+        QFile out(nameOf(volume, lastDisk + 1));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             error = QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString());
             return 0;
         }
@@ -184,24 +194,21 @@ int split(const QString &path, qint64 volumeSize, QString &error)
                 return 0;
             }
             streamAt += chunk.size();
+            if (!steps(streamAt, streamSize)) {
+                error.clear();
+                return 0;
+            }
         }
-        if (!out.commit()) {
+        if (!out.flush()) {
             error = QStringLiteral("Cannot write %1: %2").arg(out.fileName(), out.errorString());
             return 0;
         }
-    }
-    file.close();
-    // The plain archive gives way to the last volume only once every volume is written.
-    QFile::remove(path);
-    if (!QFile::rename(path + QStringLiteral(".part"), path)) {
-        error = QStringLiteral("Cannot write %1").arg(path);
-        return 0;
     }
     return lastDisk + 1;
 }
 
 bool join(const QString &lastVolume, const QString &joinedPath, ZipQuestions &questions, QList<int> &disks,
-          QString &error)
+          const CopySteps &steps, QString &error)
 {
     QFile last(lastVolume);
     if (!last.open(QIODevice::ReadOnly)) {
@@ -228,8 +235,11 @@ bool join(const QString &lastVolume, const QString &joinedPath, ZipQuestions &qu
         volumes << name;
     }
 
-    QSaveFile out(joinedPath);
-    if (!out.open(QIODevice::WriteOnly)) {
+    qint64 total = 0;
+    for (const QString &volume : std::as_const(volumes))
+        total += QFileInfo(volume).size();
+    QFile out(joinedPath);
+    if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
         error = QStringLiteral("Cannot write %1: %2").arg(joinedPath, out.errorString());
         return false;
     }
@@ -258,6 +268,10 @@ bool join(const QString &lastVolume, const QString &joinedPath, ZipQuestions &qu
                 return false;
             }
             written += chunk.size();
+            if (!steps(written, total)) {
+                error.clear();
+                return false;
+            }
         }
     }
 
@@ -306,7 +320,7 @@ bool join(const QString &lastVolume, const QString &joinedPath, ZipQuestions &qu
     put16(end, 6, 0);
     put16(end, 8, u16(end, 10));
     put32(end, 16, quint32(centralAt));
-    if (!out.seek(centralAt + central.size()) || out.write(end) != end.size() || !out.commit()) {
+    if (!out.seek(centralAt + central.size()) || out.write(end) != end.size() || !out.flush()) {
         error = QStringLiteral("Cannot write %1: %2").arg(joinedPath, out.errorString());
         return false;
     }

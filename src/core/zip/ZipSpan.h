@@ -18,17 +18,25 @@ bool isSplitSet(const QString &path);
 
 /// The name of volume `disk` (from 0) of the set whose last volume is `lastVolume`.
 QString volumeName(const QString &lastVolume, int disk, int diskCount);
+/// The extension of volume `disk` when it is not the last: ".z01", ".z02"...
+QString volumeSuffix(int disk);
+/// How many volumes the archive `path` says it has: 0 when there is no such file, 1 for a
+/// plain archive (or a file that is not one).
+int diskCount(const QString &path);
 
 /// Cuts the plain archive `path` into volumes of at most `volumeSize` bytes (the end record
-/// is kept whole in the last one). An archive that fits in one volume stays as it is.
-/// Returns the number of volumes, or 0 with `error`.
-int split(const QString &path, qint64 volumeSize, QString &error);
+/// is kept whole in the last one), written under `nameOf(disk, diskCount)`; `path` itself is
+/// left as it is. An archive that fits in one volume is not cut and nothing is written.
+/// Returns the number of volumes, or 0 with `error` (empty when `steps` stopped it).
+int split(const QString &path, qint64 volumeSize, const std::function<QString(int, int)> &nameOf,
+          const CopySteps &steps, QString &error);
 
-/// Joins the set ending in `lastVolume` into the plain archive `joinedPath`; missing volumes
-/// are asked for through `questions`. `disks` receives the volume of each entry, in the order
-/// of the central directory. False with `error` (empty when the user stopped).
+/// Joins the set ending in `lastVolume` into the plain archive `joinedPath`, an empty file of
+/// the caller's; missing volumes are asked for through `questions`. `disks` receives the
+/// volume of each entry, in the order of the central directory. False with `error` (empty
+/// when the user or `steps` stopped).
 bool join(const QString &lastVolume, const QString &joinedPath, ZipQuestions &questions, QList<int> &disks,
-          QString &error);
+          const CopySteps &steps, QString &error);
 
 /// The volume size of a set: the size of its first volume.
 qint64 volumeSize(const QString &lastVolume);

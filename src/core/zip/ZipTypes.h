@@ -38,11 +38,21 @@ enum class OverwriteMode { Prompt, Always, Never };
 /// Traditional encryption is what every unzip reads; AES-256 is stronger but some tools lack it.
 enum class Encryption { Traditional, Aes256 };
 
+/// Where an open archive lives, as the work on it needs to know.
+struct ArchiveFiles {
+    QString path;          // the archive (a split set's last volume)
+    QString readPath;      // the plain archive libzip reads: the archive, or a set's joined copy
+    qint64 volumeSize = 0; // above 0 for a split set
+    bool salvaged = false; // read from what a damaged file still held
+};
+
 /// What an add needs, copied out of the add-files dialog before the work starts.
 struct AddRequest {
     QString archive;
-    QStringList files; // full paths, folders, or wildcards with or without a folder
-    QString rootDir;   // the folder of wildcards without one, and of relative names
+    QString readPath;        // the plain archive holding the entries so far, when not the archive itself
+    bool newArchive = false; // replaces any file of the archive's name rather than adding to it
+    QStringList files;       // full paths, folders, or wildcards with or without a folder
+    QString rootDir;         // the folder of wildcards without one, and of relative names
     bool recurse = false;
     bool storePaths = false;
     bool relativePaths = false;
@@ -70,8 +80,9 @@ struct ExtractRequest {
 struct ZipOutcome {
     int count = 0; // files zipped, unzipped or removed
     bool cancelled = false;
-    QString error;    // empty unless the platform failed ("Cannot write x.zip: ...")
-    QString password; // the password last used, which the window keeps for the next run
+    bool written = false; // the archive on disk was replaced by a changed one
+    QString error;        // empty unless the platform failed ("Cannot write x.zip: ...")
+    QString password;     // the password last used, which the window keeps for the next run
 };
 
 } // namespace Orvo::Zip

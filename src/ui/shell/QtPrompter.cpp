@@ -39,9 +39,11 @@ QMessageBox::Icon iconOf(Platform::Prompter::Kind kind)
 
 } // namespace
 
-void QtPrompter::show(Kind kind, const QString &text)
+void QtPrompter::show(Kind kind, const QString &text) { showCaptioned(kind, captionOf(kind), text); }
+
+void QtPrompter::showCaptioned(Kind kind, const QString &caption, const QString &text)
 {
-    QMessageBox box(iconOf(kind), captionOf(kind), text, QMessageBox::Ok, owner());
+    QMessageBox box(iconOf(kind), caption, text, QMessageBox::Ok, owner());
     box.exec();
 }
 

@@ -9,6 +9,7 @@ namespace Orvo::Ui {
 class QtPrompter final : public Platform::Prompter {
 public:
     void show(Kind kind, const QString &text) override;
+    void showCaptioned(Kind kind, const QString &caption, const QString &text) override;
     Button ask(Kind kind, const QString &text, Buttons buttons) override;
     Button askSafely(Kind kind, const QString &text, Buttons buttons, Button safe) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &preset,

@@ -3,8 +3,8 @@
 
 #include "core/platform/Opener.h"
 #include "core/platform/Prompter.h"
+#include "core/zip/ZipAdder.h"
 #include "core/zip/ZipFormat.h"
-#include "core/zip/ZipJob.h"
 #include "ui/shell/Controls.h"
 #include "ui/zip/TZipAddFilesForm.h"
 #include "ui/zip/TZipCommentForm.h"
@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -76,15 +77,24 @@ TZipForm::TZipForm(Prompter &prompter, Platform::Opener &opener, QWidget *parent
     m_extractSettings.retainAttributes = true;
     buildControls();
 
-    connect(m_job, &Zip::ZipJob::logLine, this, &TZipForm::log);
-    connect(m_job, &Zip::ZipJob::currentFileChanged, this, [this](const QString &name) {
-        m_currentFile->setText(name);
-        m_currentFile->repaint();
+    // A job logs a line or more for every file: the lines are laid out in the log a batch at a
+    // time, as laying out each one kept the window busier than the job itself.
+    m_logFlush = new QTimer(this);
+    m_logFlush->setSingleShot(true);
+    m_logFlush->setInterval(50);
+    connect(m_logFlush, &QTimer::timeout, this, &TZipForm::flushLog);
+    connect(m_job, &Zip::ZipJob::logLine, this, [this](const QString &line) {
+        m_pendingLog << line;
+        if (!m_logFlush->isActive())
+            m_logFlush->start();
     });
+    // The work runs off this thread, so the label is painted with the next frame without
+    // being forced to paint once per file.
+    connect(m_job, &Zip::ZipJob::currentFileChanged, m_currentFile, &QLabel::setText);
     connect(m_job, &Zip::ZipJob::filePercentChanged, m_gauge1, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::totalPercentChanged, m_gauge2, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::archiveSizeChanged, this,
-            [this](qint64 bytes) { m_zipSize->setText(QString::number(bytes)); });
+            [this](qint64 bytes) { m_zipSize->setText(Zip::ZipFormat::sizeText(bytes)); });
     connect(m_job, &Zip::ZipJob::finished, this, &TZipForm::onJobFinished);
 }
 
@@ -168,7 +178,9 @@ void TZipForm::buildControls()
     m_numOfFiles = valueLabel(QStringLiteral("LblNumOfFiles"), QString(), true, statusBar);
     m_currentFile = valueLabel(QStringLiteral("CurrentFileLabel"), QStringLiteral("File:"), false, statusBar);
     m_zipName->setMinimumWidth(110);
-    m_zipSize->setMinimumWidth(80);
+    // Room for the longest size text, so a size is never cut.
+    m_zipSize->setMinimumWidth(m_zipSize->fontMetrics().horizontalAdvance(QStringLiteral("1023.9 bytes"))
+                               + 8);
     m_numOfFiles->setMinimumWidth(55);
     m_currentFile->setMinimumWidth(90);
     m_gauge1 = gauge(QStringLiteral("Gauge1"), statusBar);
@@ -213,23 +225,31 @@ void TZipForm::buildControls()
 
 bool TZipForm::isBusy() const { return m_job->isRunning(); }
 
-void TZipForm::log(const QString &line) { m_infoWin->appendPlainText(line); }
+void TZipForm::log(const QString &line)
+{
+    flushLog(); // after what the job logged before
+    m_infoWin->appendPlainText(line);
+}
+
+void TZipForm::flushLog()
+{
+    m_logFlush->stop();
+    if (m_pendingLog.isEmpty())
+        return;
+    m_infoWin->appendPlainText(m_pendingLog.join(u'\n'));
+    m_pendingLog.clear();
+}
 
 void TZipForm::ShowZipContents()
 {
+    // The archive was read on the job's thread, when it was opened or changed.
     if (!m_archive.isOpen())
         return;
     deleteViewFiles();
-    QString error;
-    if (!m_archive.reload(m_prompts, error)) {
-        if (!error.isEmpty())
-            m_prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
     m_filesList->entries().setEntries(m_archive.sorted(m_sortMode));
     m_filesList->viewport()->update();
     m_zipName->setText(QFileInfo(m_archive.path()).fileName());
-    m_zipSize->setText(QString::number(m_archive.sizeOnDisk()) + QStringLiteral(" bytes"));
+    m_zipSize->setText(Zip::ZipFormat::sizeText(m_archive.sizeOnDisk()));
     m_numOfFiles->setText(QString::number(m_archive.entries().size()) + QStringLiteral(" files"));
     m_addFiles->setEnabled(true);
     m_extract->setEnabled(true);
@@ -284,6 +304,10 @@ void TZipForm::BtnAddFileToZipClick() { addFiles(false); }
 
 void TZipForm::addFiles(bool newArchive)
 {
+    if (!newArchive && m_archive.isSalvaged()) {
+        m_prompter.show(Prompter::Kind::Error, Zip::ZipArchive::changeRefusal(m_archive.files()));
+        return;
+    }
     TZipAddFilesForm form(m_prompter, this);
     form.preset(m_addSettings);
     QString archive = m_archive.path();
@@ -304,27 +328,41 @@ void TZipForm::addFiles(bool newArchive)
     m_addSettings = form.request();
     Zip::AddRequest request = m_addSettings;
     m_addSettings.files.clear();
-    if (newArchive) {
-        // An existing file by that name is replaced, as the user chose its name.
-        m_archive.close();
-        m_filesList->entries().setEntries({});
-        for (int disk = 0;; ++disk) {
-            const QString volume = archive.left(archive.size() - 3)
-                + QStringLiteral("z%1").arg(disk + 1, 2, 10, QLatin1Char('0'));
-            if (!QFile::remove(volume))
-                break;
-        }
-        QFile::remove(archive);
-        request.archive = archive;
-        m_pendingArchive = archive;
-    } else {
-        // A split set is changed through its joined copy and cut again afterwards.
-        request.archive = m_archive.readPath();
+    request.archive = archive;
+    // A new archive reads nothing: an existing file by that name is replaced, as the user chose
+    // its name, but only by a whole new archive.
+    request.newArchive = newArchive;
+    if (!newArchive) {
+        request.readPath = m_archive.readPath();
+        // A split set stays a set of its own volume size.
         if (m_archive.isSplit())
-            request.spanVolumeSize = 0;
+            request.spanVolumeSize = m_archive.volumeSize();
     }
-    m_job->startAdd(request);
-    startOperation(newArchive ? Operation::New : Operation::Add);
+    startChange(newArchive ? Operation::New : Operation::Add, archive,
+                [request](Zip::ZipProgress &progress, Zip::ZipQuestions &, const std::atomic_bool &cancel) {
+                    return Zip::ZipAdder(progress, cancel).add(request);
+                });
+}
+
+void TZipForm::startChange(Operation operation, const QString &archive, Zip::ZipJob::Work change)
+{
+    auto next = std::make_shared<Zip::ZipArchive>();
+    m_nextArchive = next;
+    m_job->start([change = std::move(change), next, archive](Zip::ZipProgress &progress,
+                                                             Zip::ZipQuestions &questions,
+                                                             const std::atomic_bool &cancel) {
+        Zip::ZipOutcome outcome = change(progress, questions, cancel);
+        if (outcome.written) {
+            // The old directory no longer describes the file: it is read again in full, and
+            // a cancel no longer applies to the work that is done.
+            const std::atomic_bool done = false;
+            QString error;
+            if (!next->open(archive, questions, progress, done, error) && outcome.error.isEmpty())
+                outcome.error = error;
+        }
+        return outcome;
+    });
+    startOperation(operation);
 }
 
 void TZipForm::startOperation(Operation operation)
@@ -343,10 +381,15 @@ void TZipForm::onJobFinished()
     const Zip::ZipOutcome outcome = m_job->outcome();
     const Operation operation = m_operation;
     m_operation = Operation::None;
+    flushLog();
     m_cancel->setEnabled(false);
     m_newZip->setEnabled(true);
     m_openZip->setEnabled(true);
-    if (m_archive.isOpen() || operation == Operation::New) {
+    // An archive opened or changed on the job's thread takes the place of the one shown.
+    if (m_nextArchive && m_nextArchive->isOpen())
+        m_archive = std::move(*m_nextArchive);
+    m_nextArchive.reset();
+    if (m_archive.isOpen()) {
         m_addFiles->setEnabled(true);
         m_extract->setEnabled(true);
         m_zipComment->setEnabled(true);
@@ -354,6 +397,11 @@ void TZipForm::onJobFinished()
 
     QString error = outcome.error;
     switch (operation) {
+    case Operation::Open:
+        if (outcome.cancelled)
+            log(QStringLiteral("Cancelled: the zip file was not opened"));
+        ShowZipContents();
+        break;
     case Operation::New:
     case Operation::Add: {
         m_addSettings.password = outcome.password;
@@ -365,14 +413,6 @@ void TZipForm::onJobFinished()
         else if (error.isEmpty())
             log(line);
         QApplication::beep();
-        if (operation == Operation::Add && error.isEmpty() && !outcome.cancelled
-            && !m_archive.writeBack(error))
-            log(error);
-        if (operation == Operation::New && QFileInfo::exists(m_pendingArchive)) {
-            QString openError;
-            if (!m_archive.open(m_pendingArchive, m_prompts, openError) && error.isEmpty())
-                error = openError;
-        }
         ShowZipContents();
         m_currentFile->setText(QStringLiteral("file name"));
         break;
@@ -395,10 +435,10 @@ void TZipForm::onJobFinished()
         m_currentFile->clear();
         break;
     case Operation::Delete:
-        if (error.isEmpty() && !m_archive.writeBack(error))
-            log(error);
+    case Operation::Comment:
+        if (outcome.cancelled)
+            log(QStringLiteral("Cancelled: the zip file was left as it was"));
         ShowZipContents();
-        FilesListClick();
         break;
     case Operation::None:
         break;
@@ -418,17 +458,18 @@ void TZipForm::OpenZipBtnClick()
                                             QStringLiteral("Zip files (*.zip *.ZIP);;All files (*)"));
     if (!chosen)
         return;
-    QString error;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const bool opened = m_archive.open(*chosen, m_prompts, error);
-    QApplication::restoreOverrideCursor();
-    if (!opened) {
-        m_filesList->entries().setEntries({});
-        if (!error.isEmpty())
-            m_prompter.show(Prompter::Kind::Error, error);
-        return;
-    }
-    ShowZipContents();
+    // Joining a split set or reading a damaged archive copies it whole: that is the job's work.
+    auto next = std::make_shared<Zip::ZipArchive>();
+    m_nextArchive = next;
+    const QString path = *chosen;
+    m_job->start([next, path](Zip::ZipProgress &progress, Zip::ZipQuestions &questions,
+                              const std::atomic_bool &cancel) {
+        Zip::ZipOutcome outcome;
+        if (!next->open(path, questions, progress, cancel, outcome.error))
+            outcome.cancelled = cancel && outcome.error.isEmpty();
+        return outcome;
+    });
+    startOperation(Operation::Open);
 }
 
 void TZipForm::BtnExtractFilesClick()
@@ -452,17 +493,19 @@ void TZipForm::BtnExtractFilesClick()
 
 void TZipForm::BtnDeleteClick()
 {
-    if (m_prompter.ask(Prompter::Kind::Confirmation,
-                       QStringLiteral("Delete the highlighted file(s) from the zip file?"),
-                       Prompter::Button::Ok | Prompter::Button::Cancel)
+    // Enter keeps the entries: only a deliberate OK removes them.
+    if (m_prompter.askSafely(Prompter::Kind::Confirmation,
+                             QStringLiteral("Delete the highlighted file(s) from the zip file?"),
+                             Prompter::Button::Ok | Prompter::Button::Cancel, Prompter::Button::Cancel)
         != Prompter::Button::Ok)
         return;
     const QStringList names = CollectSelectedFiles();
-    const QString path = m_archive.readPath();
-    m_job->start([path, names](Zip::ZipProgress &progress, Zip::ZipQuestions &, const std::atomic_bool &) {
-        return Zip::ZipArchive::remove(path, names, progress);
-    });
-    startOperation(Operation::Delete);
+    const Zip::ArchiveFiles files = m_archive.files();
+    startChange(
+        Operation::Delete, files.path,
+        [files, names](Zip::ZipProgress &progress, Zip::ZipQuestions &, const std::atomic_bool &cancel) {
+            return Zip::ZipArchive::remove(files, names, progress, cancel);
+        });
 }
 
 void TZipForm::BtnCancelClick()
@@ -525,10 +568,13 @@ void TZipForm::ZipCommentBtnClick()
                          m_archive.comment(), false, this);
     if (form.exec() != QDialog::Accepted || form.text() == m_archive.comment())
         return;
-    QString error;
-    if (!m_archive.setComment(form.text(), error))
-        m_prompter.show(Prompter::Kind::Error, error);
-    ShowZipContents();
+    const Zip::ArchiveFiles files = m_archive.files();
+    const QString text = form.text();
+    startChange(
+        Operation::Comment, files.path,
+        [files, text](Zip::ZipProgress &progress, Zip::ZipQuestions &, const std::atomic_bool &cancel) {
+            return Zip::ZipArchive::setComment(files, text, progress, cancel);
+        });
 }
 
 void TZipForm::FileCommentBtnClick()
@@ -541,10 +587,13 @@ void TZipForm::FileCommentBtnClick()
                          this);
     if (form.exec() != QDialog::Accepted || form.text() == entry.comment)
         return;
-    QString error;
-    if (!m_archive.setEntryComment(entry.index, form.text(), error))
-        m_prompter.show(Prompter::Kind::Error, error);
-    ShowZipContents();
+    const Zip::ArchiveFiles files = m_archive.files();
+    const QString text = form.text();
+    startChange(Operation::Comment, files.path,
+                [files, index = entry.index, text](Zip::ZipProgress &progress, Zip::ZipQuestions &,
+                                                   const std::atomic_bool &cancel) {
+                    return Zip::ZipArchive::setEntryComment(files, index, text, progress, cancel);
+                });
 }
 
 void TZipForm::OnExitBtn() { close(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/zip/ZipArchive.h"
+#include "core/zip/ZipJob.h"
 #include "core/zip/ZipPrompts.h"
 #include "core/zip/ZipTypes.h"
 
@@ -13,15 +14,13 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QTemporaryDir;
+class QTimer;
 class QToolButton;
 
 namespace Orvo::Platform {
 class Opener;
 class Prompter;
 } // namespace Orvo::Platform
-namespace Orvo::Zip {
-class ZipJob;
-}
 
 namespace Orvo::Ui {
 
@@ -63,18 +62,21 @@ protected:
     void reject() override;
 
 private:
-    enum class Operation { None, New, Add, Extract, View, Delete };
+    enum class Operation { None, Open, New, Add, Extract, View, Delete, Comment };
 
     void buildControls();
     void ShowZipContents();
     QStringList CollectSelectedFiles() const;
     void addFiles(bool newArchive);
+    /// Runs a change to the archive `archive` on the job, then reads the changed archive there.
+    void startChange(Operation operation, const QString &archive, Zip::ZipJob::Work change);
     void startOperation(Operation operation);
     void onJobFinished();
     void endOperation();
     void openViewed(const QString &path);
     void deleteViewFiles();
     void log(const QString &line);
+    void flushLog();
     const Zip::ZipEntry *focusedEntry() const;
 
     Platform::Prompter &m_prompter;
@@ -84,7 +86,8 @@ private:
     Zip::ZipJob *m_job;
     Operation m_operation = Operation::None;
     QString m_viewTarget;
-    QString m_pendingArchive; // a new archive, opened once it is written
+    // The archive an open or a change reads on the job's thread; shown once the job is done.
+    std::shared_ptr<Zip::ZipArchive> m_nextArchive;
 
     // The tool's settings: they start at the defaults and last while the window is open.
     Zip::AddRequest m_addSettings;
@@ -112,6 +115,8 @@ private:
     QProgressBar *m_gauge1;
     QProgressBar *m_gauge2;
     QPlainTextEdit *m_infoWin;
+    QTimer *m_logFlush;
+    QStringList m_pendingLog; // the job's lines not yet in the log
 };
 
 } // namespace Orvo::Ui
