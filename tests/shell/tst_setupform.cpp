@@ -258,7 +258,8 @@ private slots:
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopServer"), "pop.mine.net");
         QTest::keyClicks(named<QLineEdit>(form, "DBEditPopPassword"), "Secret12");
         QCOMPARE(named<QLineEdit>(form, "DBEditPopPassword")->echoMode(), QLineEdit::Password);
-        QCOMPARE(Test::plainText(named<QCheckBox>(form, "DBCkBxDialUp")->text()), QString("Dial Up Account        "));
+        QCOMPARE(Test::plainText(named<QCheckBox>(form, "DBCkBxDialUp")->text()),
+                 QString("Dial Up Account        "));
         named<QCheckBox>(form, "DBCkBxRtnAdd")->click();
         ok->click();
         QCOMPARE(count->text(), QString("1"));

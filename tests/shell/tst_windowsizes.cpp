@@ -255,28 +255,27 @@ private slots:
     {
         QTest::addColumn<WindowMaker>("make");
         using F = Test::ProgramFixture;
-        QTest::newRow("Zip: add files") << WindowMaker([](F &f) { return new Ui::TZipAddFilesForm(f.prompter); });
-        QTest::newRow("Zip: extract") << WindowMaker([](F &f) { return new Ui::TZipExtractForm(f.prompter); });
+        QTest::newRow("Zip: add files")
+            << WindowMaker([](F &f) { return new Ui::TZipAddFilesForm(f.prompter); });
+        QTest::newRow("Zip: extract")
+            << WindowMaker([](F &f) { return new Ui::TZipExtractForm(f.prompter); });
         QTest::newRow("Zip: overwrite") << WindowMaker([](F &) {
             return new Ui::TZipOvrWriteForm(QStringLiteral("Replace /home/ann/Docs/letter.rtf?"));
         });
-        QTest::newRow("Words: find and replace") << WindowMaker([](F &f) {
-            return new Ui::TFindReplaceForm(f.prompter, [] { return nullptr; });
-        });
+        QTest::newRow("Words: find and replace")
+            << WindowMaker([](F &f) { return new Ui::TFindReplaceForm(f.prompter, [] { return nullptr; }); });
         QTest::newRow("Fax: choose the recipient")
             << WindowMaker([](F &f) { return new Ui::TFxSendSelectForm(f.data().CbContTbl()); });
         QTest::newRow("Email: choose the recipients") << WindowMaker([](F &f) {
             return new Ui::TMlSendSelectForm(f.data().CbContTbl(), Ui::TMlSendSelectForm::Mode::Multiple);
         });
-        QTest::newRow("Words: insert a character") << WindowMaker([](F &) {
-            return new Ui::TCharMapForm(QFont(QStringLiteral("Liberation Serif"), 12));
-        });
-        QTest::newRow("Fax: view sent faxes") << WindowMaker([](F &f) {
-            return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes"));
-        });
+        QTest::newRow("Words: insert a character") << WindowMaker(
+            [](F &) { return new Ui::TCharMapForm(QFont(QStringLiteral("Liberation Serif"), 12)); });
+        QTest::newRow("Fax: view sent faxes") << WindowMaker(
+            [](F &f) { return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes")); });
         QTest::newRow("Email: choose the dial-up connection") << WindowMaker([](F &) {
-            return new Ui::TSelectRASForm(QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")},
-                                          nullptr);
+            return new Ui::TSelectRASForm(
+                QStringList{QStringLiteral("Office line"), QStringLiteral("Home line")}, nullptr);
         });
         QTest::newRow("Email: choose the POP server")
             << WindowMaker([](F &f) { return new Ui::TSelectPopServerForm(f.data().MlAcctTbl(), nullptr); });
@@ -301,14 +300,13 @@ private slots:
         QTest::addColumn<WindowMaker>("make");
         using F = Test::ProgramFixture;
         QTest::newRow("Setup") << WindowMaker([](F &f) { return new Ui::TSetupForm(f.context()); });
-        QTest::newRow("Orvo Zip")
-            << WindowMaker([](F &f) { return new Ui::TZipForm(f.prompter, f.context().opener); });
+        QTest::newRow("Orvo Zip") << WindowMaker(
+            [](F &f) { return new Ui::TZipForm(f.prompter, f.context().opener); });
         QTest::newRow("Help") << WindowMaker([](F &f) { return new Ui::THelpForm(f.folder()); });
         QTest::newRow("Start a letter")
             << WindowMaker([](F &f) { return new Ui::TWpStartLtrForm(f.data().CbContTbl()); });
-        QTest::newRow("Sent faxes") << WindowMaker([](F &f) {
-            return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes"));
-        });
+        QTest::newRow("Sent faxes") << WindowMaker(
+            [](F &f) { return new Ui::TViewFaxForm(f.context(), QStringLiteral("View Sent Faxes")); });
     }
 
     void resizableWindowsHaveAMinimum()

@@ -12,9 +12,11 @@ bool addMailAccount(Store::TDataMod &data, const MailAccount &account, QString &
 {
     Store::Table &accounts = data.MlAcctTbl();
     const bool added = accounts.append() && accounts.setValue("PopServer", account.popServer)
-        && accounts.setValue("PopUserName", PopRig::user()) && accounts.setValue("PopPassword", account.popPassword)
+        && accounts.setValue("PopUserName", PopRig::user())
+        && accounts.setValue("PopPassword", account.popPassword)
         && accounts.setValue("SmtpServer", account.smtpServer)
-        && accounts.setValue("SmtpUserName", account.smtpUserName) && accounts.setValue("DialUp", account.dialUp)
+        && accounts.setValue("SmtpUserName", account.smtpUserName)
+        && accounts.setValue("DialUp", account.dialUp)
         && accounts.setValue("ReturnAddress", account.returnAddress) && accounts.post();
     if (!added) {
         error = accounts.lastError();

@@ -201,7 +201,8 @@ bool PopRig::start(QString &error)
             .replace(QStringLiteral("@SSL@"), ssl)
             .replace(QStringLiteral("@USER@"), owner.user)
             .replace(QStringLiteral("@GROUP@"), owner.group);
-        config += QStringLiteral("login_greeting = Orvo test rig %1 ready.\n").arg(QString::fromLatin1(token));
+        config +=
+            QStringLiteral("login_greeting = Orvo test rig %1 ready.\n").arg(QString::fromLatin1(token));
         if (m_lockSessions)
             config += QStringLiteral("pop3_lock_session = yes\n");
         const QString configPath = dir + QStringLiteral("/dovecot.conf");

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 using namespace Orvo;
+using Organizer::ContactPicker;
 using Words::LetterAddress;
 using Words::LetterLayout;
-using Organizer::ContactPicker;
 
 Q_DECLARE_METATYPE(LetterAddress)
 

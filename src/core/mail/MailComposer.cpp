@@ -41,7 +41,8 @@ struct MailComposer::Account {
     bool requireTls = false;
 };
 
-MailComposer::MailComposer(MailContext &context, Platform::FileZipper &zipper, DialUp &dialUp, QObject *parent)
+MailComposer::MailComposer(MailContext &context, Platform::FileZipper &zipper, DialUp &dialUp,
+                           QObject *parent)
     : QObject(parent), m_context(context), m_zipper(zipper), m_dialUp(dialUp)
 {
 }

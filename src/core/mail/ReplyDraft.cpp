@@ -41,16 +41,19 @@ ReplyValues ReplyDraft::allValuesFor(const QString &senderAddress, const QString
 {
     QStringList addresses;
     const auto known = [&addresses, &ownAddresses](const QString &address) {
-        return addresses.contains(address, Qt::CaseInsensitive) || ownAddresses.contains(address, Qt::CaseInsensitive);
+        return addresses.contains(address, Qt::CaseInsensitive)
+            || ownAddresses.contains(address, Qt::CaseInsensitive);
     };
-    for (const QString &address : QStringList{senderAddress} + message.toAddresses() + message.ccAddresses()) {
+    for (const QString &address :
+         QStringList{senderAddress} + message.toAddresses() + message.ccAddresses()) {
         if (!address.trimmed().isEmpty() && !known(address.trimmed()))
             addresses << address.trimmed();
     }
     // Mail the user sent to themselves only still goes back to them.
     if (addresses.isEmpty())
         addresses << senderAddress;
-    return valuesFor(addresses.join(QStringLiteral(", ")), subject, message.messageId(), message.references());
+    return valuesFor(addresses.join(QStringLiteral(", ")), subject, message.messageId(),
+                     message.references());
 }
 
 ReplyValues ReplyDraft::forwardValuesFor(const QString &subject)
@@ -67,7 +70,8 @@ QStringList ReplyDraft::forwardedLines(const MessageView &message)
     QStringList lines{QStringLiteral("-------- Forwarded message --------"),
                       QStringLiteral("From: ") + message.senderAddress(),
                       QStringLiteral("To: ") + message.toAddresses().join(QStringLiteral(", ")),
-                      QStringLiteral("Date: ") + message.date(), QStringLiteral("Subject: ") + message.subject(),
+                      QStringLiteral("Date: ") + message.date(),
+                      QStringLiteral("Subject: ") + message.subject(),
                       QString()};
     QStringList bodyLines = body.split(QLatin1Char('\n'));
     if (!bodyLines.isEmpty() && bodyLines.constLast().isEmpty())

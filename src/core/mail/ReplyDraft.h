@@ -31,8 +31,8 @@ public:
 
     /// Reply to all: the sender, then every To and Cc address of the message, each once
     /// (without regard to case) and without the user's own addresses, comma-separated.
-    static ReplyValues allValuesFor(const QString &senderAddress, const QString &subject, const MessageView &message,
-                                    const QStringList &ownAddresses);
+    static ReplyValues allValuesFor(const QString &senderAddress, const QString &subject,
+                                    const MessageView &message, const QStringList &ownAddresses);
     /// Forward: no recipient yet, "Fw:  " (two spaces) and the subject, no thread.
     static ReplyValues forwardValuesFor(const QString &subject);
     /// The forwarded message as the new document starts: a rule, its four header lines,

@@ -36,7 +36,8 @@ bool PrivateFiles::makeFolder(const QString &folder, QString &error)
         // EEXIST also when something other than a folder has the name, or another process
         // made the folder meanwhile: only a folder will do.
         if (!QFileInfo(path).isDir()) {
-            error = QStringLiteral("Cannot create the folder %1: a file of that name is in the way").arg(path);
+            error =
+                QStringLiteral("Cannot create the folder %1: a file of that name is in the way").arg(path);
             return false;
         }
     }

@@ -16,15 +16,15 @@ TFxSendSelectForm::TFxSendSelectForm(Store::Table &contacts, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(470, 330);
 
-    const ContactChooserControls controls = layOutContactChooser(
-        this, contacts,
-        {{"FirstName", "First Name"},
-         {"LastName", "Last Name"},
-         {"CompanyName", "Company Name"},
-         {"FaxNumber", "Fax Number"},
-         {"Category", "Category"}},
-        {"MlSendSelectDBGrid", "Contacts with a fax number", "CmBxSortBy", "&Sort By:", "MlSendSelectBtnOK",
-         "MlSendSelectBtnCancel"});
+    const ContactChooserControls controls =
+        layOutContactChooser(this, contacts,
+                             {{"FirstName", "First Name"},
+                              {"LastName", "Last Name"},
+                              {"CompanyName", "Company Name"},
+                              {"FaxNumber", "Fax Number"},
+                              {"Category", "Category"}},
+                             {"MlSendSelectDBGrid", "Contacts with a fax number", "CmBxSortBy",
+                              "&Sort By:", "MlSendSelectBtnOK", "MlSendSelectBtnCancel"});
     m_grid = controls.grid;
     m_sort = controls.sort;
     const int widths[] = {60, 80, 100, 85};

@@ -54,7 +54,8 @@ void MailCommands::MlBtnForwardClick(const Mail::ReplyValues &values, const QStr
         QString error;
         if (!m_forwardFolder->isValid()) {
             m_context.prompter.show(Platform::Prompter::Kind::Error,
-                                    QStringLiteral("Cannot forward the attachments: ") + m_forwardFolder->errorString());
+                                    QStringLiteral("Cannot forward the attachments: ")
+                                        + m_forwardFolder->errorString());
             return;
         }
         if (!Platform::PrivateFiles::makeFolder(folder, error)) {
@@ -69,9 +70,10 @@ void MailCommands::MlBtnForwardClick(const Mail::ReplyValues &values, const QStr
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(attachment.data) != attachment.data.size()
                 || !file.commit() || !Platform::PrivateFiles::tighten(path, error)) {
-                m_context.prompter.show(Platform::Prompter::Kind::Error,
-                                        error.isEmpty() ? QStringLiteral("Cannot save %1: %2").arg(path, file.errorString())
-                                                        : error);
+                m_context.prompter.show(
+                    Platform::Prompter::Kind::Error,
+                    error.isEmpty() ? QStringLiteral("Cannot save %1: %2").arg(path, file.errorString())
+                                    : error);
                 return;
             }
             files << path;

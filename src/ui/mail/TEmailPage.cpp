@@ -325,8 +325,7 @@ void TEmailPage::MlBtnReplyAllClick()
         m_context.prompter.show(Platform::Prompter::Kind::Error, error);
         return;
     }
-    const QString ownAddress =
-        m_context.data->settings().line(Store::Setting::ReturnEmailAddress);
+    const QString ownAddress = m_context.data->settings().line(Store::Setting::ReturnEmailAddress);
     const Mail::ReplyValues values = Mail::ReplyDraft::allValuesFor(
         mail.text(QStringLiteral("SenderAddress")), mail.text(QStringLiteral("Subject")), *view,
         Mail::MailAccounts::ownAddresses(m_context.data->db().connection(), ownAddress));

@@ -195,8 +195,8 @@ QFrame *AccountPanelList::buildPanel(int row, bool current)
     }
     auto *checks = new QHBoxLayout;
     for (const CheckField &entry : CheckFields) {
-        auto *box = new QCheckBox(current ? QString::fromLatin1(entry.caption) : withoutLetter(entry.caption),
-                                  panel);
+        auto *box =
+            new QCheckBox(current ? QString::fromLatin1(entry.caption) : withoutLetter(entry.caption), panel);
         box->setAccessibleName(withoutLetter(entry.caption).trimmed());
         box->setChecked(valueOf(entry.field).toBool());
         if (!editable) {

@@ -13,9 +13,10 @@
 
 namespace Orvo::Ui {
 
-ContactChooserControls layOutContactChooser(QDialog *dialog, Store::Table &contacts,
-                                            std::initializer_list<std::pair<const char *, const char *>> columns,
-                                            const ContactChooserNames &names)
+ContactChooserControls
+layOutContactChooser(QDialog *dialog, Store::Table &contacts,
+                     std::initializer_list<std::pair<const char *, const char *>> columns,
+                     const ContactChooserNames &names)
 {
     QList<Store::TableModel::Column> shown;
     for (const auto &[field, title] : columns) {

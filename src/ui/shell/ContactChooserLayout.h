@@ -37,8 +37,9 @@ struct ContactChooserControls {
 
 /// Lays out the dialog every contact chooser shares: the contacts grid with these columns
 /// (field, title) above, the sort order, OK (the default) and Cancel below.
-ContactChooserControls layOutContactChooser(QDialog *dialog, Store::Table &contacts,
-                                            std::initializer_list<std::pair<const char *, const char *>> columns,
-                                            const ContactChooserNames &names);
+ContactChooserControls
+layOutContactChooser(QDialog *dialog, Store::Table &contacts,
+                     std::initializer_list<std::pair<const char *, const char *>> columns,
+                     const ContactChooserNames &names);
 
 } // namespace Orvo::Ui

@@ -133,7 +133,8 @@ void DbGrid::followTable()
 
 bool DbGrid::spansSeveralRows(const QItemSelection &selection)
 {
-    return selection.size() > 1 || (selection.size() == 1 && selection.first().top() != selection.first().bottom());
+    return selection.size() > 1
+        || (selection.size() == 1 && selection.first().top() != selection.first().bottom());
 }
 
 void DbGrid::paintEvent(QPaintEvent *event)
