@@ -224,6 +224,7 @@ private slots:
     void directFormattingBeatsStyle();
     void listLabels_data() { addReadings("list-labels.rtf"); }
     void listLabels();
+    void symbolFontBulletIsADisc();
     void tabKinds_data() { addReadings("tab-kinds.rtf"); }
     void tabKinds();
     void hyperlinks_data() { addReadings("hyperlinks.rtf"); }
@@ -310,6 +311,24 @@ void TestRtfKept::listLabels()
     QCOMPARE(bullet("Dot bullet"), QString(QChar(0x2022)));
     QCOMPARE(bullet("Circle bullet"), QString(QChar(0x25E6)));
     QCOMPARE(bullet("Square bullet"), QString(QChar(0x25AA)));
+}
+
+void TestRtfKept::symbolFontBulletIsADisc()
+{
+    // Word's bullet: \'b7 in the Symbol font, a middle dot in any other; it must not come
+    // back as one.
+    const QByteArray rtf =
+        "{\\rtf1{\\fonttbl{\\f1\\ftech Symbol;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc23"
+        "{\\leveltext\\'01\\'b7;}\\f1}\\listid5}}{\\*\\listoverridetable{\\listoverride"
+        "\\listid5\\ls1}}\\pard\\ls1 Item\\par}";
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read(rtf, document, error), qPrintable(error));
+    const QTextList *list = document.begin().textList();
+    QVERIFY(list);
+    QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
+    QVERIFY(!list->format().hasProperty(Orvo::Words::RtfFormats::BulletText));
+    QVERIFY(RtfWriter::write(document).contains("{\\leveltext\\'01\\'95;}"));
 }
 
 void TestRtfKept::tabKinds()

@@ -227,7 +227,12 @@ QTextListFormat RtfDocumentBuilder::listFormat(const RtfParState &paragraph, int
             format.setStyle(QTextListFormat::ListCircle);
         else if (bullet == QStringLiteral(u"\u25AA") || bullet == QStringLiteral(u"\u25A0"))
             format.setStyle(QTextListFormat::ListSquare);
-        if (!bullet.isEmpty())
+        // Only characters that are bullets in any font: Word's \'b7 means its bullet only in the
+        // Symbol font the level names, and would come back as a middle dot.
+        static const QString Bullets =
+            QStringLiteral(u"\u2022\u25E6\u25AA\u25A0\u25CF\u25CB\u25A1\u2023\u2043"
+                           u"\u2013\u27A2\u2713\u2714\u2605\u25BA\u2219");
+        if (bullet.size() == 1 && Bullets.contains(bullet))
             format.setProperty(RtfFormats::BulletText, bullet);
         return format;
     }
