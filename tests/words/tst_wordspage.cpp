@@ -53,6 +53,7 @@ private slots:
     void letterCancelDropsThePreparedTab();
     void insertFileGoesInAtTheCaret();
     void editorRefusesTextBeyondTheLimit();
+    void ctrlClickOpensWebLinks();
     void printsWithOneInchMargins_data();
     void printsWithOneInchMargins();
 
@@ -547,6 +548,28 @@ void TestWordsPage::insertFileGoesInAtTheCaret()
     m_page->InsertFile1Click();
     QCOMPARE(m_fixture->prompter.log.last().text,
              QStringLiteral("Cannot open bin.doc: it is neither a text nor an RTF document."));
+}
+
+void TestWordsPage::ctrlClickOpensWebLinks()
+{
+    Ui::TorvoRichEdit *editor = m_page->RichEdit();
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    editor->setHtml(QStringLiteral("<p><a href=\"https://example.org/x\">web link</a> and "
+                                   "<a href=\"file:///usr/bin/xterm\">file link</a></p>"));
+    const auto pointAt = [editor](const QString &text) {
+        QTextCursor cursor = editor->document()->find(text);
+        cursor.setPosition(cursor.selectionStart() + 2);
+        return editor->cursorRect(cursor).center();
+    };
+    // A plain click only places the caret: the link text is there to be edited.
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt("web link"));
+    QVERIFY(m_fixture->opener.opened.isEmpty());
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt("web link"));
+    QCOMPARE(m_fixture->opener.opened, QList<QUrl>{QUrl("https://example.org/x")});
+    // A local file is not run from a document.
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt("file link"));
+    QCOMPARE(m_fixture->opener.opened.size(), 1);
 }
 
 void TestWordsPage::editorRefusesTextBeyondTheLimit()

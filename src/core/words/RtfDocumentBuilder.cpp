@@ -2,6 +2,7 @@
 
 #include "core/words/RtfCodePage.h"
 #include "core/words/RtfFormats.h"
+#include "core/words/RtfReader.h"
 
 #include <QTextBlockFormat>
 #include <QBuffer>
@@ -36,9 +37,9 @@ void RtfDocumentBuilder::setFont(int number, const QString &name, int codePage)
 
 void RtfDocumentBuilder::addColor(const QColor &color) { m_colors.append(color); }
 
-void RtfDocumentBuilder::setListFormats(int listId, const QList<int> &levelFormats)
+void RtfDocumentBuilder::setListLevels(int listId, const QList<RtfListLevel> &levels)
 {
-    m_listFormats.insert(listId, levelFormats);
+    m_listLevels.insert(listId, levels);
 }
 
 void RtfDocumentBuilder::setListOverride(int override, int listId)
@@ -160,6 +161,8 @@ void RtfDocumentBuilder::finish(const RtfParState &paragraph)
         leaveTable();
     if (m_hasPageSetup)
         m_pageSetup.attachTo(m_document);
+    if (!m_headerFooter.isEmpty())
+        m_document.setProperty(RtfFormats::HeaderFooterGroups, m_headerFooter);
     if (!m_needBlock)
         applyParagraph(paragraph);
 }
@@ -173,12 +176,10 @@ int RtfDocumentBuilder::listStyle(const RtfParState &paragraph) const
                                                              : QTextListFormat::ListDecimal;
     }
     // A \ls the file's tables do not define (an outline heading's, say) makes no list.
-    const auto listId = m_listOverrides.constFind(paragraph.listOverride);
-    if (listId == m_listOverrides.constEnd() || !m_listFormats.contains(*listId))
+    const RtfListLevel *level = listLevel(paragraph);
+    if (!level)
         return 0;
-    const QList<int> formats = m_listFormats.value(*listId);
-    const int format = formats.value(paragraph.listLevel, formats.value(0, BulletFormat));
-    switch (format) {
+    switch (level->format) {
     case NoNumberFormat:
         return 0;
     case BulletFormat:
@@ -194,6 +195,61 @@ int RtfDocumentBuilder::listStyle(const RtfParState &paragraph) const
     default:
         return QTextListFormat::ListDecimal;
     }
+}
+
+const RtfListLevel *RtfDocumentBuilder::listLevel(const RtfParState &paragraph) const
+{
+    const auto listId = m_listOverrides.constFind(paragraph.listOverride);
+    if (listId == m_listOverrides.constEnd())
+        return nullptr;
+    const auto levels = m_listLevels.constFind(*listId);
+    if (levels == m_listLevels.constEnd())
+        return nullptr;
+    static const RtfListLevel bullet{BulletFormat, {}};
+    if (levels->isEmpty())
+        return &bullet;
+    return &levels->at(std::clamp(paragraph.listLevel, 0, int(levels->size()) - 1));
+}
+
+QTextListFormat RtfDocumentBuilder::listFormat(const RtfParState &paragraph, int style) const
+{
+    QTextListFormat format;
+    format.setIndent(std::clamp(paragraph.listLevel, 0, 8) + 1);
+    format.setStyle(QTextListFormat::Style(style));
+    const RtfListLevel *level = listLevel(paragraph);
+    if (!level || level->text.isEmpty())
+        return format;
+    // The label: its first character counts the ones that follow.
+    const QString label = level->text.mid(1, level->text.at(0).unicode());
+    if (level->format == BulletFormat) {
+        const QString bullet = label.trimmed();
+        if (bullet == QStringLiteral(u"\u25E6"))
+            format.setStyle(QTextListFormat::ListCircle);
+        else if (bullet == QStringLiteral(u"\u25AA") || bullet == QStringLiteral(u"\u25A0"))
+            format.setStyle(QTextListFormat::ListSquare);
+        // Only characters that are bullets in any font: Word's \'b7 means its bullet only in the
+        // Symbol font the level names, and would come back as a middle dot.
+        static const QString Bullets =
+            QStringLiteral(u"\u2022\u25E6\u25AA\u25A0\u25CF\u25CB\u25A1\u2023\u2043"
+                           u"\u2013\u27A2\u2713\u2714\u2605\u25BA\u2219");
+        if (bullet.size() == 1 && Bullets.contains(bullet))
+            format.setProperty(RtfFormats::BulletText, bullet);
+        return format;
+    }
+    // Characters below 10 stand for the numbers of levels; what is around them is the label's.
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i).unicode() < 10) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return format;
+    format.setNumberPrefix(label.left(first));
+    format.setNumberSuffix(label.mid(last + 1));
+    return format;
 }
 
 void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
@@ -230,9 +286,10 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
         format.setLineHeight(-paragraph.lineSpacing / TwipsPerPoint, QTextBlockFormat::FixedHeight);
     if (!paragraph.tabs.isEmpty()) {
         QList<QTextOption::Tab> tabs;
-        for (const int tab : paragraph.tabs)
-            tabs.append(QTextOption::Tab(std::abs(tab) / TwipsPerPoint,
-                                         tab < 0 ? QTextOption::RightTab : QTextOption::LeftTab));
+        // A decimal stop lines up the decimal point, which the file does not name: the full stop.
+        for (const RtfTab &tab : paragraph.tabs)
+            tabs.append(QTextOption::Tab(tab.position / TwipsPerPoint, tab.type,
+                                         tab.type == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
         format.setTabPositions(tabs);
     }
     m_cursor.setBlockFormat(format);
@@ -253,10 +310,7 @@ void RtfDocumentBuilder::applyParagraph(const RtfParState &paragraph)
         list->add(m_cursor.block());
         return;
     }
-    QTextListFormat listFormat;
-    listFormat.setIndent(level + 1);
-    listFormat.setStyle(QTextListFormat::Style(style));
-    m_lists.insert(key, m_cursor.createList(listFormat));
+    m_lists.insert(key, m_cursor.createList(listFormat(paragraph, style)));
 }
 
 QTextCharFormat RtfDocumentBuilder::charFormat(const RtfCharState &state) const
@@ -280,6 +334,10 @@ QTextCharFormat RtfDocumentBuilder::charFormat(const RtfCharState &state) const
                                                      : QTextCharFormat::AlignSubScript);
     if (state.raise != 0 && state.halfPoints > 0)
         format.setBaselineOffset(100.0 * state.raise / state.halfPoints); // Qt counts in % of the size
+    if (!state.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(state.link);
+    }
     const QColor foreground = m_colors.value(state.foreground);
     if (state.foreground > 0 && foreground.isValid())
         format.setForeground(foreground);
@@ -361,6 +419,28 @@ void RtfDocumentBuilder::appendPicture(const RtfPicture &picture, QByteArrayView
     m_cursor.insertImage(format);
 }
 
+void RtfDocumentBuilder::appendFootnote(QByteArrayView group, const RtfCharState &state)
+{
+    // The note's text for the tool tip: its group read as a document of its own.
+    QString note;
+    if (const qsizetype word = group.indexOf("\\footnote"); word >= 0) {
+        QTextDocument noteDocument;
+        QString error;
+        const QByteArray rtf = "{\\rtf1" + group.sliced(word + 9).toByteArray();
+        if (RtfReader::read(rtf, noteDocument, error))
+            note = noteDocument.toPlainText().trimmed();
+    }
+    const QString mark = QString::number(++m_footnotes);
+    QTextCharFormat format = charFormat(state);
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    format.setProperty(RtfFormats::FootnoteGroup, group.toByteArray());
+    format.setProperty(RtfFormats::FootnoteMark, mark);
+    format.setToolTip(note);
+    flushText();
+    startBlockIfNeeded();
+    m_cursor.insertText(mark, format);
+}
+
 void RtfDocumentBuilder::syncTable(bool inTable, const RtfRowDef &row)
 {
     if (!inTable) {
@@ -403,11 +483,16 @@ void RtfDocumentBuilder::startRow(const RtfRowDef &row)
     for (const RtfCellDef &cell : row.cells) {
         if (column >= MaxGridColumns)
             break;
-        // The cell covers the grid's columns up to its right edge; an edge beyond the grid adds one.
+        // The cell covers the grid's columns up to its right edge; an edge beyond the grid adds
+        // a column, and one between two of the grid's splits the column it falls in, so every
+        // row keeps its own edges.
         int end = column;
         while (end < m_grid.size() && m_grid[end] < cell.right - EdgeTolerance)
             ++end;
-        if (end >= m_grid.size()) {
+        if (end < m_grid.size() && m_grid[end] > cell.right + EdgeTolerance && m_grid.size() < MaxGridColumns
+            && cell.right > (end > 0 ? m_grid[end - 1] : 0)) {
+            splitColumn(end, cell.right);
+        } else if (end >= m_grid.size()) {
             end = int(m_grid.size());
             m_grid.append(std::max(cell.right, m_grid.isEmpty() ? 1 : m_grid.last() + 1));
             if (m_table)
@@ -433,6 +518,31 @@ void RtfDocumentBuilder::startRow(const RtfRowDef &row)
     m_cell = 0;
     m_cellMoved = false;
     m_rowEnded = false;
+}
+
+void RtfDocumentBuilder::splitColumn(int column, int right)
+{
+    m_grid.insert(column, right);
+    if (!m_table)
+        return;
+    m_verticalStart.insert(column, -1);
+    // The new column goes before the one it splits; the rows read so far keep their cells
+    // whole, each now covering both parts. A cell spanning the split already grows by itself.
+    m_table->insertColumns(column, 1);
+    for (int row = 0; row < m_row; ++row) {
+        const QTextTableCell added = m_table->cellAt(row, column);
+        const QTextTableCell split = m_table->cellAt(row, column + 1);
+        if (added.row() != row || added.column() != column || added.columnSpan() != 1 || split.row() != row)
+            continue;
+        const int length = split.lastPosition() - split.firstPosition();
+        m_table->mergeCells(row, column, split.rowSpan(), split.columnSpan() + 1);
+        // Joining the cells put a space before the text, for the empty cell's part: it goes.
+        const QTextTableCell merged = m_table->cellAt(row, column);
+        QTextCursor first = merged.firstCursorPosition();
+        first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        if (merged.lastPosition() - merged.firstPosition() == length + 1 && first.selectedText() == u" ")
+            first.removeSelectedText();
+    }
 }
 
 void RtfDocumentBuilder::moveToCell()

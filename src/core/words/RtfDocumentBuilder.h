@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextListFormat>
 
 class QTextDocument;
 class QTextList;
@@ -28,8 +29,8 @@ public:
 
     // Tables from the header.
     void setFont(int number, const QString &name, int codePage);
-    void addColor(const QColor &color);                              // invalid: the "automatic" entry
-    void setListFormats(int listId, const QList<int> &levelFormats); // \levelnfc of each level
+    void addColor(const QColor &color); // invalid: the "automatic" entry
+    void setListLevels(int listId, const QList<RtfListLevel> &levels);
     void setListOverride(int override, int listId);
     void setStyleName(int number, const QString &name) { m_styleNames.insert(number, name); }
     void setDefaultFont(int number) { m_defaultFont = number; }
@@ -56,6 +57,12 @@ public:
     /// becomes a placeholder holding the whole \pict group, so it is written back unchanged.
     void appendPicture(const RtfPicture &picture, QByteArrayView group, const RtfCharState &state);
 
+    /// A footnote: its mark shows the next number, and carries the whole group to write back;
+    /// the note's text shows as the mark's tool tip.
+    void appendFootnote(QByteArrayView group, const RtfCharState &state);
+    /// A header or footer group, kept with the document to be written back.
+    void keepHeaderFooter(QByteArrayView group) { m_headerFooter.append(group); }
+
     /// Enters a table (or its next row) before content of a paragraph in one, or leaves it
     /// before content of a paragraph outside; the row definition gives the columns.
     void syncTable(bool inTable, const RtfRowDef &row);
@@ -76,21 +83,26 @@ private:
     void applyParagraph(const RtfParState &paragraph);
     QTextCharFormat charFormat(const RtfCharState &state) const;
     void startRow(const RtfRowDef &row);
+    void splitColumn(int column, int right);
     void moveToCell();
     void leaveTable();
+    const RtfListLevel *listLevel(const RtfParState &paragraph) const;
     int listStyle(const RtfParState &paragraph) const; // a QTextListFormat::Style, 0 for none
+    QTextListFormat listFormat(const RtfParState &paragraph, int style) const;
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
     QHash<int, Font> m_fonts;
     QHash<int, QString> m_styleNames;
     QList<QColor> m_colors;
-    QHash<int, QList<int>> m_listFormats; // list id -> number format of each level
-    QHash<int, int> m_listOverrides;      // \ls number -> list id
+    QHash<int, QList<RtfListLevel>> m_listLevels; // list id -> its levels
+    QHash<int, int> m_listOverrides;              // \ls number -> list id
     QHash<qint64, QTextList *> m_lists;
     PageSetup m_pageSetup;
     bool m_hasPageSetup = false;
     int m_pictures = 0; // resources named so far
+    int m_footnotes = 0;
+    QByteArray m_headerFooter;
     int m_defaultFont = 0;
     int m_ansiCodePage = 1252;
 

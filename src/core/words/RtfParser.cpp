@@ -2,6 +2,8 @@
 
 #include "core/words/RtfCodePage.h"
 
+#include <QRegularExpression>
+
 #include <string_view>
 #include <unordered_map>
 
@@ -17,6 +19,12 @@ enum class Op {
     ColorTable,
     ListTable,
     ListOverrideTable,
+    LevelText,
+    Footnote,
+    HeaderFooter,
+    Field,
+    FieldInstruction,
+    FieldResult,
     OldList,
     StyleSheet,
     Picture,
@@ -64,7 +72,7 @@ enum class Op {
     LineSpacing,
     LineMultiple,
     TabStop,
-    RightTab,
+    TabKind,
     ListOverride,
     ListLevel,
     Par,
@@ -134,6 +142,14 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["colortbl"] = {Op::ColorTable};
         t["listtable"] = {Op::ListTable};
         t["listoverridetable"] = {Op::ListOverrideTable};
+        t["leveltext"] = {Op::LevelText};
+        t["field"] = {Op::Field};
+        t["footnote"] = {Op::Footnote};
+        for (const char *w :
+             {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"})
+            t[w] = {Op::HeaderFooter};
+        t["fldinst"] = {Op::FieldInstruction};
+        t["fldrslt"] = {Op::FieldResult};
         t["pn"] = {Op::OldList};
         t["stylesheet"] = {Op::StyleSheet};
         t["pict"] = {Op::Picture};
@@ -165,32 +181,14 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["picscalex"] = {Op::PictureScaleX};
         t["picscaley"] = {Op::PictureScaleY};
         // Groups whose content is not document text.
-        for (const char *w : {"info",       "header",
-                              "headerl",    "headerr",
-                              "headerf",    "footer",
-                              "footerl",    "footerr",
-                              "footerf",    "footnote",
-                              "annotation", "atnid",
-                              "atnauthor",  "comment",
-                              "fldinst",    "listtext",
-                              "pntext",     "pntxta",
-                              "pntxtb",     "xmlnstbl",
-                              "themedata",  "colorschememapping",
-                              "datastore",  "latentstyles",
-                              "rsidtbl",    "generator",
-                              "pgdsctbl",   "author",
-                              "title",      "subject",
-                              "keywords",   "operator",
-                              "doccomm",    "nonshppict",
-                              "shpinst",    "objdata",
-                              "txe",        "xe",
-                              "tc",         "rxe",
-                              "bkmkstart",  "bkmkend",
-                              "revtbl",     "filetbl",
-                              "userprops",  "docvar",
-                              "template",   "nextfile",
-                              "company",    "manager",
-                              "category",   "hlinkbase"})
+        for (const char *w :
+             {"info",      "annotation",   "atnid",    "atnauthor", "comment",   "listtext",
+              "pntext",    "pntxta",       "pntxtb",   "xmlnstbl",  "themedata", "colorschememapping",
+              "datastore", "latentstyles", "rsidtbl",  "generator", "pgdsctbl",  "author",
+              "title",     "subject",      "keywords", "operator",  "doccomm",   "nonshppict",
+              "shpinst",   "objdata",      "txe",      "xe",        "tc",        "rxe",
+              "bkmkstart", "bkmkend",      "revtbl",   "filetbl",   "userprops", "docvar",
+              "template",  "nextfile",     "company",  "manager",   "category",  "hlinkbase"})
             t[w] = {Op::SkipGroup};
         t["ansi"] = {Op::Ansi};
         t["mac"] = {Op::Mac};
@@ -238,7 +236,9 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["sl"] = {Op::LineSpacing};
         t["slmult"] = {Op::LineMultiple};
         t["tx"] = {Op::TabStop};
-        t["tqr"] = {Op::RightTab};
+        t["tqr"] = {Op::TabKind, QTextOption::RightTab};
+        t["tqc"] = {Op::TabKind, QTextOption::CenterTab};
+        t["tqdec"] = {Op::TabKind, QTextOption::DelimiterTab};
         t["ls"] = {Op::ListOverride};
         t["ilvl"] = {Op::ListLevel};
         t["page"] = {Op::Page};
@@ -304,6 +304,35 @@ const std::unordered_map<std::string_view, Entry> &words()
 
 bool isHeaderOp(Op op) { return op >= Op::FontCharset; }
 
+/// A style's paragraph properties under those the paragraph set itself. Writers put \s before
+/// or after the direct words (one writes "\pard\plain\qc\s28"): either way the direct ones win.
+RtfParState styled(const RtfParState &style, const RtfParState &own)
+{
+    RtfParState result = style;
+    const unsigned direct = own.direct;
+    const auto keep = [&](RtfParState::Direct flag, auto member) {
+        if (direct & flag)
+            result.*member = own.*member;
+    };
+    keep(RtfParState::SetAlignment, &RtfParState::alignment);
+    keep(RtfParState::SetLeftIndent, &RtfParState::leftIndent);
+    keep(RtfParState::SetRightIndent, &RtfParState::rightIndent);
+    keep(RtfParState::SetFirstIndent, &RtfParState::firstIndent);
+    keep(RtfParState::SetSpaceBefore, &RtfParState::spaceBefore);
+    keep(RtfParState::SetSpaceAfter, &RtfParState::spaceAfter);
+    keep(RtfParState::SetLineSpacing, &RtfParState::lineSpacing);
+    keep(RtfParState::SetLineSpacing, &RtfParState::lineMultiple);
+    keep(RtfParState::SetTabs, &RtfParState::tabs);
+    keep(RtfParState::SetList, &RtfParState::listOverride);
+    keep(RtfParState::SetList, &RtfParState::listLevel);
+    keep(RtfParState::SetOldList, &RtfParState::oldStyleList);
+    keep(RtfParState::SetPageBreak, &RtfParState::pageBreakBefore);
+    result.pendingTabType = own.pendingTabType;
+    result.inTable = own.inTable; // a table is the paragraph's place, never a style's
+    result.direct = direct;
+    return result;
+}
+
 bool opensTable(Op op)
 {
     return op == Op::FontTable || op == Op::ColorTable || op == Op::ListTable || op == Op::ListOverrideTable
@@ -367,6 +396,8 @@ bool RtfParser::run(QString &error)
                 return false;
             }
             m_stack.append(m_stack.last());
+            m_stack.last().groupStart = m_tokenStart;
+            m_stack.last().kept = RtfGroupState::Kept::None;
             m_skip = 0;
             m_starred = false;
             break;
@@ -440,6 +471,12 @@ void RtfParser::endGroup()
     const RtfGroupState closing = m_stack.takeLast();
     if (closing.destination == RtfDestination::FontTable)
         commitFont();
+    if (closing.destination == RtfDestination::FieldInstruction && !m_stack.isEmpty()
+        && state().destination != RtfDestination::FieldInstruction)
+        endFieldInstruction();
+    if (closing.destination == RtfDestination::LevelText && !m_stack.isEmpty()
+        && state().destination != RtfDestination::LevelText && !m_levels.isEmpty())
+        m_levels.last().text = m_levelText;
     if (closing.destination == RtfDestination::Picture
         && (m_stack.isEmpty() || state().destination != RtfDestination::Picture)) {
         // The picture's own words, from \pict to the closing brace, in a group of their own:
@@ -451,6 +488,16 @@ void RtfParser::endGroup()
         m_builder.syncTable(closing.paragraph.inTable, m_row);
         m_builder.appendPicture(m_picture, group, closing.character);
         m_picture = RtfPicture{};
+    }
+    if (closing.kept != RtfGroupState::Kept::None && !m_stack.isEmpty()) {
+        const qsizetype end = std::min(m_tokens.position(), m_rtf.size());
+        const QByteArrayView group = m_rtf.sliced(closing.groupStart, end - closing.groupStart);
+        if (closing.kept == RtfGroupState::Kept::Footnote) {
+            m_builder.syncTable(state().paragraph.inTable, m_row);
+            m_builder.appendFootnote(group, state().character);
+        } else {
+            m_builder.keepHeaderFooter(group);
+        }
     }
     if (m_stack.isEmpty())
         m_builder.finish(closing.paragraph);
@@ -466,7 +513,9 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         m_starred = false;
         if (found == table.end()
             || (found->second.op != Op::ListTable && found->second.op != Op::ListOverrideTable
-                && found->second.op != Op::OldList && found->second.op != Op::ShapePicture)) {
+                && found->second.op != Op::OldList && found->second.op != Op::ShapePicture
+                && found->second.op != Op::FieldInstruction && found->second.op != Op::Footnote
+                && found->second.op != Op::HeaderFooter)) {
             current.destination = RtfDestination::Skip;
             return;
         }
@@ -497,6 +546,37 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case Op::ListOverrideTable:
         current.destination = RtfDestination::ListOverrideTable;
         return;
+    case Op::LevelText:
+        if (current.destination == RtfDestination::ListTable) {
+            current.destination = RtfDestination::LevelText;
+            m_levelText.clear();
+        } else {
+            current.destination = RtfDestination::Skip; // an override's own levels: not read
+        }
+        return;
+    case Op::Footnote:
+    case Op::HeaderFooter:
+        // Not shown in the text, but kept whole to be written back.
+        if (current.destination == RtfDestination::Text)
+            current.kept =
+                op == Op::Footnote ? RtfGroupState::Kept::Footnote : RtfGroupState::Kept::HeaderFooter;
+        current.destination = RtfDestination::Skip;
+        return;
+    case Op::Field:
+        if (current.destination == RtfDestination::Text) {
+            m_fieldInstruction.clear();
+            m_fieldLink.clear();
+        }
+        return;
+    case Op::FieldInstruction:
+        current.destination = current.destination == RtfDestination::Text ? RtfDestination::FieldInstruction
+                                                                          : RtfDestination::Skip;
+        return;
+    case Op::FieldResult:
+        // The field's shown text: a hyperlink's carries its address.
+        if (current.destination == RtfDestination::Text && !m_fieldLink.isEmpty())
+            current.character.link = m_fieldLink;
+        return;
     case Op::OldList:
         current.destination = RtfDestination::OldList;
         return;
@@ -523,6 +603,11 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             if (current.destination == RtfDestination::Text) {
                 m_builder.syncTable(current.paragraph.inTable, m_row);
                 m_builder.appendText(QStringView(&ch, 1), current.character);
+            } else if (current.destination == RtfDestination::LevelText) {
+                m_levelText.append(QChar(ch));
+            } else if (current.destination == RtfDestination::FieldInstruction) {
+                if (m_fieldInstruction.size() < 4096)
+                    m_fieldInstruction.append(QChar(ch));
             } else if (current.destination == RtfDestination::FontTable) {
                 RtfCodePage::decode(m_fontName, m_fontCodePage, m_fontText);
                 m_fontName.clear();
@@ -558,14 +643,14 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         return;
     case RtfDestination::ListTable:
         if (op == Op::List) {
-            m_levelFormats.clear();
+            m_levels.clear();
         } else if (op == Op::ListLevelDefinition) {
-            if (m_levelFormats.size() < 9)
-                m_levelFormats.append(0);
-        } else if (op == Op::LevelFormat && !m_levelFormats.isEmpty()) {
-            m_levelFormats.last() = p;
+            if (m_levels.size() < 9)
+                m_levels.append(RtfListLevel{});
+        } else if (op == Op::LevelFormat && !m_levels.isEmpty()) {
+            m_levels.last().format = p;
         } else if (op == Op::ListId) {
-            m_builder.setListFormats(p, m_levelFormats);
+            m_builder.setListLevels(p, m_levels);
         }
         return;
     case RtfDestination::ListOverrideTable:
@@ -577,11 +662,14 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
     case RtfDestination::OldList:
         if ((op == Op::OldBullet || op == Op::OldNumber) && m_stack.size() >= 2) {
             // The \pn group describes the paragraph it sits in, which outlives the group.
-            m_stack[m_stack.size() - 2].paragraph.oldStyleList =
-                op == Op::OldBullet ? RtfListKind::Bullet : RtfListKind::Numbered;
+            RtfParState &paragraph = m_stack[m_stack.size() - 2].paragraph;
+            paragraph.oldStyleList = op == Op::OldBullet ? RtfListKind::Bullet : RtfListKind::Numbered;
+            paragraph.direct |= RtfParState::SetOldList;
         }
         return;
     case RtfDestination::Skip:
+    case RtfDestination::LevelText:
+    case RtfDestination::FieldInstruction:
         return;
     case RtfDestination::Picture:
         pictureWord(int(op), found->second.ch, p);
@@ -704,7 +792,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         // Writers repeat a style's properties after \s; for those that do not, the style's
         // own take their place, and anything after \s still overrides them.
         if (const auto style = m_styles.constFind(p); style != m_styles.constEnd()) {
-            par = style->paragraph;
+            par = styled(style->paragraph, par);
             ch = style->character;
         }
         par.style = std::max(p, 0);
@@ -714,50 +802,64 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         break;
     case Op::AlignLeft:
         par.alignment = Qt::AlignLeft;
+        par.direct |= RtfParState::SetAlignment;
         break;
     case Op::AlignCenter:
         par.alignment = Qt::AlignHCenter;
+        par.direct |= RtfParState::SetAlignment;
         break;
     case Op::AlignRight:
         par.alignment = Qt::AlignRight;
+        par.direct |= RtfParState::SetAlignment;
         break;
     case Op::AlignJustify:
         par.alignment = Qt::AlignJustify;
+        par.direct |= RtfParState::SetAlignment;
         break;
     case Op::LeftIndent:
         par.leftIndent = std::clamp(p, -31680, 31680);
+        par.direct |= RtfParState::SetLeftIndent;
         break;
     case Op::RightIndent:
         par.rightIndent = std::clamp(p, -31680, 31680);
+        par.direct |= RtfParState::SetRightIndent;
         break;
     case Op::FirstIndent:
         par.firstIndent = std::clamp(p, -31680, 31680);
+        par.direct |= RtfParState::SetFirstIndent;
         break;
     case Op::SpaceBefore:
         par.spaceBefore = std::clamp(p, 0, 31680);
+        par.direct |= RtfParState::SetSpaceBefore;
         break;
     case Op::SpaceAfter:
         par.spaceAfter = std::clamp(p, 0, 31680);
+        par.direct |= RtfParState::SetSpaceAfter;
         break;
     case Op::LineSpacing:
         par.lineSpacing = std::clamp(p, -31680, 31680);
+        par.direct |= RtfParState::SetLineSpacing;
         break;
     case Op::LineMultiple:
         par.lineMultiple = on;
+        par.direct |= RtfParState::SetLineSpacing;
         break;
     case Op::TabStop:
         if (p > 0 && par.tabs.size() < 64)
-            par.tabs.append(par.pendingTabType == 1 ? -std::min(p, 31680) : std::min(p, 31680));
-        par.pendingTabType = 0;
+            par.tabs.append(RtfTab{std::min(p, 31680), par.pendingTabType});
+        par.pendingTabType = QTextOption::LeftTab;
+        par.direct |= RtfParState::SetTabs;
         break;
-    case Op::RightTab:
-        par.pendingTabType = 1;
+    case Op::TabKind:
+        par.pendingTabType = QTextOption::TabType(found->second.ch);
         break;
     case Op::ListOverride:
         par.listOverride = std::max(p, 0);
+        par.direct |= RtfParState::SetList;
         break;
     case Op::ListLevel:
         par.listLevel = std::clamp(p, 0, 8);
+        par.direct |= RtfParState::SetList;
         break;
     case Op::Par:
         m_builder.syncTable(par.inTable, m_row);
@@ -829,6 +931,7 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         break;
     case Op::PageBreakBefore:
         par.pageBreakBefore = on;
+        par.direct |= RtfParState::SetPageBreak;
         break;
     case Op::Line:
         special(0x2028);
@@ -907,6 +1010,15 @@ void RtfParser::text(QByteArrayView bytes)
             if (c == ';')
                 commitColor();
         return;
+    case RtfDestination::FieldInstruction:
+        if (m_fieldInstruction.size() < 4096)
+            RtfCodePage::decode(bytes, m_builder.codePageFor(state().character), m_fieldInstruction);
+        return;
+    case RtfDestination::LevelText:
+        // Its length and level placeholders come as \'xx; no label is longer than a line.
+        if (m_levelText.size() < 256)
+            RtfCodePage::decode(bytes, m_builder.codePageFor(RtfCharState{}), m_levelText);
+        return;
     case RtfDestination::Picture:
         if (m_picture.hex.size() + bytes.size() <= MaxPictureBytes * 2)
             m_picture.hex.append(bytes);
@@ -929,8 +1041,22 @@ void RtfParser::hexByte(unsigned char byte)
     const char raw[1] = {char(byte)};
     const RtfDestination destination = state().destination;
     if (destination == RtfDestination::Text || destination == RtfDestination::FontTable
-        || destination == RtfDestination::StyleSheet)
+        || destination == RtfDestination::StyleSheet || destination == RtfDestination::LevelText
+        || destination == RtfDestination::FieldInstruction)
         text(QByteArrayView(raw, 1));
+}
+
+void RtfParser::endFieldInstruction()
+{
+    // HYPERLINK "address", or HYPERLINK \l "bookmark" for a place in the document itself.
+    static const QRegularExpression hyperlink(
+        uR"re(^\s*HYPERLINK\s+(?:\\([lmnot])\s+)?(?:"([^"]*)"|(\S+)))re"_s);
+    const QRegularExpressionMatch match = hyperlink.match(m_fieldInstruction);
+    if (!match.hasMatch())
+        return;
+    QString address = match.captured(2).isEmpty() ? match.captured(3) : match.captured(2);
+    address.replace(u"\\\\"_s, u"\\"_s); // a backslash is doubled in a field's argument
+    m_fieldLink = match.captured(1) == u"l" ? u'#' + address : address;
 }
 
 void RtfParser::commitFont()

@@ -40,6 +40,7 @@ private:
     void commitColor();
     void commitStyle();
     bool skipFallback();
+    void endFieldInstruction();
 
     void pictureWord(int op, int kind, int parameter);
 
@@ -66,10 +67,13 @@ private:
     QHash<int, RtfStyle> m_styles; // \s number -> what its paragraphs take
     int m_styleNumber = 0;
     QByteArray m_styleName;
-    QList<int> m_levelFormats;
+    QList<RtfListLevel> m_levels; // of the \list being read
+    QString m_levelText;          // the \leveltext being read
     RtfRowDef m_row;
     RtfPicture m_picture; // of the \list being read, one a \listlevel
     int m_overrideListId = -1;
+    QString m_fieldInstruction; // of the field being read
+    QString m_fieldLink;        // its address, when it is a hyperlink
 };
 
 } // namespace Orvo::Words

@@ -2,6 +2,7 @@
 
 #include "core/words/PageSetup.h"
 #include "core/words/RtfDocumentBuilder.h"
+#include "core/words/RtfFormats.h"
 #include "core/words/RtfParser.h"
 
 #include <QTextDocument>
@@ -33,6 +34,7 @@ bool RtfReader::read(const QByteArray &rtf, QTextDocument &document, QString &er
     document.setUndoRedoEnabled(false);
     document.clear();
     PageSetup::detachFrom(document);
+    document.setProperty(RtfFormats::HeaderFooterGroups, QVariant());
     bool ok = false;
     {
         RtfDocumentBuilder builder(document);
@@ -42,6 +44,7 @@ bool RtfReader::read(const QByteArray &rtf, QTextDocument &document, QString &er
     if (!ok) {
         document.clear(); // half a document must not pass for the file
         PageSetup::detachFrom(document);
+        document.setProperty(RtfFormats::HeaderFooterGroups, QVariant());
     }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);

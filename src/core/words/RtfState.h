@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <QTextOption>
 
 #include <array>
 #include <Qt>
@@ -21,13 +23,42 @@ struct RtfCharState {
     int script = 0;      // 1 \super, -1 \sub
     int raise = 0;       // \up (positive) or \dn (negative), in half-points
     bool hidden = false; // \v
+    QString link;        // the address of the hyperlink field the text shows
     bool operator==(const RtfCharState &) const = default;
+};
+
+/// A tab stop: where (twips) and what lines up there.
+struct RtfTab {
+    int position = 0;
+    QTextOption::TabType type = QTextOption::LeftTab;
 };
 
 enum class RtfListKind { None, Bullet, Numbered };
 
+/// One level of a list table entry: its number format (\levelnfc) and \leveltext, whose first
+/// character counts the ones after it and whose characters below 10 stand for level numbers.
+struct RtfListLevel {
+    int format = 0;
+    QString text;
+};
+
 /// Paragraph properties; lengths in twips as the file gives them.
 struct RtfParState {
+    /// The properties a paragraph sets itself: a style named after them must not undo them.
+    enum Direct : unsigned {
+        SetAlignment = 1u << 0,
+        SetLeftIndent = 1u << 1,
+        SetRightIndent = 1u << 2,
+        SetFirstIndent = 1u << 3,
+        SetSpaceBefore = 1u << 4,
+        SetSpaceAfter = 1u << 5,
+        SetLineSpacing = 1u << 6,
+        SetTabs = 1u << 7,
+        SetList = 1u << 8,
+        SetOldList = 1u << 9,
+        SetPageBreak = 1u << 10,
+    };
+
     Qt::Alignment alignment = Qt::AlignLeft;
     int leftIndent = 0;
     int rightIndent = 0;
@@ -36,14 +67,15 @@ struct RtfParState {
     int spaceAfter = 0;
     int lineSpacing = 0;       // \sl: 0 single; with lineMultiple 240ths of a line, else twips
     bool lineMultiple = false; // \slmult1
-    QList<int> tabs;           // positions in twips; a negative one is right-aligned
-    int pendingTabType = 0;    // set by \tqr / \tqc for the next \tx
-    int listOverride = 0;      // \ls; 0 when not in a list
-    int listLevel = 0;         // \ilvl
-    RtfListKind oldStyleList = RtfListKind::None; // from \pnlvlblt / \pnlvlbody
-    bool pageBreakBefore = false;                 // \pagebb
-    int style = 0;                                // \s: the style sheet entry
-    bool inTable = false;                         // \intbl
+    QList<RtfTab> tabs;
+    QTextOption::TabType pendingTabType = QTextOption::LeftTab; // set by \tqr, \tqc, \tqdec for the next \tx
+    int listOverride = 0;                                       // \ls; 0 when not in a list
+    int listLevel = 0;                                          // \ilvl
+    RtfListKind oldStyleList = RtfListKind::None;               // from \pnlvlblt / \pnlvlbody
+    bool pageBreakBefore = false;                               // \pagebb
+    int style = 0;                                              // \s: the style sheet entry
+    bool inTable = false;                                       // \intbl
+    unsigned direct = 0;                                        // Direct flags of what was set since \pard
 };
 
 /// One cell of a table row definition (\clbrdr..., \clcbpat, merges, \cellx).
@@ -74,6 +106,8 @@ enum class RtfDestination {
     ColorTable,
     ListTable,
     ListOverrideTable,
+    LevelText,
+    FieldInstruction,
     OldList,
     StyleSheet,
     Picture,
@@ -98,6 +132,9 @@ struct RtfGroupState {
     RtfDestination destination = RtfDestination::Text;
     int unicodeSkip = 1;        // \uc
     qsizetype pictureStart = 0; // offset of the \pict word that made the group a picture
+    qsizetype groupStart = 0;   // offset of the group's opening brace
+    enum class Kept { None, Footnote, HeaderFooter };
+    Kept kept = Kept::None; // a group not shown in the text but written back as it came
 };
 
 } // namespace Orvo::Words

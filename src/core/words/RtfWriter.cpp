@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <array>
+#include <optional>
 
 namespace Orvo::Words {
 
@@ -67,8 +68,8 @@ public:
         ListLevels &levels = m_listOrder.last();
         if (level == 0)
             levels.topLevel = list;
-        if (levels.styles[level] == QTextListFormat::ListStyleUndefined)
-            levels.styles[level] = list->format().style();
+        if (!levels.formats[level])
+            levels.formats[level] = list->format();
         const int index = int(m_listOrder.size());
         m_lists.insert(list, index);
         return index;
@@ -103,7 +104,7 @@ private:
     QList<QRgb> m_colorOrder;
     struct ListLevels {
         const QTextList *topLevel = nullptr;
-        std::array<QTextListFormat::Style, 9> styles{};
+        std::array<std::optional<QTextListFormat>, 9> formats{};
     };
     QHash<const QTextList *, int> m_lists;
     QList<ListLevels> m_listOrder;
@@ -130,6 +131,29 @@ int numberFormat(QTextListFormat::Style style)
     default:
         return isBullet(style) ? 23 : 0;
     }
+}
+
+/// The character a bullet list shows: the one the file gave, else the one its style draws.
+QString bulletText(const QTextListFormat &format)
+{
+    const QString kept = format.stringProperty(RtfFormats::BulletText);
+    if (!kept.isEmpty())
+        return kept;
+    switch (format.style()) {
+    case QTextListFormat::ListCircle:
+        return QString(QChar(0x25E6));
+    case QTextListFormat::ListSquare:
+        return QString(QChar(0x25AA));
+    default:
+        return QString(QChar(0x2022));
+    }
+}
+
+/// What a number comes after and before; a list that says nothing shows "1.".
+QString numberPrefix(const QTextListFormat &format) { return format.numberPrefix(); }
+QString numberSuffix(const QTextListFormat &format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
 }
 
 void appendUnicode(QByteArray &out, char16_t c)
@@ -198,22 +222,36 @@ QByteArray Tables::header() const
     out.append("{\\*\\listtable");
     for (int i = 0; i < m_listOrder.size(); ++i) {
         out.append("{\\list\\listtemplateid").append(QByteArray::number(i + 1));
-        const auto &styles = m_listOrder[i].styles;
+        const auto &formats = m_listOrder[i].formats;
         for (int level = 0; level < 9; ++level) {
-            // Levels no list used take the style of the first one that did.
-            QTextListFormat::Style style = styles[level];
-            for (int other = 0; other < 9 && style == QTextListFormat::ListStyleUndefined; ++other)
-                style = styles[other];
-            const bool bullet = isBullet(style);
+            // Levels no list used take the look of the first one that did.
+            std::optional<QTextListFormat> format = formats[level];
+            for (int other = 0; other < 9 && !format; ++other)
+                format = formats[other];
+            const QTextListFormat::Style style = format->style();
             out.append("{\\listlevel\\levelnfc")
                 .append(QByteArray::number(numberFormat(style)))
                 .append("\\leveljc0\\levelstartat1\\levelfollow0");
-            if (bullet)
-                out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
-            else
-                out.append("{\\leveltext\\'02\\'")
-                    .append(QByteArray::number(level, 16).rightJustified(2, '0'))
-                    .append(".;}{\\levelnumbers\\'01;}");
+            // \leveltext: the count of characters, then the label with \'0N for level N's number.
+            const auto count = [](qsizetype n) {
+                static constexpr char Hex[] = "0123456789abcdef";
+                const int clamped = int(std::clamp<qsizetype>(n, 0, 255));
+                return QByteArray("\\'") + Hex[clamped >> 4] + Hex[clamped & 15];
+            };
+            if (isBullet(style)) {
+                const QString bullet = bulletText(*format);
+                out.append("{\\leveltext").append(count(bullet.size()));
+                appendText(out, bullet, true);
+                out.append(";}{\\levelnumbers;}");
+            } else {
+                const QString prefix = numberPrefix(*format);
+                const QString suffix = numberSuffix(*format);
+                out.append("{\\leveltext").append(count(prefix.size() + 1 + suffix.size()));
+                appendText(out, prefix, true);
+                out.append(count(level));
+                appendText(out, suffix, true);
+                out.append(";}{\\levelnumbers").append(count(prefix.size() + 1)).append(";}");
+            }
             out.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1))).append('}');
         }
         out.append("\\listid").append(QByteArray::number(i + 1)).append("}\n");
@@ -272,6 +310,10 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
     for (const QTextOption::Tab &tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             out.append("\\tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            out.append("\\tqc");
+        else if (tab.type == QTextOption::DelimiterTab)
+            out.append("\\tqdec");
         out.append("\\tx").append(QByteArray::number(twips(tab.position)));
     }
     QTextList *list = block.textList();
@@ -287,7 +329,7 @@ QByteArray paragraphProperties(const QTextBlock &block, Tables &tables)
     // The marker as text, for readers that know no lists.
     out.append("{\\listtext\\pard\\plain ");
     if (isBullet(list->format().style()))
-        out.append("\\'95");
+        appendText(out, bulletText(list->format()));
     else
         appendText(out, list->itemText(block));
     out.append("\\tab}");
@@ -355,11 +397,20 @@ private:
         if (m_inTable)
             m_out.append("\\intbl");
         m_out.append('\n');
+        QString link; // of the hyperlink field open around the runs
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat format = fragment.charFormat();
+            // Neighbouring runs of one link, in different looks, make one field.
+            if (const QString href = format.isAnchor() ? format.anchorHref() : QString(); href != link) {
+                if (!link.isEmpty())
+                    m_out.append("}}");
+                link = href;
+                if (!link.isEmpty())
+                    openLink(link);
+            }
             if (format.isImageFormat()) {
                 // In a group of its own with the run's look, which the picture's line height follows.
                 m_out.append('{').append(characterProperties(format, m_document, m_tables)).append(' ');
@@ -368,6 +419,17 @@ private:
                 m_out.append('}');
                 continue;
             }
+            QString text = fragment.text();
+            if (const QByteArray note = format.property(RtfFormats::FootnoteGroup).toByteArray();
+                !note.isEmpty()) {
+                // The mark numbers itself; text typed after it shares its look but is not the mark.
+                const QString mark = format.stringProperty(RtfFormats::FootnoteMark);
+                m_out.append('{').append(characterProperties(format, m_document, m_tables));
+                m_out.append("\\chftn}").append(note);
+                text = text.startsWith(mark) ? text.mid(mark.size()) : text;
+                if (text.isEmpty())
+                    continue;
+            }
             m_out.append('{').append(characterProperties(format, m_document, m_tables));
             if (format.objectType() == RtfFormats::HiddenTextObject) {
                 m_out.append("\\v ");
@@ -375,11 +437,36 @@ private:
                     appendText(m_out, format.stringProperty(RtfFormats::HiddenText));
             } else {
                 m_out.append(' ');
-                appendText(m_out, fragment.text());
+                appendText(m_out, text);
             }
             m_out.append('}');
         }
+        if (!link.isEmpty())
+            m_out.append("}}");
         m_out.append(end);
+    }
+
+    void openLink(const QString &href)
+    {
+        m_out.append("{\\field{\\*\\fldinst HYPERLINK ");
+        if (href.startsWith(u'#')) {
+            m_out.append("\\\\l ");
+            appendQuoted(href.mid(1));
+        } else {
+            appendQuoted(href);
+        }
+        m_out.append("}{\\fldrslt ");
+    }
+
+    /// A field argument in quotes: a quote inside would end it, a backslash would start a switch.
+    void appendQuoted(const QString &argument)
+    {
+        QString escaped = argument;
+        escaped.replace(u'"', QStringLiteral("%22"));
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
+        m_out.append('"');
+        appendText(m_out, escaped, true);
+        m_out.append('"');
     }
 
     void picture(const QTextImageFormat &format)
@@ -538,6 +625,7 @@ QByteArray RtfWriter::write(const QTextDocument &document)
             out.append("\\landscape");
         out.append('\n');
     }
+    out.append(document.property(RtfFormats::HeaderFooterGroups).toByteArray());
     out.append(body);
     out.append("}\n");
     return out;

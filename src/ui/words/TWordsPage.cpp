@@ -4,9 +4,11 @@
 #include "ui/fax/FaxCommands.h"
 
 #include "core/platform/Clock.h"
+#include "core/platform/Opener.h"
 #include "core/store/TDataMod.h"
 #include "core/store/AliasRegistry.h"
 #include "core/words/DocumentFile.h"
+#include "core/words/DocumentLink.h"
 #include "core/words/LetterLayout.h"
 #include "core/words/PageSetupDefaults.h"
 #include "core/words/StatusStrip.h"
@@ -247,6 +249,10 @@ void TWordsPage::addDocumentTab(int index)
             RichEditChange();
     });
     connect(editor, &TorvoRichEdit::mouseDown, this, &TWordsPage::RichEditMouseDown);
+    connect(editor, &TorvoRichEdit::linkActivated, this, [this](const QString &href) {
+        if (const std::optional<QUrl> url = Words::openableLink(href))
+            m_context.opener.open(*url);
+    });
     m_following = true;
     m_pageControl->insertTab(index, sheet, escaped(m_session.caption(index)));
     m_following = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -77,6 +78,14 @@ void TorvoRichEdit::keyPressEvent(QKeyEvent *event)
 
 void TorvoRichEdit::mousePressEvent(QMouseEvent *event)
 {
+    // A plain click on a link places the caret for editing, as anywhere else; Ctrl follows it.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        if (const QString href = anchorAt(event->position().toPoint()); !href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href);
+            return;
+        }
+    }
     QTextEdit::mousePressEvent(event);
     emit mouseDown();
 }

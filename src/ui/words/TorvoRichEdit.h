@@ -36,6 +36,8 @@ public:
 signals:
     /// A mouse button went down in the text, after the control placed the caret.
     void mouseDown();
+    /// Ctrl and the left button went down on a link: the address it leads to.
+    void linkActivated(const QString &href);
     /// The Insert key switched between inserting and typing over.
     void typingModeChanged(bool overwrite);
 
