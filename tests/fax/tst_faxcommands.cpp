@@ -14,10 +14,12 @@
 #include "ui/fax/TFaxStatusForm.h"
 #include "ui/fax/TFxSendSelectForm.h"
 #include "ui/shell/DbGrid.h"
+#include "ui/shell/TSetupForm.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -254,7 +256,17 @@ private slots:
         Test::FaxLine line;
         QString error;
         QVERIFY2(line.start(error), qPrintable(error));
-        QVERIFY(m_fixture->registry().setValue(QStringLiteral("Ports/COM1"), line.modemA(), error));
+        {
+            // The modem is chosen as a user would: in Setup, behind "COM 1".
+            Ui::TSetupForm form(m_fixture->context());
+            form.show();
+            auto *device = form.findChild<QComboBox *>(QStringLiteral("SetupComboBoxDevice"));
+            QVERIFY(device && device->isEditable());
+            device->lineEdit()->selectAll();
+            QTest::keyClicks(device->lineEdit(), line.modemA());
+            form.findChild<QPushButton *>(QStringLiteral("SetupOkBtn"))->click();
+            QVERIFY(!form.isVisible());
+        }
         addContact(m_fixture->data().CbContTbl(), QStringLiteral("Nolan"), QString(),
                    QLatin1String(Test::FaxLine::AnswerNumber));
         const QString inbox = m_fixture->folder() + QStringLiteral("peer");

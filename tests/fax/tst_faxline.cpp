@@ -136,7 +136,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString history = QString::fromUtf8(log.readAll());
         QVERIFY(history.contains(QStringLiteral("Fax started: letter.APF to 5551234")));
-        QVERIFY(history.contains(QStringLiteral("Fax sent: letter.APF to 5551234")));
+        QVERIFY2(history.contains(QStringLiteral("Fax sent: letter.APF to 5551234, 1 page\n")),
+                 qPrintable(history));
     }
 
     void aFaxFromEfaxIsKeptUnderTheLowestFreeNumber()
@@ -149,6 +150,9 @@ private slots:
         const QList<QImage> pages = TextFaxRenderer().render(
             {QString(), QString(), QStringLiteral("Sent by efax"), QStringLiteral("to the suite")});
         QVERIFY(FaxImage::write(outgoing, pages));
+        // A second page, so the log's page count is the pages that came and not one per call.
+        const QString second = m_fixture->folder() + QStringLiteral("second.APF");
+        QVERIFY(FaxImage::write(second, TextFaxRenderer().render({QStringLiteral("Page two")})));
 
         QSignalSpy progress(m_station.get(), &FaxStation::progress);
         QVERIFY(m_station->receive(m_line->modemA()));
@@ -162,7 +166,7 @@ private slots:
                                              }),
                                  20000);
         Test::EfaxPeer sender;
-        sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
+        sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing, second});
         const Ended ended = waitForEnd(*m_station);
         const int senderExit = sender.wait();
         QVERIFY2(ended.ok, qPrintable(ended.message + QLatin1Char('\n') + sender.output()));
@@ -173,7 +177,7 @@ private slots:
         QCOMPARE(FaxImage::readPage(folder + QStringLiteral("FAX0001.APF"), 0).height(), 50);
         // efax sent its header strip above the page; the page itself arrived whole.
         const QList<QImage> received = FaxImage::readAll(ended.saved);
-        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.size(), 2);
         const int added = received.first().height() - pages.first().height();
         QVERIFY2(added >= 0 && added < HeaderRows, qPrintable(QString::number(added)));
         QVERIFY(hasInk(pages.first(), HeaderRows, pages.first().height() - HeaderRows));
@@ -183,7 +187,10 @@ private slots:
             QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
         QFile log(m_fixture->folder() + QLatin1String(FaxFolder::ReceivedLog));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Fax received: FAX0002.APF")));
+        // The log names the pages that came and the caller by the identifier its efax gave.
+        const QString history = QString::fromUtf8(log.readAll());
+        QVERIFY2(history.contains(QStringLiteral("Fax received: FAX0002.APF, 2 pages, from 5559876\n")),
+                 qPrintable(history));
     }
 
     void failedCallsTellTheReason_data()
@@ -208,6 +215,13 @@ private slots:
         QCOMPARE(ended.message, message);
         QVERIFY(!m_station->isRunning());
         QVERIFY(QFile::exists(fax)); // a failed fax stays to be viewed or sent again
+        QFile log(m_fixture->folder() + QLatin1String(FaxFolder::SentLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString history = QString::fromUtf8(log.readAll());
+        const QString reason = message.mid(QStringLiteral("Fax error: ").size());
+        QVERIFY2(history.contains(
+                     QStringLiteral("Fax failed: short.APF to %1: %2, 0 pages sent\n").arg(number, reason)),
+                 qPrintable(history));
     }
 
     void cancelHangsUpMidPage()

@@ -10,8 +10,11 @@
 #include "support/ProgramFixture.h"
 #include "support/QuietPrompter.h"
 #include "ui/organizer/TContactsPage.h"
+#include "ui/shell/TSetupForm.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QSerialPort>
 #include <QtTest>
@@ -106,6 +109,41 @@ private slots:
         QCOMPARE(ports.devicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyACM0"));
         QCOMPARE(Platform::PortMap::portName(3), QStringLiteral("COM4"));
         QVERIFY(Platform::PortMap::portName(4).isEmpty());
+    }
+
+    void theDeviceChosenInSetupIsDialled()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        ModemLine line;
+        QVERIFY(!line.path().isEmpty());
+        {
+            Ui::TSetupForm form(fixture.context());
+            form.show();
+            auto *port = form.findChild<QComboBox *>(QStringLiteral("SetupComboBoxComPort"));
+            auto *device = form.findChild<QComboBox *>(QStringLiteral("SetupComboBoxDevice"));
+            QVERIFY(port && device && device->isEditable());
+            port->setCurrentIndex(2);
+            QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyS2"));
+            // A path the system does not list is typed in.
+            device->lineEdit()->selectAll();
+            QTest::keyClicks(device->lineEdit(), line.path());
+            // Looking at another port and back shows each port's own device.
+            port->setCurrentIndex(0);
+            QCOMPARE(device->currentText(), QStringLiteral("/dev/ttyS0"));
+            port->setCurrentIndex(2);
+            QCOMPARE(device->currentText(), line.path());
+            form.findChild<QPushButton *>(QStringLiteral("SetupOkBtn"))->click();
+            QVERIFY(!form.isVisible());
+        }
+        Platform::PortMap ports(fixture.registry());
+        QCOMPARE(ports.devicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+        LinePrompter prompter(&line);
+        Dialler dialler(ports, prompter);
+        dialler.setPort(2);
+        QVERIFY(dialler.dial(QStringLiteral("5551234")));
+        QVERIFY2(!prompter.boxes.isEmpty() && prompter.boxes.first().receivedBefore.contains("ATDT5551234"),
+                 prompter.boxes.isEmpty() ? "no box" : prompter.boxes.first().receivedBefore.constData());
     }
 
     void dialsExactlyAndHangsUpAfterThePrompt_data()

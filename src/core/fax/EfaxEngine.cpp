@@ -69,6 +69,8 @@ void EfaxEngine::start(const QStringList &arguments)
     m_pending.clear();
     m_output.clear();
     m_pages.clear();
+    m_pagesSent = 0;
+    m_remoteId.clear();
     m_cancelled = false;
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -108,6 +110,11 @@ void EfaxEngine::readOutput()
         const QString page = receivedPage(line);
         if (!page.isEmpty())
             m_pages << page;
+        if (isPageSent(line))
+            ++m_pagesSent;
+        const QString id = remoteId(line);
+        if (!id.isEmpty())
+            m_remoteId = id;
         const QString status = statusFor(line);
         if (!status.isEmpty())
             emit progress(status);
@@ -124,6 +131,8 @@ void EfaxEngine::onFinished(int exitCode, QProcess::ExitStatus status)
     FaxOutcome outcome;
     outcome.cancelled = m_cancelled;
     outcome.pageFiles = m_pages;
+    outcome.pages = m_pagesSent + int(m_pages.size());
+    outcome.remoteId = m_remoteId;
     if (m_cancelled) {
         outcome.text = tr("Fax cancelled");
     } else if (status == QProcess::CrashExit) {
@@ -171,8 +180,8 @@ QString EfaxEngine::statusFor(const QString &line)
         return tr("Answering");
     if (message == QLatin1String("connected"))
         return tr("Connected");
-    if (message.startsWith(QLatin1String("remote ID ->")))
-        return tr("Remote ID: %1").arg(message.mid(12).trimmed());
+    if (const QString id = remoteId(line); !id.isEmpty())
+        return tr("Remote ID: %1").arg(id);
     if (message.startsWith(QLatin1String("received CFR"))
         || message.startsWith(QLatin1String("received TCF")))
         return tr("Training passed");
@@ -181,7 +190,7 @@ QString EfaxEngine::statusFor(const QString &line)
         return match.hasMatch() ? tr("Sending page %1 of %2").arg(match.captured(1), match.captured(2))
                                 : tr("Sending page");
     }
-    if (message.startsWith(QLatin1String("sent -> ")))
+    if (isPageSent(line))
         return tr("Page sent");
     if (message.startsWith(QLatin1String("received -> ")))
         return tr("Page received");
@@ -235,6 +244,24 @@ QString EfaxEngine::receivedPage(const QString &line)
     const QString message = messageOf(line);
     static const QLatin1String marker("received -> ");
     return message.startsWith(marker) ? message.mid(marker.size()).trimmed() : QString();
+}
+
+QString EfaxEngine::remoteId(const QString &line)
+{
+    const QString message = messageOf(line);
+    static const QLatin1String marker("remote ID ->");
+    if (!message.startsWith(marker))
+        return {};
+    // The identifier is a padded 20-character field; efax may quote it to show the padding.
+    QString id = message.mid(marker.size()).trimmed();
+    if (id.size() >= 2 && id.startsWith(QLatin1Char('"')) && id.endsWith(QLatin1Char('"')))
+        id = id.mid(1, id.size() - 2).trimmed();
+    return id;
+}
+
+bool EfaxEngine::isPageSent(const QString &line)
+{
+    return messageOf(line).startsWith(QLatin1String("sent -> "));
 }
 
 } // namespace Orvo::Fax

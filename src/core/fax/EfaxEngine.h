@@ -30,6 +30,11 @@ public:
     static QString resultFor(int exitCode, const QStringList &output);
     /// The page file named by a "received -> FILE" line, or an empty text.
     static QString receivedPage(const QString &line);
+    /// The far machine's identifier from a "remote ID -> ..." line, without the padding and
+    /// quotes efax may put around it; an empty text for other lines.
+    static QString remoteId(const QString &line);
+    /// True for the line efax writes when it has sent a page.
+    static bool isPageSent(const QString &line);
 
 private:
     void start(const QStringList &arguments);
@@ -43,6 +48,8 @@ private:
     QByteArray m_pending;
     QStringList m_output;
     QStringList m_pages;
+    int m_pagesSent = 0;
+    QString m_remoteId;
     bool m_cancelled = false;
 };
 

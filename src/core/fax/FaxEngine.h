@@ -25,12 +25,16 @@ struct ReceiveRequest {
 };
 
 /// How a fax session ended. `text` is the result text shown to the user ("OK" on success);
-/// `pageFiles` lists the pages a reception reported whole, in order.
+/// `pageFiles` lists the pages a reception reported whole, in order; `pages` counts the pages
+/// that went through whole, either way; `remoteId` is the identifier the far machine gave
+/// (empty when it gave none).
 struct FaxOutcome {
     bool ok = false;
     bool cancelled = false;
     QString text;
     QStringList pageFiles;
+    int pages = 0;
+    QString remoteId;
 };
 
 /// The modem dialogue behind the fax commands. One session at a time; start* return at once

@@ -80,15 +80,22 @@ void FaxStation::onEnded(const FaxOutcome &engineOutcome)
     m_temporaries.clear();
     m_pageDir.reset();
 
-    const FaxLog log(m_logPath, m_clock);
-    if (m_receiving) {
-        log.add(outcome.ok ? tr("Fax received: %1").arg(QFileInfo(savedFax).fileName())
-                           : tr("Fax not received: %1").arg(outcome.text));
-    } else {
-        log.add(outcome.ok ? tr("Fax sent: %1").arg(m_description)
-                           : tr("Fax failed: %1: %2").arg(m_description, outcome.text));
-    }
+    FaxLog(m_logPath, m_clock).add(logEntry(outcome, savedFax));
     emit ended(outcome.ok, endMessage(outcome), savedFax);
+}
+
+QString FaxStation::logEntry(const FaxOutcome &outcome, const QString &savedFax) const
+{
+    const QString pages = outcome.pages == 1 ? tr("1 page") : tr("%1 pages").arg(outcome.pages);
+    // Who called is worth keeping even when the call failed; efax reports it only when the
+    // caller gave an identifier.
+    const QString caller = outcome.remoteId.isEmpty() ? QString() : tr(", from %1").arg(outcome.remoteId);
+    if (m_receiving) {
+        return outcome.ok ? tr("Fax received: %1, %2%3").arg(QFileInfo(savedFax).fileName(), pages, caller)
+                          : tr("Fax not received: %1%2").arg(outcome.text, caller);
+    }
+    return outcome.ok ? tr("Fax sent: %1, %2").arg(m_description, pages)
+                      : tr("Fax failed: %1: %2, %3 sent").arg(m_description, outcome.text, pages);
 }
 
 FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &savedFax)
@@ -115,6 +122,7 @@ FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &saved
         }
         pages << filePages;
     }
+    result.pages = int(pages.size());
     const QString folder = m_folder + QLatin1String(FaxFolder::ReceivedFolder);
     const QString partial = m_pageDir->filePath(QStringLiteral("fax.part"));
     QString error;

@@ -49,6 +49,9 @@ signals:
 
 private:
     void onEnded(const FaxOutcome &outcome);
+    /// The history line for a session that ended: the pages that went through and, for a
+    /// reception, who called.
+    QString logEntry(const FaxOutcome &outcome, const QString &savedFax) const;
     FaxOutcome keepReceivedFax(const FaxOutcome &outcome, QString &savedFax);
 
     QString m_folder;

@@ -16,8 +16,7 @@ QString PortMap::devicePath(const QString &portName) const
 {
     for (int index = 0; index < PortCount; ++index) {
         if (portName.compare(PortMap::portName(index), Qt::CaseInsensitive) == 0) {
-            return m_values.value(QStringLiteral("Ports/COM%1").arg(index + 1),
-                                  QStringLiteral("/dev/ttyS%1").arg(index));
+            return m_values.value(settingKey(index), QStringLiteral("/dev/ttyS%1").arg(index));
         }
     }
     return {};

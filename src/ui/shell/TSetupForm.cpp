@@ -1,6 +1,9 @@
 #include "ui/shell/Glyphs.h"
 #include "ui/shell/TSetupForm.h"
 
+#include "core/platform/PortMap.h"
+#include "core/platform/Prompter.h"
+#include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 #include "ui/shell/AccountPanelList.h"
 #include "ui/shell/Controls.h"
@@ -15,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -162,7 +166,26 @@ QWidget *TSetupForm::buildUserPage()
         Setting::ModemPortIndex, modem);
     m_tone = comboBox("SetupComboBoxTone", {QStringLiteral("Tone"), QStringLiteral("Pulse")},
                       Setting::DialTypeIndex, modem);
+    m_device = new QComboBox(modem);
+    m_device->setObjectName(QStringLiteral("SetupComboBoxDevice"));
+    // A modem the system does not list (or one plugged in later) can still be named by path.
+    m_device->setEditable(true);
+    m_device->setInsertPolicy(QComboBox::NoInsert);
+    m_device->setToolTip(QStringLiteral("The device behind the chosen port, such as /dev/ttyUSB0"));
+    connect(m_port, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && index < m_portDevices.size())
+            m_device->setCurrentText(m_portDevices.at(index));
+    });
+    connect(m_device, &QComboBox::currentTextChanged, this, [this](const QString &device) {
+        const int index = m_port->currentIndex();
+        if (index >= 0 && index < m_portDevices.size())
+            m_portDevices[index] = device.trimmed();
+    });
     modemForm->addRow(buddyLabel(QStringLiteral("&Port"), m_port, modem), m_port);
+    // The typing field is what the label names and its letter reaches; the box carries the
+    // same name for assistive tools.
+    m_device->setAccessibleName(QStringLiteral("Device"));
+    modemForm->addRow(buddyLabel(QStringLiteral("De&vice"), m_device->lineEdit(), modem), m_device);
     modemForm->addRow(buddyLabel(QStringLiteral("&Type"), m_tone, modem), m_tone);
     grid->addWidget(modem, 1, 0);
 
@@ -351,6 +374,7 @@ void TSetupForm::showValues()
         const QSignalBlocker blocker(combo);
         combo->setCurrentIndex(index);
     }
+    showPortDevices();
     // Showing the stored values is not a change: the boxes save only what the user toggles.
     const std::pair<QCheckBox *, bool> boxes[] = {{m_leaveOnServer, v.leaveOnServer},
                                                   {m_fullHeaders, v.fullHeaders},
@@ -434,8 +458,42 @@ void TSetupForm::keyPressEvent(QKeyEvent *event)
 
 void TSetupForm::SetupOkBtnClick()
 {
-    if (m_editor->saveSetup())
+    if (savePortDevices() && m_editor->saveSetup())
         QDialog::accept();
+}
+
+void TSetupForm::showPortDevices()
+{
+    const Platform::PortMap ports(m_context.registry);
+    m_portDevices.clear();
+    for (int index = 0; index < Platform::PortMap::PortCount; ++index)
+        m_portDevices << ports.devicePath(Platform::PortMap::portName(index));
+    QStringList listed;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        listed << info.systemLocation();
+    listed.sort();
+    const QStringList devices = m_portDevices;
+    m_device->clear(); // empties the edited text too; the devices are kept above
+    m_device->addItems(listed);
+    m_portDevices = devices;
+    m_device->setCurrentText(m_portDevices.value(m_port->currentIndex()));
+}
+
+bool TSetupForm::savePortDevices()
+{
+    const Platform::PortMap ports(m_context.registry);
+    for (int index = 0; index < m_portDevices.size(); ++index) {
+        const QString &device = m_portDevices.at(index);
+        // An emptied box keeps the device the port had.
+        if (device.isEmpty() || device == ports.devicePath(Platform::PortMap::portName(index)))
+            continue;
+        QString error;
+        if (!m_context.registry.setValue(Platform::PortMap::settingKey(index), device, error)) {
+            m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TSetupForm::SetupCancelBtnClick()

@@ -51,6 +51,10 @@ private:
     QPlainTextEdit *spamMemo(const char *name, Store::Setting list, QWidget *parent);
     void spamMemoChanged(QPlainTextEdit *memo, Store::Setting list);
     void showValues();
+    void showPortDevices();
+    /// Writes the devices the user chose behind the ports; false (with the reason shown) when
+    /// the alias registry cannot be written.
+    bool savePortDevices();
     void showToolbarState(bool editing);
 
     AppContext &m_context;
@@ -62,6 +66,9 @@ private:
     QLineEdit *m_faxSender = nullptr, *m_faxNumber = nullptr, *m_coverPage = nullptr;
     QLineEdit *m_emailAddress = nullptr, *m_sigFile = nullptr;
     QComboBox *m_port = nullptr, *m_tone = nullptr, *m_language = nullptr;
+    /// The device behind the port chosen in m_port: a serial port the system lists or any path.
+    QComboBox *m_device = nullptr;
+    QStringList m_portDevices; // one per port, as edited
     QLabel *m_fontName = nullptr, *m_fontSize = nullptr, *m_accountCount = nullptr, *m_spamWarning = nullptr;
     QCheckBox *m_leaveOnServer = nullptr, *m_fullHeaders = nullptr, *m_quoteReply = nullptr,
               *m_skipFetched = nullptr;
