@@ -314,17 +314,24 @@ void TEmailPage::MlBtnReplyClick()
     emit replyRequested(values, quoted);
 }
 
-void TEmailPage::MlBtnReplyAllClick()
+std::optional<Mail::MessageView> TEmailPage::messageToAnswer()
 {
     Store::Table &mail = m_context.data->EmailTbl();
     if (mail.isEmpty() || mail.position() < 0)
-        return;
+        return std::nullopt;
     QString error;
-    const std::optional<Mail::MessageView> view = currentMessage(error);
-    if (!view) {
+    std::optional<Mail::MessageView> view = currentMessage(error);
+    if (!view)
         m_context.prompter.show(Platform::Prompter::Kind::Error, error);
+    return view;
+}
+
+void TEmailPage::MlBtnReplyAllClick()
+{
+    const std::optional<Mail::MessageView> view = messageToAnswer();
+    if (!view)
         return;
-    }
+    Store::Table &mail = m_context.data->EmailTbl();
     const QString ownAddress = m_context.data->settings().line(Store::Setting::ReturnEmailAddress);
     const Mail::ReplyValues values = Mail::ReplyDraft::allValuesFor(
         mail.text(QStringLiteral("SenderAddress")), mail.text(QStringLiteral("Subject")), *view,
@@ -337,15 +344,10 @@ void TEmailPage::MlBtnReplyAllClick()
 
 void TEmailPage::MlBtnForwardClick()
 {
+    const std::optional<Mail::MessageView> view = messageToAnswer();
+    if (!view)
+        return;
     Store::Table &mail = m_context.data->EmailTbl();
-    if (mail.isEmpty() || mail.position() < 0)
-        return;
-    QString error;
-    const std::optional<Mail::MessageView> view = currentMessage(error);
-    if (!view) {
-        m_context.prompter.show(Platform::Prompter::Kind::Error, error);
-        return;
-    }
     emit forwardRequested(Mail::ReplyDraft::forwardValuesFor(mail.text(QStringLiteral("Subject"))),
                           Mail::ReplyDraft::forwardedLines(*view), view->attachments());
 }

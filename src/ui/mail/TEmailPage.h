@@ -99,6 +99,8 @@ private:
     void buildMenu();
     /// The current row's stored message; nothing (and `error`) when it cannot be read.
     std::optional<Mail::MessageView> currentMessage(QString &error) const;
+    /// The shown message for Reply to all and Forward; none (and its error said) otherwise.
+    std::optional<Mail::MessageView> messageToAnswer();
     bool treeDropEvent(QEvent *event);
     void MlagRas1StatusChange(const QString &text);
     void MlagRas1Disconnected();
