@@ -19,9 +19,37 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <memory>
+
 using namespace Orvo;
 using Test::InstallKit;
 using Ui::TForm1;
+
+namespace {
+// A setup archive built in a temporary folder, and its wizard once shown.
+struct Wizard {
+    QTemporaryDir dir;
+    InstallKit kit{dir.path()};
+    Test::ScriptedPrompter prompter;
+    std::unique_ptr<TForm1> form;
+
+    Wizard() { kit.build(); }
+    TForm1 &show()
+    {
+        form = std::make_unique<TForm1>(kit.archive, kit.where, prompter);
+        form->show();
+        return *form;
+    }
+    // Shown, then led past the language, welcome and licence pages.
+    TForm1 &showComponents()
+    {
+        show();
+        for (int page = TForm1::Language; page < TForm1::Components; ++page)
+            form->next();
+        return *form;
+    }
+};
+} // namespace
 
 class TestInstallWizard : public QObject {
     Q_OBJECT
@@ -53,12 +81,8 @@ void TestInstallWizard::initTestCase()
 
 void TestInstallWizard::languageSwitchesEveryPage()
 {
-    QTemporaryDir dir;
-    InstallKit kit(dir.path());
-    kit.build();
-    Test::ScriptedPrompter prompter;
-    TForm1 form(kit.archive, kit.where, prompter);
-    form.show();
+    Wizard w;
+    TForm1 &form = w.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Orvo Office Install"));
     QCOMPARE(form.page(TForm1::Welcome)->title(), QStringLiteral("Welcome"));
 
@@ -88,12 +112,8 @@ void TestInstallWizard::languageSwitchesEveryPage()
 
 void TestInstallWizard::frenchInstallationThroughEveryPage()
 {
-    QTemporaryDir dir;
-    InstallKit kit(dir.path());
-    kit.build();
-    Test::ScriptedPrompter prompter;
-    TForm1 form(kit.archive, kit.where, prompter);
-    form.show();
+    Wizard w;
+    TForm1 &form = w.show();
     choose(form, "french");
     form.next();
     QCOMPARE(form.currentId(), int(TForm1::Welcome));
@@ -103,7 +123,7 @@ void TestInstallWizard::frenchInstallationThroughEveryPage()
     QCOMPARE(form.currentId(), int(TForm1::Components));
     auto *destination = form.findChild<QLineEdit *>("DestinationDir");
     QVERIFY(!destination->text().isEmpty()); // the default folder
-    const QString folder = dir.filePath("Suite");
+    const QString folder = w.dir.filePath("Suite");
     destination->setText(folder);
     QVERIFY(form.findChild<QLabel *>("SpaceRequired")->text().endsWith(" octets"));
     QVERIFY(form.findChild<QLabel *>("SpaceAvailable")->text().endsWith(" octets"));
@@ -118,28 +138,22 @@ void TestInstallWizard::frenchInstallationThroughEveryPage()
     QCOMPARE(form.buttonText(QWizard::FinishButton), QStringLiteral("&Terminer"));
     QVERIFY(QFileInfo::exists(folder + "/OrvoOffice"));
     QVERIFY(QFileInfo::exists(folder + "/Dict/english.dct"));
-    QVERIFY(QFileInfo::exists(kit.where.applications + "/Bureautique/orvo-office.desktop"));
-    QCOMPARE(Store::AliasRegistry(kit.where.configDir).folderOf("OrvoData").value_or(QString()),
+    QVERIFY(QFileInfo::exists(w.kit.where.applications + "/Bureautique/orvo-office.desktop"));
+    QCOMPARE(Store::AliasRegistry(w.kit.where.configDir).folderOf("OrvoData").value_or(QString()),
              folder + "/Data");
 }
 
 void TestInstallWizard::damagedArchiveEndsIncomplete()
 {
-    QTemporaryDir dir;
-    InstallKit kit(dir.path());
-    kit.build();
+    Wizard w;
     // The archive's index is read, but the data of its entries is gone.
-    QFile archive(kit.archive.path);
+    QFile archive(w.kit.archive.path);
     QVERIFY(archive.open(QIODevice::ReadWrite));
     archive.seek(archive.size() - 16 - 2000);
     archive.write(QByteArray(200, '\xff'));
     archive.close();
-    Test::ScriptedPrompter prompter;
-    TForm1 form(kit.archive, kit.where, prompter);
-    form.show();
-    for (int page = TForm1::Language; page < TForm1::Components; ++page)
-        form.next();
-    form.findChild<QLineEdit *>("DestinationDir")->setText(dir.filePath("Suite"));
+    TForm1 &form = w.showComponents();
+    form.findChild<QLineEdit *>("DestinationDir")->setText(w.dir.filePath("Suite"));
     form.next();
     form.next();
     // No going on while the files are copied.
@@ -154,25 +168,19 @@ void TestInstallWizard::damagedArchiveEndsIncomplete()
     QVERIFY2(form.findChild<QLabel *>("IncompleteCause")->text().contains("is damaged"),
              qPrintable(form.findChild<QLabel *>("IncompleteCause")->text()));
     // What was laid before the damage was found is taken back.
-    QVERIFY(!QFileInfo::exists(dir.filePath("Suite")));
-    QCOMPARE(InstallKit::filesUnder(dir.filePath("home")), QStringList());
+    QVERIFY(!QFileInfo::exists(w.dir.filePath("Suite")));
+    QCOMPARE(InstallKit::filesUnder(w.dir.filePath("home")), QStringList());
 }
 
 void TestInstallWizard::aFolderWithFilesGetsTheProgramInside()
 {
-    QTemporaryDir dir;
-    InstallKit kit(dir.path());
-    kit.build();
-    const QString mine = dir.filePath("Mine");
+    Wizard w;
+    const QString mine = w.dir.filePath("Mine");
     QVERIFY(QDir().mkpath(mine + "/Docs"));
     QVERIFY(QFile(mine + "/Docs/thesis.odt").open(QIODevice::WriteOnly));
-    Test::ScriptedPrompter prompter;
-    TForm1 form(kit.archive, kit.where, prompter);
-    form.show();
-    for (int page = TForm1::Language; page < TForm1::Components; ++page)
-        form.next();
+    TForm1 &form = w.showComponents();
     auto *destination = form.findChild<QLineEdit *>("DestinationDir");
-    prompter.files << mine;
+    w.prompter.files << mine;
     form.findChild<QAbstractButton *>("DestBtnBrowse")->click();
     QCOMPARE(destination->text(), mine + "/Orvo Office");
     // Typed rather than chosen, the folder is taken the same way when the page is left.
@@ -188,14 +196,8 @@ void TestInstallWizard::aFolderWithFilesGetsTheProgramInside()
 
 void TestInstallWizard::groupSizesAddUpToTheSpaceRequired()
 {
-    QTemporaryDir dir;
-    InstallKit kit(dir.path());
-    kit.build();
-    Test::ScriptedPrompter prompter;
-    TForm1 form(kit.archive, kit.where, prompter);
-    form.show();
-    for (int page = TForm1::Language; page < TForm1::Components; ++page)
-        form.next();
+    Wizard w;
+    TForm1 &form = w.showComponents();
     const auto bytes = [](const QString &text) { return text.split(' ').first().remove(',').toLongLong(); };
     auto *groups = form.findChild<QTreeWidget *>("FileGroups");
     qint64 sum = 0;
@@ -203,9 +205,9 @@ void TestInstallWizard::groupSizesAddUpToTheSpaceRequired()
         sum += bytes(groups->topLevelItem(i)->text(1));
     QCOMPARE(sum, bytes(form.findChild<QLabel *>("SpaceRequired")->text()));
     // What the setup lays: the uninstaller and the archive's files.
-    qint64 laid = kit.archive.program;
+    qint64 laid = w.kit.archive.program;
     for (const char *name : {"program", "help", "data", "dct", "aff", "shared"})
-        laid += QFileInfo(dir.filePath(QStringLiteral("sources/") + QLatin1String(name))).size();
+        laid += QFileInfo(w.dir.filePath(QStringLiteral("sources/") + QLatin1String(name))).size();
     QCOMPARE(sum, laid);
 }
 

@@ -3,39 +3,21 @@ POP3 server and writes every byte the client sends to a log file, so a test sees
 the line readable by anyone. A line "strip" on stdin makes it delete the STARTTLS (SMTP) and
 STLS (POP3) offers from the server's answers on the connections that follow, "pass" leaves
 them again; closing stdin ends it. Prints READY when listening and after each command."""
-import re, socket, sys, threading
+import re, sys, threading
+
+from relay import close, listen, pump, serve
 
 listen_port, target_port, log_path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 strip = False
 log_lock = threading.Lock()
-srv = socket.socket()
-srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-srv.bind(("127.0.0.1", listen_port))
-srv.listen(5)
+srv = listen(listen_port)
 print("READY", flush=True)
 
 
-def close(*sockets):
-    for s in sockets:
-        try:
-            s.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        s.close()
-
-
-def from_client(client, server):
-    try:
-        while True:
-            data = client.recv(16384)
-            if not data:
-                break
-            with log_lock, open(log_path, "ab") as log:
-                log.write(data)
-            server.sendall(data)
-    except OSError:
-        pass
-    close(client, server)
+def logged(data):
+    with log_lock, open(log_path, "ab") as log:
+        log.write(data)
+    return data
 
 
 OFFERS = (b"STARTTLS", b"STLS")
@@ -50,37 +32,30 @@ def stripped(lines):
     return b"".join(kept)
 
 
-def from_server(server, client, stripping):
+def from_server(server, client):
     try:
-        if not stripping:
-            while True:
-                data = server.recv(16384)
-                if not data:
-                    break
-                client.sendall(data)
-        else:
-            reader = server.makefile("rb")
+        reader = server.makefile("rb")
+        group = []
+        for line in reader:
+            group.append(line)
+            if re.match(rb"^\d{3}-", line):
+                continue  # more lines of the same SMTP answer follow
+            client.sendall(stripped(group))
             group = []
-            for line in reader:
-                group.append(line)
-                if re.match(rb"^\d{3}-", line):
-                    continue  # more lines of the same SMTP answer follow
-                client.sendall(stripped(group))
-                group = []
     except OSError:
         pass
     close(server, client)
 
 
-def accept():
-    while True:
-        client, _ = srv.accept()
-        server = socket.create_connection(("127.0.0.1", target_port))
-        threading.Thread(target=from_client, args=(client, server), daemon=True).start()
-        threading.Thread(target=from_server, args=(server, client, strip), daemon=True).start()
+def start(client, server):
+    threading.Thread(target=pump, args=(client, server, logged), daemon=True).start()
+    if strip:
+        threading.Thread(target=from_server, args=(server, client), daemon=True).start()
+    else:
+        threading.Thread(target=pump, args=(server, client), daemon=True).start()
 
 
-threading.Thread(target=accept, daemon=True).start()
+threading.Thread(target=serve, args=(srv, target_port, start), daemon=True).start()
 for command in sys.stdin:
     strip = command.strip() == "strip"
     print("READY", flush=True)

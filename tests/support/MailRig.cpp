@@ -352,6 +352,8 @@ QStringList DroppingPopRig::commands() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The relays share tests/rigs/relay.py; -B keeps Python from writing its bytecode into the
+// checkout beside it.
 SlowLineRig::SlowLineRig() = default;
 
 SlowLineRig::~SlowLineRig() { endProcess(m_process); }
@@ -362,8 +364,8 @@ bool SlowLineRig::start(quint16 targetPort, int bytesPerSecond, QString &error)
 {
     m_port = freeLocalPort();
     m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {rigsFolder() + QStringLiteral("throttle.py"), QString::number(m_port),
-                     QString::number(targetPort), QString::number(bytesPerSecond)});
+                    {QStringLiteral("-B"), rigsFolder() + QStringLiteral("throttle.py"),
+                     QString::number(m_port), QString::number(targetPort), QString::number(bytesPerSecond)});
     if (!waitForReady(m_process, 15000)) {
         error = QStringLiteral("the slow line did not start: ")
             + QString::fromUtf8(m_process.readAllStandardError());
@@ -397,8 +399,9 @@ bool StripTlsRig::start(quint16 targetPort, QString &error)
 {
     m_port = freeLocalPort();
     m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {rigsFolder() + QStringLiteral("starttls_strip.py"), QString::number(m_port),
-                     QString::number(targetPort), m_dir.filePath(QStringLiteral("client.log"))});
+                    {QStringLiteral("-B"), rigsFolder() + QStringLiteral("starttls_strip.py"),
+                     QString::number(m_port), QString::number(targetPort),
+                     m_dir.filePath(QStringLiteral("client.log"))});
     if (!waitForReady(m_process, 15000)) {
         error = QStringLiteral("the man in the middle did not start: ")
             + QString::fromUtf8(m_process.readAllStandardError());

@@ -4,6 +4,7 @@
 // in one comparable line.
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextBlock>
@@ -13,6 +14,19 @@
 #include <QTextList>
 
 namespace RtfTest {
+
+/// A length as LibreOffice writes it ("0.1665in", "2cm", "12pt") in points, rounded.
+inline int points(const QString &length)
+{
+    static const QHash<QString, double> perUnit{{QStringLiteral("in"), 72.0},
+                                                {QStringLiteral("cm"), 72 / 2.54},
+                                                {QStringLiteral("mm"), 72 / 25.4},
+                                                {QStringLiteral("pt"), 1.0}};
+    for (auto it = perUnit.begin(); it != perUnit.end(); ++it)
+        if (length.endsWith(it.key()))
+            return qRound(length.chopped(2).toDouble() * it.value());
+    return -1;
+}
 
 inline QString fixture(const QString &name)
 {

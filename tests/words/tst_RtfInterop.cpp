@@ -61,17 +61,6 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// A length as LibreOffice writes it ("0.1665in", "2cm", "12pt") in points, rounded.
-int points(const QString &length)
-{
-    static const QHash<QString, double> perUnit{
-        {"in", 72.0}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}, {"pt", 1.0}};
-    for (auto it = perUnit.begin(); it != perUnit.end(); ++it)
-        if (length.endsWith(it.key()))
-            return qRound(length.chopped(2).toDouble() * it.value());
-    return -1;
-}
-
 /// What LibreOffice made of a file, from its flat ODF export: styles and the body's facts.
 class FlatOdf final {
 public:
@@ -110,8 +99,8 @@ public:
                     text += '\t';
                 } else if (name == "frame") {
                     m_frames << QString("%1x%2")
-                                    .arg(points(attribute("svg:width")))
-                                    .arg(points(attribute("svg:height")));
+                                    .arg(RtfTest::points(attribute("svg:width")))
+                                    .arg(RtfTest::points(attribute("svg:height")));
                 } else if (name == "table-row") {
                     cells.clear();
                 } else if (name == "table-cell") {
@@ -317,9 +306,9 @@ void TestRtfInterop::spacing()
     const QString style = odf.paragraphStyle(text);
     QCOMPARE(odf.property(style, "fo:line-height"), lineHeight);
     if (before >= 0)
-        QCOMPARE(points(odf.property(style, "fo:margin-top")), before);
+        QCOMPARE(RtfTest::points(odf.property(style, "fo:margin-top")), before);
     if (after >= 0)
-        QCOMPARE(points(odf.property(style, "fo:margin-bottom")), after);
+        QCOMPARE(RtfTest::points(odf.property(style, "fo:margin-bottom")), after);
 }
 
 void TestRtfInterop::nestedListNumbers()
@@ -439,11 +428,11 @@ void TestRtfInterop::pageSetup()
     QVERIFY(std::abs(page->marginTop - 850) <= 2 && std::abs(page->marginBottom - 1417) <= 2);
 
     const FlatOdf &odf = back("page");
-    QCOMPARE(points(odf.pageLayoutProperty("fo:page-width")), 842);
-    QCOMPARE(points(odf.pageLayoutProperty("fo:page-height")), 595);
+    QCOMPARE(RtfTest::points(odf.pageLayoutProperty("fo:page-width")), 842);
+    QCOMPARE(RtfTest::points(odf.pageLayoutProperty("fo:page-height")), 595);
     QCOMPARE(odf.pageLayoutProperty("style:print-orientation"), "landscape");
-    QCOMPARE(points(odf.pageLayoutProperty("fo:margin-left")), 57);
-    QCOMPARE(points(odf.pageLayoutProperty("fo:margin-right")), 85);
+    QCOMPARE(RtfTest::points(odf.pageLayoutProperty("fo:margin-left")), 57);
+    QCOMPARE(RtfTest::points(odf.pageLayoutProperty("fo:margin-right")), 85);
 
     // Printed on its own paper, whatever the device was set to.
     const QString pdf = m_dir.filePath("page.pdf");

@@ -58,17 +58,6 @@ QTextBlock blockWith(const QTextDocument &document, const QString &text)
     return document.find(text).block();
 }
 
-/// A length as LibreOffice writes it ("0.5in", "2cm") in points, rounded.
-int points(const QString &length)
-{
-    static const QHash<QString, double> perUnit{
-        {"in", 72.0}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}, {"pt", 1.0}};
-    for (auto it = perUnit.begin(); it != perUnit.end(); ++it)
-        if (length.endsWith(it.key()))
-            return qRound(length.chopped(2).toDouble() * it.value());
-    return -1;
-}
-
 /// What LibreOffice shows of a document, from its flat ODF export, as sorted lines: each
 /// paragraph with its alignment, tab stops and list label; links; footnotes; headers and footers.
 QStringList libreOfficeFacts(const QByteArray &fodt)
@@ -106,7 +95,7 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
                 align = align == "start" ? "left" : align == "end" ? "right" : align;
                 styles[style].align = align;
             } else if (name == "style:table-column-properties") {
-                styles[style].width = QString::number(points(attribute("style:column-width")));
+                styles[style].width = QString::number(RtfTest::points(attribute("style:column-width")));
             } else if (name == "table:table-column") {
                 const int repeated = std::max(attribute("table:number-columns-repeated").toInt(), 1);
                 for (int i = 0; i < repeated; ++i)
@@ -122,7 +111,7 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
                 tabs.clear();
             } else if (name == "style:tab-stop") {
                 const QString type = attribute("style:type");
-                tabs << QString::number(points(attribute("style:position"))) + ' '
+                tabs << QString::number(RtfTest::points(attribute("style:position"))) + ' '
                         + (type.isEmpty() ? "left" : type) + attribute("style:char");
             } else if (name == "text:list-style") {
                 listStyle = attribute("style:name");
