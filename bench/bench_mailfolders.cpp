@@ -18,7 +18,7 @@
 #include "core/store/TDataMod.h"
 #include "support/ProgramFixture.h"
 #include "ui/mail/TEmailPage.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 #include "ui/shell/TMnForm.h"
 
 #include <QAbstractButton>

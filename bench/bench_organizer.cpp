@@ -9,7 +9,7 @@
 #include "core/store/Database.h"
 #include "core/store/TDataMod.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

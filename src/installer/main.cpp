@@ -9,8 +9,8 @@
 #include "core/install/InstallTexts.h"
 #include "core/install/Uninstaller.h"
 #include "ui/install/TForm1.h"
-#include "ui/shell/Glyphs.h"
-#include "ui/shell/QtPrompter.h"
+#include "ui/widgets/Glyphs.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

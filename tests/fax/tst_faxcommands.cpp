@@ -13,8 +13,8 @@
 #include "ui/fax/TFaxLogForm.h"
 #include "ui/fax/TFaxStatusForm.h"
 #include "ui/fax/TFxSendSelectForm.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/setup/TSetupForm.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "core/install/Uninstaller.h"
 #include "core/store/AliasRegistry.h"
 #include "ui/install/TForm1.h"
-#include "ui/shell/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

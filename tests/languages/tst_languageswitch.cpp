@@ -6,7 +6,7 @@
 #include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
 #include "ui/shell/TMnForm.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

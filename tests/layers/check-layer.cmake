@@ -12,7 +12,7 @@ endif()
 foreach(expected "../setup/SetupEditor.h\"  (a header of core/setup)"
                  "core/RootThing.h\"  (a header of the core root"
                  "core/setup/SetupEditor.h\"  (a header of core/setup)"
-                 "ui/shell/Glyphs.h\"  (a header of the windows"
+                 "ui/widgets/Glyphs.h\"  (a header of the windows"
                  "<QPushButton>  (a header of QtWidgets)"
                  "<QtWidgets/QWidget>  (a header of QtWidgets)"
                  "<QPrinter>  (a header of QtPrintSupport)")

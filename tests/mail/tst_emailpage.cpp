@@ -11,8 +11,8 @@
 #include "ui/mail/TMlBigViewForm.h"
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/mail/TSelectRASForm.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/QtPrompter.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include <QDir>
 #include <QDrag>

@@ -13,7 +13,7 @@
 #include "ui/mail/TEmailPage.h"
 #include "ui/mail/TMailSendForm.h"
 #include "ui/mail/TMlSendSelectForm.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TorvoRichEdit.h"
 

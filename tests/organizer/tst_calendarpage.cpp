@@ -10,7 +10,7 @@
 #include "ui/organizer/TClTasksForm.h"
 #include "ui/organizer/TYearCalForm.h"
 #include "ui/organizer/YearCalendarView.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

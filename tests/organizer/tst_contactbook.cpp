@@ -10,7 +10,7 @@
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/organizer/TCbNotesForm.h"
 #include "ui/organizer/TContactsPage.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "support/ProgramFixture.h"
 #include "support/QuietPrompter.h"
 #include "ui/organizer/TContactsPage.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>

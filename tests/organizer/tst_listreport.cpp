@@ -3,7 +3,7 @@
 #include "core/organizer/ListReport.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/ReportPrinter.h"
+#include "ui/desktop/ReportPrinter.h"
 
 #include <QFile>
 #include <QRegularExpression>

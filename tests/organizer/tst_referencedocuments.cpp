@@ -9,7 +9,7 @@
 #include "ui/organizer/TRefDocFileForm.h"
 #include "ui/organizer/TRefDocForm.h"
 #include "ui/shell/TMnForm.h"
-#include "ui/shell/TReferencePage.h"
+#include "ui/organizer/TReferencePage.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TorvoRichEdit.h"
 

@@ -7,7 +7,7 @@
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
 #include "ui/organizer/TWebmarksPage.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

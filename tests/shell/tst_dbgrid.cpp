@@ -4,7 +4,7 @@
 #include "core/store/TDataMod.h"
 #include "core/store/Table.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>

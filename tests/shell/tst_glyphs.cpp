@@ -1,5 +1,5 @@
 #include "support/ProgramFixture.h"
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/utilities/TConvertForm.h"
 #include "ui/utilities/TLoanCalcForm.h"
@@ -32,7 +32,7 @@ private slots:
     {
         // A misspelt name would leave a blank button, so every name the windows may use is
         // looked up in the program's own pictures.
-        QFile header(QStringLiteral(ORVO_SOURCE_DIR "/src/ui/shell/Glyphs.h"));
+        QFile header(QStringLiteral(ORVO_SOURCE_DIR "/src/ui/widgets/Glyphs.h"));
         QVERIFY(header.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(header.readAll());
         const QRegularExpression constant(QStringLiteral(R"re(char (\w+)\[\] = "([\w-]+)")re"));

@@ -9,7 +9,7 @@
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TContactsPage.h"
 #include "ui/shell/TMnForm.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 #include "ui/utilities/TConvertForm.h"
 
 #include <QApplication>

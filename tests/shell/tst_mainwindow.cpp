@@ -4,11 +4,11 @@
 #include "core/words/RtfReader.h"
 #include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/A11yIds.h"
+#include "ui/desktop/A11yIds.h"
 #include "ui/shell/TAboutForm.h"
 #include "ui/shell/THelpForm.h"
 #include "ui/shell/TMnForm.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TorvoRichEdit.h"
 

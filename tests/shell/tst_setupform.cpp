@@ -3,7 +3,7 @@
 #include "core/store/TDataMod.h"
 #include "support/Mnemonics.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

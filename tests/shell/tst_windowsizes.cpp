@@ -13,7 +13,7 @@
 #include "ui/mail/TSelectPopServerForm.h"
 #include "ui/mail/TSelectRASForm.h"
 #include "ui/shell/THelpForm.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/setup/TSetupForm.h"
 #include "ui/words/TCharMapForm.h"
 #include "ui/words/TFindReplaceForm.h"
 #include "ui/words/TWpStartLtrForm.h"

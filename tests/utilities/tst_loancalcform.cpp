@@ -1,6 +1,6 @@
 #include "support/FakePrintTarget.h"
 #include "support/ScriptedPrompter.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/utilities/TLoanCalcForm.h"
 
 #include <QComboBox>

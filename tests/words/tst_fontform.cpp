@@ -1,6 +1,6 @@
 #include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
 #include "ui/words/ColorPickerButton.h"
 #include "ui/words/TFontForm.h"
 #include "ui/words/TWordsPage.h"

@@ -2,7 +2,7 @@
 #include "core/words/WordsTexts.h"
 #include "support/PdfText.h"
 #include "support/ProgramFixture.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 #include "ui/shell/TMnForm.h"
 #include "ui/words/DocumentTabs.h"
 #include "ui/words/TFindReplaceForm.h"

@@ -1,7 +1,7 @@
 #include "ui/fax/TFaxStatusForm.h"
 
 #include "core/fax/FaxStation.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/fax/TFxSendSelectForm.h"
 
-#include "ui/shell/ContactChooserLayout.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/ContactChooserLayout.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QPushButton>

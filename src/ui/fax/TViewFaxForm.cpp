@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/fax/TViewFaxForm.h"
 
 #include "core/platform/PrintTarget.h"
@@ -7,7 +7,7 @@
 #include "core/fax/FaxPrintout.h"
 #include "core/platform/Prompter.h"
 #include "ui/fax/FaxPageView.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QButtonGroup>
 #include <QFile>

@@ -18,9 +18,9 @@
 #include "ui/mail/TMlBigViewForm.h"
 #include "ui/mail/TSelectPopServerForm.h"
 #include "ui/mail/TSelectRASForm.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/words/TorvoRichEdit.h"
 

@@ -3,9 +3,9 @@
 #include "core/mail/MailComposer.h"
 #include "core/store/TDataMod.h"
 #include "ui/mail/TMlSendSelectForm.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/widgets/Glyphs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

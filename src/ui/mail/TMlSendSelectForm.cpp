@@ -1,7 +1,7 @@
 #include "ui/mail/TMlSendSelectForm.h"
 
-#include "ui/shell/ContactChooserLayout.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/ContactChooserLayout.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

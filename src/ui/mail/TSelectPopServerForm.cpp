@@ -1,7 +1,7 @@
 #include "ui/mail/TSelectPopServerForm.h"
 
 #include "core/store/Table.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TCalendarPage.h"
 
 #include "core/organizer/CalendarBook.h"
@@ -8,9 +8,9 @@
 #include "ui/organizer/TClApptsForm.h"
 #include "ui/organizer/TClTasksForm.h"
 #include "ui/organizer/TYearCalForm.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/ReportPrinter.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/desktop/ReportPrinter.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

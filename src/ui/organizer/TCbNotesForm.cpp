@@ -3,7 +3,7 @@
 #include "core/organizer/ContactBook.h"
 #include "core/platform/Clock.h"
 #include "core/store/Table.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "ui/organizer/TClApptsForm.h"
 
-#include "ui/shell/EnterMovesFocus.h"
+#include "ui/widgets/EnterMovesFocus.h"
 
 #include "core/organizer/CalendarBook.h"
 #include "core/organizer/CalendarNavigator.h"
 #include "core/platform/DateTexts.h"
 #include "core/store/Table.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

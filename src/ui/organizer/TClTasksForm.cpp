@@ -2,7 +2,7 @@
 
 #include "core/organizer/CalendarBook.h"
 #include "core/store/Table.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TContactsPage.h"
 
 #include "core/platform/Clock.h"
@@ -9,9 +9,9 @@
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TCbEntryForm.h"
 #include "ui/organizer/TCbNotesForm.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/ReportPrinter.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/desktop/ReportPrinter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

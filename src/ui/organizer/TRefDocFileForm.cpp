@@ -1,10 +1,10 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TRefDocFileForm.h"
 
 #include "core/organizer/ReferenceDocuments.h"
 #include "core/store/Table.h"
 #include "core/words/RichMemo.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TWebmarksPage.h"
 
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TWmEntryForm.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
-#include "ui/shell/ReportPrinter.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
+#include "ui/desktop/ReportPrinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ui/organizer/TWmEntryForm.h"
 
-#include "ui/shell/EnterMovesFocus.h"
+#include "ui/widgets/EnterMovesFocus.h"
 
 #include "core/organizer/WebmarkList.h"
 #include "core/store/Table.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

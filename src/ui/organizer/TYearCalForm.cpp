@@ -1,7 +1,7 @@
 #include "ui/organizer/TYearCalForm.h"
 
 #include "ui/organizer/YearCalendarView.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

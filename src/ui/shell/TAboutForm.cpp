@@ -1,9 +1,9 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/shell/TAboutForm.h"
 
 #include "core/platform/Opener.h"
 #include "core/platform/Prompter.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "ui/shell/THelpForm.h"
 
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QDir>
 #include <QFile>

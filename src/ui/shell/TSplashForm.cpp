@@ -1,8 +1,8 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/shell/TSplashForm.h"
 
 #include "core/platform/Prompter.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/shell/TAboutForm.h"
 
 #include <QLabel>

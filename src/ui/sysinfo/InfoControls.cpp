@@ -1,7 +1,7 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/sysinfo/InfoControls.h"
 
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/sysinfo/TSimplePie.h"
 
 #include <QLabel>

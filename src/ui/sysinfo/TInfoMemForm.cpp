@@ -1,8 +1,8 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/sysinfo/TInfoMemForm.h"
 
 #include "core/sysinfo/InfoTexts.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/sysinfo/InfoControls.h"
 #include "ui/sysinfo/TSimplePie.h"
 

@@ -1,9 +1,9 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/utilities/TConvertForm.h"
 
 #include "core/platform/Prompter.h"
 #include "core/utilities/GeneralNumberText.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/utilities/NumericEntry.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/utilities/TLoanCalcForm.h"
 
 #include "core/platform/DateTexts.h"
@@ -7,7 +7,7 @@
 #include "core/utilities/AmortizationPrintout.h"
 #include "core/utilities/AmortizationSchedule.h"
 #include "core/utilities/ScheduleText.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/utilities/NumericEntry.h"
 
 #include <QApplication>

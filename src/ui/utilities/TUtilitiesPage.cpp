@@ -3,7 +3,7 @@
 #include "ui/fax/FaxCommands.h"
 
 #include "core/platform/Clock.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/utilities/TConvertForm.h"
 #include "ui/utilities/TLoanCalcForm.h"
 #include "ui/zip/TZipForm.h"

@@ -1,7 +1,7 @@
 #include "ui/words/TCharMapForm.h"
 
 #include "core/words/CharMapGrid.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/words/TCharMap.h"
 
 #include <QComboBox>

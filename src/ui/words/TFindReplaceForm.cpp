@@ -1,6 +1,6 @@
 #include "ui/words/TFindReplaceForm.h"
 
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "core/platform/Prompter.h"
 #include "core/words/FontStyles.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/words/ColorPickerButton.h"
 
 #include <QFontDatabase>

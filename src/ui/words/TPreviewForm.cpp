@@ -4,8 +4,8 @@
 #include "core/platform/Prompter.h"
 #include "core/words/PreviewZoom.h"
 #include "core/words/TPreviewPrinter.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/words/PreviewPageBox.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/platform/Prompter.h"
 #include "core/words/SpellCheck.h"
 #include "core/words/SpellLanguage.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QGridLayout>

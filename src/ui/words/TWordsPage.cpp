@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/words/TWordsPage.h"
 
 #include "ui/fax/FaxCommands.h"
@@ -12,7 +12,7 @@
 #include "core/words/LetterLayout.h"
 #include "core/words/PageSetupDefaults.h"
 #include "core/words/StatusStrip.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/words/DocumentTabs.h"
 #include "ui/words/TCharMapForm.h"
 #include "ui/words/TFontForm.h"

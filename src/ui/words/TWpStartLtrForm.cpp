@@ -1,8 +1,8 @@
 #include "ui/words/TWpStartLtrForm.h"
 
 #include "core/store/Table.h"
-#include "ui/shell/ContactChooserLayout.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/ContactChooserLayout.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/zip/TZipExtractForm.h"
 
 #include "core/platform/Prompter.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 #include "ui/zip/TZipForm.h"
 
 #include "core/platform/Opener.h"
 #include "core/platform/Prompter.h"
 #include "core/zip/ZipAdder.h"
 #include "core/zip/ZipFormat.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/zip/TZipAddFilesForm.h"
 #include "ui/zip/TZipCommentForm.h"
 #include "ui/zip/TZipExtractForm.h"

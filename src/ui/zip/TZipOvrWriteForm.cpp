@@ -1,6 +1,6 @@
 #include "ui/zip/TZipOvrWriteForm.h"
 
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/shell/ReportPrinter.h"
+#include "ui/desktop/ReportPrinter.h"
 
 #include "core/platform/PrintTarget.h"
 

@@ -1,12 +1,12 @@
-#include "ui/shell/Glyphs.h"
-#include "ui/shell/TSetupForm.h"
+#include "ui/widgets/Glyphs.h"
+#include "ui/setup/TSetupForm.h"
 
 #include "core/platform/PortMap.h"
 #include "core/platform/Prompter.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
-#include "ui/shell/AccountPanelList.h"
-#include "ui/shell/Controls.h"
+#include "ui/setup/AccountPanelList.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "ui/shell/Glyphs.h"
-#include "ui/shell/TReferencePage.h"
+#include "ui/widgets/Glyphs.h"
+#include "ui/organizer/TReferencePage.h"
 
 #include "core/organizer/ReferenceDocuments.h"
 #include "core/platform/Prompter.h"
@@ -11,7 +11,7 @@
 #include "ui/organizer/TRefDocFileForm.h"
 #include "ui/organizer/TRefDocForm.h"
 #include "ui/fax/FaxCommands.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 #include "ui/sysinfo/TInfoDrivesForm.h"
 #include "ui/sysinfo/TInfoMemForm.h"
 #include "ui/sysinfo/TInfoSysForm.h"

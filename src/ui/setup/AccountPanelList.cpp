@@ -1,8 +1,8 @@
-#include "ui/shell/AccountPanelList.h"
+#include "ui/setup/AccountPanelList.h"
 
 #include "core/mail/MailAccounts.h"
 #include "core/store/Table.h"
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QEvent>

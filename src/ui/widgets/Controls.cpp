@@ -1,4 +1,4 @@
-#include "ui/shell/Controls.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/DbGrid.h"
 
 #include "core/store/Table.h"
 

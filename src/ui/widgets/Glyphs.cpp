@@ -1,4 +1,4 @@
-#include "ui/shell/Glyphs.h"
+#include "ui/widgets/Glyphs.h"
 
 #include <QFile>
 

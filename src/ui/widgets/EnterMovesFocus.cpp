@@ -1,4 +1,4 @@
-#include "ui/shell/EnterMovesFocus.h"
+#include "ui/widgets/EnterMovesFocus.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/shell/QtPrompter.h"
+#include "ui/desktop/QtPrompter.h"
 
 #include "ui/words/TFontForm.h"
 

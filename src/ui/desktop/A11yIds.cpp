@@ -1,4 +1,4 @@
-#include "ui/shell/A11yIds.h"
+#include "ui/desktop/A11yIds.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "ui/shell/ContactChooserLayout.h"
+#include "ui/widgets/ContactChooserLayout.h"
 
 #include "core/organizer/ContactPicker.h"
-#include "ui/shell/Controls.h"
-#include "ui/shell/DbGrid.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/DbGrid.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/shell/QtPrintTarget.h"
+#include "ui/desktop/QtPrintTarget.h"
 
 #include <QApplication>
 #include <QPrintDialog>
