@@ -11,9 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace Orvo::Words {
 
-namespace {
-
-enum class Op {
+enum class RtfOp {
     // destinations
     FontTable,
     ColorTable,
@@ -128,6 +126,10 @@ enum class Op {
     OldBullet,
     OldNumber,
 };
+
+namespace {
+
+using Op = RtfOp;
 
 struct Entry {
     Op op;
@@ -333,6 +335,13 @@ RtfParState styled(const RtfParState &style, const RtfParState &own)
     return result;
 }
 
+// The destinations after "\\*" that are read; any other starred group is skipped whole.
+bool isKnownStarred(Op op)
+{
+    return op == Op::ListTable || op == Op::ListOverrideTable || op == Op::OldList || op == Op::ShapePicture
+        || op == Op::FieldInstruction || op == Op::Footnote || op == Op::HeaderFooter;
+}
+
 bool opensTable(Op op)
 {
     return op == Op::FontTable || op == Op::ColorTable || op == Op::ListTable || op == Op::ListOverrideTable
@@ -346,11 +355,12 @@ RtfParser::RtfParser(QByteArrayView rtf, RtfDocumentBuilder &builder)
 {
 }
 
-void RtfParser::pictureWord(int op, int kind, int p)
+void RtfParser::pictureWord(const RtfWord &w)
 {
-    switch (Op(op)) {
+    const int p = w.parameter;
+    switch (w.op) {
     case Op::PictureKind:
-        m_picture.kind = RtfPicture::Kind(kind);
+        m_picture.kind = RtfPicture::Kind(w.arg);
         break;
     case Op::PictureWidth:
         m_picture.pixelWidth = std::clamp(p, 0, 65535);
@@ -503,49 +513,54 @@ void RtfParser::endGroup()
         m_builder.finish(closing.paragraph);
 }
 
-void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int parameter)
+void RtfParser::controlWord(QByteArrayView name, bool hasParameter, int parameter)
 {
     RtfGroupState &current = state();
     const auto &table = words();
-    const auto found = table.find(std::string_view(word.data(), size_t(word.size())));
+    const auto found = table.find(std::string_view(name.data(), size_t(name.size())));
     if (m_starred) {
         // "\*" marks a destination a reader may ignore; we read only the ones we know.
         m_starred = false;
-        if (found == table.end()
-            || (found->second.op != Op::ListTable && found->second.op != Op::ListOverrideTable
-                && found->second.op != Op::OldList && found->second.op != Op::ShapePicture
-                && found->second.op != Op::FieldInstruction && found->second.op != Op::Footnote
-                && found->second.op != Op::HeaderFooter)) {
+        if (found == table.end() || !isKnownStarred(found->second.op)) {
             current.destination = RtfDestination::Skip;
             return;
         }
     }
     if (found == table.end())
         return;
-    const Op op = found->second.op;
-    const int p = parameter;
-    const bool on = !hasParameter || parameter != 0;
+    const RtfWord w{found->second.op, found->second.ch, hasParameter, parameter};
     if ((current.destination == RtfDestination::Skip || current.destination == RtfDestination::Picture)
-        && opensTable(op)) {
+        && opensTable(w.op)) {
         // A table met inside a picture or a skipped group belongs to that group, which is kept
         // or dropped whole: reading it would redefine the document's own fonts, colours, lists
         // or styles.
         current.destination = RtfDestination::Skip;
         return;
     }
-    switch (op) {
+    if (destinationWord(w) || tableDestinationWord(w) || isHeaderOp(w.op))
+        return;
+    if (!documentWord(w) && !characterWord(w) && !paragraphWord(w))
+        rowWord(w);
+}
+
+/// Words that open a destination or change how the group's text is read.
+bool RtfParser::destinationWord(const RtfWord &w)
+{
+    RtfGroupState &current = state();
+    const int p = w.parameter;
+    switch (w.op) {
     case Op::FontTable:
         current.destination = RtfDestination::FontTable;
-        return;
+        return true;
     case Op::ColorTable:
         current.destination = RtfDestination::ColorTable;
-        return;
+        return true;
     case Op::ListTable:
         current.destination = RtfDestination::ListTable;
-        return;
+        return true;
     case Op::ListOverrideTable:
         current.destination = RtfDestination::ListOverrideTable;
-        return;
+        return true;
     case Op::LevelText:
         if (current.destination == RtfDestination::ListTable) {
             current.destination = RtfDestination::LevelText;
@@ -553,38 +568,38 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
         } else {
             current.destination = RtfDestination::Skip; // an override's own levels: not read
         }
-        return;
+        return true;
     case Op::Footnote:
     case Op::HeaderFooter:
         // Not shown in the text, but kept whole to be written back.
         if (current.destination == RtfDestination::Text)
             current.kept =
-                op == Op::Footnote ? RtfGroupState::Kept::Footnote : RtfGroupState::Kept::HeaderFooter;
+                w.op == Op::Footnote ? RtfGroupState::Kept::Footnote : RtfGroupState::Kept::HeaderFooter;
         current.destination = RtfDestination::Skip;
-        return;
+        return true;
     case Op::Field:
         if (current.destination == RtfDestination::Text) {
             m_fieldInstruction.clear();
             m_fieldLink.clear();
         }
-        return;
+        return true;
     case Op::FieldInstruction:
         current.destination = current.destination == RtfDestination::Text ? RtfDestination::FieldInstruction
                                                                           : RtfDestination::Skip;
-        return;
+        return true;
     case Op::FieldResult:
         // The field's shown text: a hyperlink's carries its address.
         if (current.destination == RtfDestination::Text && !m_fieldLink.isEmpty())
             current.character.link = m_fieldLink;
-        return;
+        return true;
     case Op::OldList:
         current.destination = RtfDestination::OldList;
-        return;
+        return true;
     case Op::StyleSheet:
         current.destination = RtfDestination::StyleSheet;
-        return;
+        return true;
     case Op::ShapePicture:
-        return; // a wrapper around the \pict that follows
+        return true; // a wrapper around the \pict that follows
     case Op::Picture:
         if (current.destination != RtfDestination::Text)
             current.destination = RtfDestination::Skip;
@@ -593,12 +608,12 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             current.pictureStart = m_tokenStart;
             m_picture = RtfPicture{};
         }
-        return;
+        return true;
     case Op::SkipGroup:
         current.destination = RtfDestination::Skip;
-        return;
+        return true;
     case Op::Unicode:
-        if (hasParameter) {
+        if (w.hasParameter) {
             const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
             if (current.destination == RtfDestination::Text) {
                 m_builder.syncTable(current.paragraph.inTable, m_row);
@@ -615,336 +630,374 @@ void RtfParser::controlWord(QByteArrayView word, bool hasParameter, int paramete
             }
             m_skip = current.unicodeSkip;
         }
-        return;
+        return true;
     case Op::UnicodeSkip:
         current.unicodeSkip = std::clamp(p, 0, 16);
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+/// Words inside the header tables (fonts, colours, lists, styles) and pictures: true when the
+/// word belongs to that table and nothing else reads it.
+bool RtfParser::tableDestinationWord(const RtfWord &w)
+{
+    RtfGroupState &current = state();
     switch (current.destination) {
     case RtfDestination::FontTable:
-        if (op == Op::Font && hasParameter) {
+        if (w.op == Op::Font && w.hasParameter) {
             commitFont();
-            m_fontNumber = p;
-        } else if (op == Op::FontCharset) {
-            m_fontCodePage = RtfCodePage::fromCharset(p);
-        } else if (op == Op::FontCodePage) {
-            m_fontCodePage = p;
+            m_fontNumber = w.parameter;
+        } else if (w.op == Op::FontCharset) {
+            m_fontCodePage = RtfCodePage::fromCharset(w.parameter);
+        } else if (w.op == Op::FontCodePage) {
+            m_fontCodePage = w.parameter;
         }
-        return;
+        return true;
     case RtfDestination::ColorTable:
-        if (op == Op::Red)
-            m_red = std::clamp(p, 0, 255);
-        else if (op == Op::Green)
-            m_green = std::clamp(p, 0, 255);
-        else if (op == Op::Blue)
-            m_blue = std::clamp(p, 0, 255);
-        return;
+        if (w.op == Op::Red)
+            m_red = std::clamp(w.parameter, 0, 255);
+        else if (w.op == Op::Green)
+            m_green = std::clamp(w.parameter, 0, 255);
+        else if (w.op == Op::Blue)
+            m_blue = std::clamp(w.parameter, 0, 255);
+        return true;
     case RtfDestination::ListTable:
-        if (op == Op::List) {
+        if (w.op == Op::List) {
             m_levels.clear();
-        } else if (op == Op::ListLevelDefinition) {
+        } else if (w.op == Op::ListLevelDefinition) {
             if (m_levels.size() < 9)
                 m_levels.append(RtfListLevel{});
-        } else if (op == Op::LevelFormat && !m_levels.isEmpty()) {
-            m_levels.last().format = p;
-        } else if (op == Op::ListId) {
-            m_builder.setListLevels(p, m_levels);
+        } else if (w.op == Op::LevelFormat && !m_levels.isEmpty()) {
+            m_levels.last().format = w.parameter;
+        } else if (w.op == Op::ListId) {
+            m_builder.setListLevels(w.parameter, m_levels);
         }
-        return;
+        return true;
     case RtfDestination::ListOverrideTable:
-        if (op == Op::ListId)
-            m_overrideListId = p;
-        else if (op == Op::ListOverride)
-            m_builder.setListOverride(p, m_overrideListId);
-        return;
+        if (w.op == Op::ListId)
+            m_overrideListId = w.parameter;
+        else if (w.op == Op::ListOverride)
+            m_builder.setListOverride(w.parameter, m_overrideListId);
+        return true;
     case RtfDestination::OldList:
-        if ((op == Op::OldBullet || op == Op::OldNumber) && m_stack.size() >= 2) {
+        if ((w.op == Op::OldBullet || w.op == Op::OldNumber) && m_stack.size() >= 2) {
             // The \pn group describes the paragraph it sits in, which outlives the group.
             RtfParState &paragraph = m_stack[m_stack.size() - 2].paragraph;
-            paragraph.oldStyleList = op == Op::OldBullet ? RtfListKind::Bullet : RtfListKind::Numbered;
+            paragraph.oldStyleList = w.op == Op::OldBullet ? RtfListKind::Bullet : RtfListKind::Numbered;
             paragraph.direct |= RtfParState::SetOldList;
         }
-        return;
+        return true;
     case RtfDestination::Skip:
     case RtfDestination::LevelText:
     case RtfDestination::FieldInstruction:
-        return;
+        return true;
     case RtfDestination::Picture:
-        pictureWord(int(op), found->second.ch, p);
-        return;
+        pictureWord(w);
+        return true;
     case RtfDestination::StyleSheet:
         // An entry sets the properties its paragraphs take; nothing in it is text.
-        if (op == Op::Style) {
-            m_styleNumber = std::max(p, 0);
-            return;
+        if (w.op == Op::Style) {
+            m_styleNumber = std::max(w.parameter, 0);
+            return true;
         }
-        if (op == Op::OtherStyle) {
+        if (w.op == Op::OtherStyle) {
             m_styleNumber = -1; // character, section and table styles: their properties are repeated
-            return;
+            return true;
         }
-        if (op == Op::Par || op == Op::Page || op == Op::Line || op == Op::Tab || op == Op::Cell
-            || op == Op::Row || op == Op::NestedCell || op == Op::Special)
-            return;
+        if (w.op == Op::Par || w.op == Op::Page || w.op == Op::Line || w.op == Op::Tab || w.op == Op::Cell
+            || w.op == Op::Row || w.op == Op::NestedCell || w.op == Op::Special)
+            return true;
         break;
     case RtfDestination::Text:
         break;
     }
-    if (isHeaderOp(op))
-        return;
-    RtfCharState &ch = current.character;
-    RtfParState &par = current.paragraph;
-    switch (op) {
+    return false;
+}
+
+/// The document's code page, default font and page.
+bool RtfParser::documentWord(const RtfWord &w)
+{
+    switch (w.op) {
     case Op::Ansi:
         m_builder.setAnsiCodePage(1252);
-        break;
+        return true;
     case Op::Mac:
         m_builder.setAnsiCodePage(10000);
-        break;
+        return true;
     case Op::Pc:
         m_builder.setAnsiCodePage(437);
-        break;
+        return true;
     case Op::Pca:
         m_builder.setAnsiCodePage(850);
-        break;
+        return true;
     case Op::AnsiCodePage:
-        if (p > 0)
-            m_builder.setAnsiCodePage(p);
-        break;
+        if (w.parameter > 0)
+            m_builder.setAnsiCodePage(w.parameter);
+        return true;
     case Op::DefaultFont:
-        m_builder.setDefaultFont(p);
-        break;
+        m_builder.setDefaultFont(w.parameter);
+        return true;
     case Op::PaperWidth:
-        if (p > 0)
-            m_builder.pageSetup().paperWidth = std::min(p, MaxPaperTwips);
-        break;
+        if (w.parameter > 0)
+            m_builder.pageSetup().paperWidth = std::min(w.parameter, MaxPaperTwips);
+        return true;
     case Op::PaperHeight:
-        if (p > 0)
-            m_builder.pageSetup().paperHeight = std::min(p, MaxPaperTwips);
-        break;
+        if (w.parameter > 0)
+            m_builder.pageSetup().paperHeight = std::min(w.parameter, MaxPaperTwips);
+        return true;
     case Op::MarginLeft:
-        m_builder.pageSetup().marginLeft = std::clamp(p, 0, MaxPaperTwips / 3);
-        break;
+        m_builder.pageSetup().marginLeft = std::clamp(w.parameter, 0, MaxPaperTwips / 3);
+        return true;
     case Op::MarginRight:
-        m_builder.pageSetup().marginRight = std::clamp(p, 0, MaxPaperTwips / 3);
-        break;
+        m_builder.pageSetup().marginRight = std::clamp(w.parameter, 0, MaxPaperTwips / 3);
+        return true;
     case Op::MarginTop:
-        m_builder.pageSetup().marginTop = std::clamp(p, 0, MaxPaperTwips / 3);
-        break;
+        m_builder.pageSetup().marginTop = std::clamp(w.parameter, 0, MaxPaperTwips / 3);
+        return true;
     case Op::MarginBottom:
-        m_builder.pageSetup().marginBottom = std::clamp(p, 0, MaxPaperTwips / 3);
-        break;
+        m_builder.pageSetup().marginBottom = std::clamp(w.parameter, 0, MaxPaperTwips / 3);
+        return true;
     case Op::Landscape:
         m_builder.pageSetup().landscape = true;
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The running character formatting.
+bool RtfParser::characterWord(const RtfWord &w)
+{
+    RtfCharState &ch = state().character;
+    switch (w.op) {
     case Op::Plain:
         ch = RtfCharState{};
-        break;
+        return true;
     case Op::Bold:
-        ch.bold = on;
-        break;
+        ch.bold = w.on();
+        return true;
     case Op::Italic:
-        ch.italic = on;
-        break;
+        ch.italic = w.on();
+        return true;
     case Op::Underline:
-        ch.underline = on;
-        break;
+        ch.underline = w.on();
+        return true;
     case Op::UnderlineNone:
         ch.underline = false;
-        break;
+        return true;
     case Op::Strike:
-        ch.strike = on;
-        break;
+        ch.strike = w.on();
+        return true;
     case Op::Font:
-        if (hasParameter)
-            ch.font = p;
-        break;
+        if (w.hasParameter)
+            ch.font = w.parameter;
+        return true;
     case Op::FontSize:
-        if (p > 0)
-            ch.halfPoints = std::min(p, 3276);
-        break;
+        if (w.parameter > 0)
+            ch.halfPoints = std::min(w.parameter, 3276);
+        return true;
     case Op::Foreground:
-        ch.foreground = std::max(p, 0);
-        break;
+        ch.foreground = std::max(w.parameter, 0);
+        return true;
     case Op::Background:
-        ch.background = std::max(p, 0);
-        break;
+        ch.background = std::max(w.parameter, 0);
+        return true;
     case Op::SuperScript:
-        ch.script = on ? 1 : 0;
-        break;
+        ch.script = w.on() ? 1 : 0;
+        return true;
     case Op::SubScript:
-        ch.script = on ? -1 : 0;
-        break;
+        ch.script = w.on() ? -1 : 0;
+        return true;
     case Op::NoSuperSub:
         ch.script = 0;
-        break;
+        return true;
     case Op::Up:
-        ch.raise = std::clamp(hasParameter ? p : 6, -3276, 3276);
-        break;
+        ch.raise = std::clamp(w.hasParameter ? w.parameter : 6, -3276, 3276);
+        return true;
     case Op::Down:
-        ch.raise = -std::clamp(hasParameter ? p : 6, -3276, 3276);
-        break;
+        ch.raise = -std::clamp(w.hasParameter ? w.parameter : 6, -3276, 3276);
+        return true;
     case Op::Hidden:
-        ch.hidden = on;
-        break;
+        ch.hidden = w.on();
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Paragraph formatting, styles and the breaks that end paragraphs and cells.
+bool RtfParser::paragraphWord(const RtfWord &w)
+{
+    RtfParState &par = state().paragraph;
+    RtfCharState &ch = state().character;
+    switch (w.op) {
     case Op::Style:
         // Writers repeat a style's properties after \s; for those that do not, the style's
         // own take their place, and anything after \s still overrides them.
-        if (const auto style = m_styles.constFind(p); style != m_styles.constEnd()) {
+        if (const auto style = m_styles.constFind(w.parameter); style != m_styles.constEnd()) {
             par = styled(style->paragraph, par);
             ch = style->character;
         }
-        par.style = std::max(p, 0);
-        break;
+        par.style = std::max(w.parameter, 0);
+        return true;
     case Op::Pard:
         par = RtfParState{};
-        break;
+        return true;
     case Op::AlignLeft:
         par.alignment = Qt::AlignLeft;
         par.direct |= RtfParState::SetAlignment;
-        break;
+        return true;
     case Op::AlignCenter:
         par.alignment = Qt::AlignHCenter;
         par.direct |= RtfParState::SetAlignment;
-        break;
+        return true;
     case Op::AlignRight:
         par.alignment = Qt::AlignRight;
         par.direct |= RtfParState::SetAlignment;
-        break;
+        return true;
     case Op::AlignJustify:
         par.alignment = Qt::AlignJustify;
         par.direct |= RtfParState::SetAlignment;
-        break;
+        return true;
     case Op::LeftIndent:
-        par.leftIndent = std::clamp(p, -31680, 31680);
+        par.leftIndent = std::clamp(w.parameter, -31680, 31680);
         par.direct |= RtfParState::SetLeftIndent;
-        break;
+        return true;
     case Op::RightIndent:
-        par.rightIndent = std::clamp(p, -31680, 31680);
+        par.rightIndent = std::clamp(w.parameter, -31680, 31680);
         par.direct |= RtfParState::SetRightIndent;
-        break;
+        return true;
     case Op::FirstIndent:
-        par.firstIndent = std::clamp(p, -31680, 31680);
+        par.firstIndent = std::clamp(w.parameter, -31680, 31680);
         par.direct |= RtfParState::SetFirstIndent;
-        break;
+        return true;
     case Op::SpaceBefore:
-        par.spaceBefore = std::clamp(p, 0, 31680);
+        par.spaceBefore = std::clamp(w.parameter, 0, 31680);
         par.direct |= RtfParState::SetSpaceBefore;
-        break;
+        return true;
     case Op::SpaceAfter:
-        par.spaceAfter = std::clamp(p, 0, 31680);
+        par.spaceAfter = std::clamp(w.parameter, 0, 31680);
         par.direct |= RtfParState::SetSpaceAfter;
-        break;
+        return true;
     case Op::LineSpacing:
-        par.lineSpacing = std::clamp(p, -31680, 31680);
+        par.lineSpacing = std::clamp(w.parameter, -31680, 31680);
         par.direct |= RtfParState::SetLineSpacing;
-        break;
+        return true;
     case Op::LineMultiple:
-        par.lineMultiple = on;
+        par.lineMultiple = w.on();
         par.direct |= RtfParState::SetLineSpacing;
-        break;
+        return true;
     case Op::TabStop:
-        if (p > 0 && par.tabs.size() < 64)
-            par.tabs.append(RtfTab{std::min(p, 31680), par.pendingTabType});
+        if (w.parameter > 0 && par.tabs.size() < 64)
+            par.tabs.append(RtfTab{std::min(w.parameter, 31680), par.pendingTabType});
         par.pendingTabType = QTextOption::LeftTab;
         par.direct |= RtfParState::SetTabs;
-        break;
+        return true;
     case Op::TabKind:
-        par.pendingTabType = QTextOption::TabType(found->second.ch);
-        break;
+        par.pendingTabType = QTextOption::TabType(w.arg);
+        return true;
     case Op::ListOverride:
-        par.listOverride = std::max(p, 0);
+        par.listOverride = std::max(w.parameter, 0);
         par.direct |= RtfParState::SetList;
-        break;
+        return true;
     case Op::ListLevel:
-        par.listLevel = std::clamp(p, 0, 8);
+        par.listLevel = std::clamp(w.parameter, 0, 8);
         par.direct |= RtfParState::SetList;
-        break;
+        return true;
     case Op::Par:
         m_builder.syncTable(par.inTable, m_row);
         m_builder.endParagraph(par, ch);
-        break;
+        return true;
     case Op::Page:
         m_builder.syncTable(par.inTable, m_row);
         m_builder.endParagraph(par, ch, !par.inTable); // no page break inside a table
-        break;
+        return true;
     case Op::Cell:
         m_builder.syncTable(true, m_row);
         m_builder.endCell(par, ch);
-        break;
+        return true;
     case Op::Row:
         m_builder.endRow(m_row); // the row's cells are all ended: no new one is entered
-
-        break;
+        return true;
     case Op::InTable:
         par.inTable = true;
-        break;
+        return true;
+    case Op::PageBreakBefore:
+        par.pageBreakBefore = w.on();
+        par.direct |= RtfParState::SetPageBreak;
+        return true;
+    case Op::Line:
+        special(0x2028);
+        return true;
+    case Op::Tab:
+    case Op::NestedCell: // tables inside tables become one: their cells run on, tab-separated
+        special(u'\t');
+        return true;
+    case Op::Special:
+        special(w.arg);
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A table row's definition: its cells' edges, borders, shading and merges.
+bool RtfParser::rowWord(const RtfWord &w)
+{
+    switch (w.op) {
     case Op::RowDefaults:
         m_row = RtfRowDef{};
-        break;
+        return true;
     case Op::RowLeft:
-        m_row.left = std::clamp(p, -31680, 31680);
-        break;
+        m_row.left = std::clamp(w.parameter, -31680, 31680);
+        return true;
     case Op::CellRight:
         if (m_row.cells.size() < MaxColumns) {
-            m_row.pending.right = std::clamp(p, -31680, 31680);
+            m_row.pending.right = std::clamp(w.parameter, -31680, 31680);
             m_row.cells.append(m_row.pending);
         }
         m_row.pending = RtfCellDef{};
         m_row.side = -1;
-        break;
+        return true;
     case Op::CellBorder:
-        m_row.side = found->second.ch;
+        m_row.side = w.arg;
         m_row.pending.border[size_t(m_row.side)] = 15; // a thin line until \brdrw says more
-        break;
+        return true;
     case Op::BorderOn:
         if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] == 0)
             m_row.pending.border[size_t(m_row.side)] = 15;
-        break;
+        return true;
     case Op::BorderNone:
         if (m_row.side >= 0)
             m_row.pending.border[size_t(m_row.side)] = 0;
-        break;
+        return true;
     case Op::BorderWidth:
         if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] != 0)
-            m_row.pending.border[size_t(m_row.side)] = std::clamp(p, 1, 255);
-        break;
+            m_row.pending.border[size_t(m_row.side)] = std::clamp(w.parameter, 1, 255);
+        return true;
     case Op::BorderColor:
         if (m_row.side >= 0)
-            m_row.pending.borderColor = std::max(p, 0);
-        break;
+            m_row.pending.borderColor = std::max(w.parameter, 0);
+        return true;
     case Op::CellShading:
-        m_row.pending.shading = std::max(p, 0);
-        break;
+        m_row.pending.shading = std::max(w.parameter, 0);
+        return true;
     case Op::MergeFirst:
         m_row.pending.mergeFirst = true;
-        break;
+        return true;
     case Op::Merged:
         m_row.pending.merged = true;
-        break;
+        return true;
     case Op::VerticalFirst:
         m_row.pending.verticalFirst = true;
-        break;
+        return true;
     case Op::VerticalMerged:
         m_row.pending.verticalMerged = true;
-        break;
-    case Op::PageBreakBefore:
-        par.pageBreakBefore = on;
-        par.direct |= RtfParState::SetPageBreak;
-        break;
-    case Op::Line:
-        special(0x2028);
-        break;
-    case Op::Tab:
-    case Op::NestedCell: // tables inside tables become one: their cells run on, tab-separated
-        special(u'\t');
-        break;
-    case Op::Special:
-        special(found->second.ch);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

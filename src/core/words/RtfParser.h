@@ -11,6 +11,9 @@
 
 namespace Orvo::Words {
 
+/// What a control word means to the parser; defined with the table of words.
+enum class RtfOp;
+
 /// Walks the tokens of one RTF document with a stack of group states, keeps the header
 /// tables, and hands text and paragraph ends to the builder. Groups deeper than MaxDepth,
 /// input that ends inside a group and \bin data running past the end are refused.
@@ -25,15 +28,30 @@ public:
     [[nodiscard]] bool run(QString &error);
 
 private:
+    /// A known control word as read: its meaning, the table's argument (a character, a tab
+    /// kind, a border side) and its parameter.
+    struct RtfWord {
+        RtfOp op;
+        char16_t arg;
+        bool hasParameter;
+        int parameter;
+        /// "\b" and "\b1" switch on, "\b0" off.
+        bool on() const { return !hasParameter || parameter != 0; }
+    };
+
     RtfGroupState &state() { return m_stack.last(); }
-    void controlWord(QByteArrayView word, bool hasParameter, int parameter);
-    bool destinationWord(QByteArrayView word);
-    void characterWord(QByteArrayView word, bool hasParameter, int parameter);
-    void paragraphWord(QByteArrayView word, bool hasParameter, int parameter);
+    void controlWord(QByteArrayView name, bool hasParameter, int parameter);
+    // Each kind of word; true when the word was of that kind.
+    bool destinationWord(const RtfWord &w);
+    bool tableDestinationWord(const RtfWord &w);
+    bool documentWord(const RtfWord &w);
+    bool characterWord(const RtfWord &w);
+    bool paragraphWord(const RtfWord &w);
+    bool rowWord(const RtfWord &w);
+    void pictureWord(const RtfWord &w);
     void symbol(char symbol);
     void text(QByteArrayView bytes);
     void hexByte(unsigned char byte);
-    void unicode(int value);
     void special(char16_t ch);
     void endGroup();
     void commitFont();
@@ -42,16 +60,13 @@ private:
     bool skipFallback();
     void endFieldInstruction();
 
-    void pictureWord(int op, int kind, int parameter);
-
     QByteArrayView m_rtf;
     RtfTokenizer m_tokens;
     qsizetype m_tokenStart = 0; // where the token in hand begins (or the line ends before it)
     RtfDocumentBuilder &m_builder;
     QList<RtfGroupState> m_stack;
     bool m_starred = false; // "\*" seen: an unknown destination follows
-    bool m_firstInGroup = false;
-    int m_skip = 0; // fallback characters still to drop after \u
+    int m_skip = 0;         // fallback characters still to drop after \u
 
     // Header tables being read.
     int m_fontNumber = -1;
