@@ -107,169 +107,194 @@ void MailFetchJob::reportRejectedCertificate(const QString &reason, bool changed
         emit certificateRejected(*certificate, reason, changed);
 }
 
+/// One fetch's state, handed from phase to phase.
+struct MailFetchJob::Run {
+    Store::Database db;
+    PopSession::Options options;
+    std::unique_ptr<PopSession> session;
+    QList<qint64> sizes; // by server number - 1
+    QHash<int, QString> ids;
+    bool surveying = false;
+    SpamSurvey::Lines lines;
+    std::unique_ptr<SpamSurvey> survey;
+    QSet<int> storedBefore; // stored by an earlier fetch, still on the server
+    QList<int> wanted;
+    StoreQueue queue;
+    std::thread storer;
+    QSet<int> spamHere; // found by this session's own test, when the survey could not run beside it
+    QSet<int> marked;   // DELE sent on this session
+    bool surveyStopped = false;
+
+    ~Run()
+    {
+        if (storer.joinable()) {
+            {
+                std::lock_guard lock(queue.mutex);
+                queue.producerDone = true;
+            }
+            queue.changed.notify_all();
+            storer.join();
+        }
+    }
+};
+
 bool MailFetchJob::fetch(QString &error)
 {
-    Store::Database db;
-    if (!db.openFolder(m_request.dataFolder, error))
+    Run run;
+    if (!openSession(run, error))
         return false;
-    FetchedIds fetched(db, m_request.user, m_request.server);
+    if (run.sizes.isEmpty()) {
+        m_report->setStatus(QString());
+        run.session->close();
+        return true;
+    }
+    if (!startSpamSurvey(run, error) || !chooseWanted(run, error))
+        return false;
+    startStoring(run);
+    bool ok = testHeadersHere(run, error);
+    // A Cancel during a spam pause retrieves nothing and ends like any other.
+    if (ok && !run.surveyStopped && !m_stop)
+        ok = retrieveWanted(run, error);
+    return endSession(run, ok, error);
+}
 
-    PopSession::Options options;
+bool MailFetchJob::openSession(Run &run, QString &error)
+{
+    if (!run.db.openFolder(m_request.dataFolder, error))
+        return false;
+    PopSession::Options &options = run.options;
     options.server = m_request.server;
     options.user = m_request.user;
     options.password = m_request.password;
     options.caFile = m_request.caFile;
     options.timeoutSeconds = m_request.timeoutSeconds;
     options.cancel = &m_cancel;
-
     options.trustedCertificate = m_request.trustedCertificate;
     options.requireTls = m_request.requireTls;
-    PopSession session(options);
+    run.session = std::make_unique<PopSession>(options);
 
     m_report->setStatus(QStringLiteral("Checking for Messages ..."));
-    QList<qint64> sizes;
-    if (!session.list(sizes, error)) {
-        if (session.certificateRejected())
-            reportRejectedCertificate(error, session.certificateChanged());
+    if (!run.session->list(run.sizes, error)) {
+        if (run.session->certificateRejected())
+            reportRejectedCertificate(error, run.session->certificateChanged());
         return false;
     }
-    if (session.encrypted())
+    if (run.session->encrypted())
         emit encryptedConnection();
-    if (sizes.isEmpty()) {
-        m_report->setStatus(QString());
-        session.close();
-        return true;
-    }
+    return true;
+}
 
+bool MailFetchJob::startSpamSurvey(Run &run, QString &error)
+{
     // The spam test reads every header (TOP n 1) on a second session that runs ahead of
     // the retrieval; without spam lines it would learn nothing and is left out. It logs in
     // only once this session has: a server that serves one session at a time (RFC 1939
     // lets it lock the maildrop) must keep the survey out, not the fetch.
-    const bool surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
-    const SpamSurvey::Lines lines{m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
-    std::unique_ptr<SpamSurvey> survey;
-    if (surveying) {
-        survey = std::make_unique<SpamSurvey>(options, lines, m_report, m_stop);
-        survey->start();
+    run.surveying = !m_request.spamSubjects.isEmpty() || !m_request.spamAddresses.isEmpty();
+    run.lines = {m_request.spamSubjects, m_request.spamAddresses, m_request.spamPauseMs};
+    if (run.surveying) {
+        run.survey = std::make_unique<SpamSurvey>(run.options, run.lines, m_report, m_stop);
+        run.survey->start();
     }
-
-    QHash<int, QString> ids;
     const bool needIds = m_request.skipFetched || !m_request.leaveOnServer;
     bool haveIds = false;
-    if (needIds || surveying) {
+    if (needIds || run.surveying) {
         // A server without UIDL can still be surveyed, on this session.
-        haveIds = session.uidl(ids, error);
+        haveIds = run.session->uidl(run.ids, error);
         if (!haveIds && needIds)
             return false;
     }
     m_report->setStatus(QStringLiteral("Examining Messages for Spam ..."));
     if (!haveIds)
-        survey.reset();
+        run.survey.reset();
+    return true;
+}
 
+bool MailFetchJob::chooseWanted(Run &run, QString &error)
+{
+    FetchedIds fetched(run.db, m_request.user, m_request.server);
     QSet<QString> known;
     if (m_request.skipFetched && !fetched.load(known, error))
         return false;
     // Messages stored by an earlier fetch whose session ended before QUIT are still on the
     // server: they are deleted now, not stored a second time. Those no longer there were
     // deleted by a later QUIT and leave the list.
-    QSet<int> storedBefore;
     if (!m_request.leaveOnServer) {
-        FetchedIds pending(db, m_request.user, m_request.server, FetchedIds::List::PendingDeletion);
+        FetchedIds pending(run.db, m_request.user, m_request.server, FetchedIds::List::PendingDeletion);
         QSet<QString> pendingIds;
         if (!pending.load(pendingIds, error))
             return false;
         QSet<QString> gone = pendingIds;
-        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        for (auto it = run.ids.cbegin(); it != run.ids.cend(); ++it) {
             if (pendingIds.contains(it.value())) {
-                storedBefore.insert(it.key());
+                run.storedBefore.insert(it.key());
                 gone.remove(it.value());
             }
         }
         if (!pending.forget(gone, error))
             return false;
     }
-    QList<int> wanted;
-    for (int n = 1; n <= sizes.size(); ++n) {
-        if (!storedBefore.contains(n) && !(m_request.skipFetched && known.contains(ids.value(n))))
-            wanted << n;
+    for (int n = 1; n <= run.sizes.size(); ++n) {
+        if (!run.storedBefore.contains(n) && !(m_request.skipFetched && known.contains(run.ids.value(n))))
+            run.wanted << n;
     }
+    return true;
+}
 
+void MailFetchJob::startStoring(Run &run)
+{
     // A second thread stores the messages, in batches of whatever has arrived meanwhile,
     // each with one flush to disk, while this one goes on retrieving. Messages are marked
     // for deletion (DELE) only once stored, after the retrieval: the server applies the
     // marks at QUIT either way, and marking them together costs the server far less.
     // Every message received whole is stored, even when the session fails afterwards.
-    StoreQueue queue;
-    queue.stored = storedBefore.values();
-    std::thread storer([this, &queue, &ids] { storeQueued(queue, ids); });
-    // Spam found by this session's own test, when the survey could not run beside it.
-    QSet<int> spamHere;
-    QSet<int> marked; // DELE sent on this session
-    const auto deleteStored = [&](QString &deleteError) {
-        QList<int> done;
-        {
-            std::lock_guard lock(queue.mutex);
-            done.swap(queue.stored);
-        }
-        // Spam leaves the server whether or not the user keeps mail there.
-        QSet<int> toMark = survey ? survey->spam() : spamHere;
-        if (!m_request.leaveOnServer)
-            toMark.unite(QSet<int>(done.cbegin(), done.cend()));
-        QList<int> order = (toMark - marked).values();
-        std::sort(order.begin(), order.end());
-        if (!session.remove(order, deleteError))
-            return false;
-        marked.unite(QSet<int>(order.cbegin(), order.cend()));
-        return true;
-    };
-    const auto finishStoring = [&] {
-        {
-            std::lock_guard lock(queue.mutex);
-            queue.producerDone = true;
-        }
-        queue.changed.notify_all();
-        storer.join();
-    };
+    run.queue.stored = run.storedBefore.values();
+    run.storer = std::thread([this, &run] { storeQueued(run.queue, run.ids); });
+}
 
-    bool ok = true;
+bool MailFetchJob::testHeadersHere(Run &run, QString &error)
+{
     // The status strip shows only the newest text: the spam lines' texts come after this
     // one, which the survey's tests cannot begin before it has the ids.
     m_report->setStatus(QStringLiteral("Opening connection"));
-    if (survey)
-        survey->compareWith(ids);
+    if (run.survey)
+        run.survey->compareWith(run.ids);
     // Without the survey beside it, this session tests every header before it retrieves:
     // asked for all together, the headers cost little more than one round trip.
-    if (surveying && survey && survey->unavailable())
-        survey.reset();
-    bool surveyStopped = false;
-    if (surveying && !survey) {
-        ok = session.headers(
-            int(sizes.size()),
-            [&](int n, const QByteArray &header) {
-                bool spam = false;
-                surveyStopped = !SpamSurvey::test(
-                    header, lines, m_report, [this] { return m_stop || m_cancel; }, spam);
-                if (spam)
-                    spamHere.insert(n);
-                return !surveyStopped && !m_stop;
-            },
-            error);
-    }
+    if (run.surveying && run.survey && run.survey->unavailable())
+        run.survey.reset();
+    if (!run.surveying || run.survey)
+        return true;
+    return run.session->headers(
+        int(run.sizes.size()),
+        [&](int n, const QByteArray &header) {
+            bool spam = false;
+            run.surveyStopped = !SpamSurvey::test(
+                header, run.lines, m_report, [this] { return m_stop || m_cancel; }, spam);
+            if (spam)
+                run.spamHere.insert(n);
+            return !run.surveyStopped && !m_stop;
+        },
+        error);
+}
 
+bool MailFetchJob::retrieveWanted(Run &run, QString &error)
+{
     // A Cancel lets the messages asked for finish; the rest stay on the server for next
     // time. Every message's verdict is awaited, wanted or not, so that all spam is marked.
-    const QSet<int> wantedSet(wanted.cbegin(), wanted.cend());
+    const QSet<int> wantedSet(run.wanted.cbegin(), run.wanted.cend());
     int considered = 0;
     int retrieving = 0;
     bool surveyFailed = false;
+    StoreQueue &queue = run.queue;
     PopSession::Feed feed;
     feed.next = [&] {
-        while (!m_stop && considered < sizes.size()) {
+        while (!m_stop && considered < run.sizes.size()) {
             const int n = ++considered;
             SpamSurvey::Verdict found = SpamSurvey::Verdict::Clean;
-            if (survey)
-                found = survey->verdict(n);
-            else if (spamHere.contains(n))
+            if (run.survey)
+                found = run.survey->verdict(n);
+            else if (run.spamHere.contains(n))
                 found = SpamSurvey::Verdict::Spam;
             if (found == SpamSurvey::Verdict::Stopped)
                 return 0;
@@ -291,17 +316,17 @@ bool MailFetchJob::fetch(QString &error)
         }
         return 0;
     };
-    feed.sizeOf = [&sizes](int n) { return qMax<qint64>(1, sizes.at(n - 1)); };
+    feed.sizeOf = [&run](int n) { return qMax<qint64>(1, run.sizes.at(n - 1)); };
     feed.arriving = [&](int) {
         // The count leaves out the spam known so far: exact once the survey has passed
         // every message, which it does long before the retrieval ends.
-        const QSet<int> spamSoFar = survey ? survey->spam() : spamHere;
-        const qsizetype toRetrieve = wanted.size() - (spamSoFar & wantedSet).size();
+        const QSet<int> spamSoFar = run.survey ? run.survey->spam() : run.spamHere;
+        const qsizetype toRetrieve = run.wanted.size() - (spamSoFar & wantedSet).size();
         m_report->setStatus(QStringLiteral("Retrieving message %1 of %2").arg(++retrieving).arg(toRetrieve));
         m_report->setPercent(0);
     };
     feed.progress = [&](int n, qint64 received) {
-        m_report->setPercent(int(qMin<qint64>(100, received * 100 / qMax<qint64>(1, sizes.at(n - 1)))));
+        m_report->setPercent(int(qMin<qint64>(100, received * 100 / qMax<qint64>(1, run.sizes.at(n - 1)))));
     };
     feed.received = [&](int n, QByteArray &message) {
         m_report->setPercent(100);
@@ -312,33 +337,60 @@ bool MailFetchJob::fetch(QString &error)
         }
         queue.changed.notify_all();
     };
-    // A Cancel during a spam pause retrieves nothing and ends like any other.
-    if (ok && !surveyStopped && !m_stop) {
-        ok = session.retrieve(feed, error);
-        if (ok && surveyFailed) {
-            error = survey->error();
-            ok = false;
-        }
+    if (!run.session->retrieve(feed, error))
+        return false;
+    if (surveyFailed) {
+        error = run.survey->error();
+        return false;
     }
-    finishStoring();
-    if (queue.failed) {
-        error = ok ? queue.error : error + QLatin1Char('\n') + queue.error;
+    return true;
+}
+
+bool MailFetchJob::markForDeletion(Run &run, QString &error)
+{
+    QList<int> done;
+    {
+        std::lock_guard lock(run.queue.mutex);
+        done.swap(run.queue.stored);
+    }
+    // Spam leaves the server whether or not the user keeps mail there.
+    QSet<int> toMark = run.survey ? run.survey->spam() : run.spamHere;
+    if (!m_request.leaveOnServer)
+        toMark.unite(QSet<int>(done.cbegin(), done.cend()));
+    QList<int> order = (toMark - run.marked).values();
+    std::sort(order.begin(), order.end());
+    if (!run.session->remove(order, error))
+        return false;
+    run.marked.unite(QSet<int>(order.cbegin(), order.cend()));
+    return true;
+}
+
+bool MailFetchJob::endSession(Run &run, bool ok, QString &error)
+{
+    {
+        std::lock_guard lock(run.queue.mutex);
+        run.queue.producerDone = true;
+    }
+    run.queue.changed.notify_all();
+    run.storer.join();
+    if (run.queue.failed) {
+        error = ok ? run.queue.error : error + QLatin1Char('\n') + run.queue.error;
         ok = false;
     }
     if (!ok) {
         // What was stored may still be marked while the session stands, so that the QUIT
         // that ends it removes those messages from the server.
         QString ignored;
-        session.setFinishing();
-        (void)deleteStored(ignored);
+        run.session->setFinishing();
+        (void)markForDeletion(run, ignored);
         return false;
     }
-    if (!deleteStored(error))
+    if (!markForDeletion(run, error))
         return false;
     m_report->setStatus(QStringLiteral("Closing connection"));
-    session.close();
+    run.session->close();
     m_report->setStatus(QStringLiteral("Connection closed"));
-    if (m_stop || m_cancel || surveyStopped) {
+    if (m_stop || m_cancel || run.surveyStopped) {
         error = QStringLiteral("Mail transfer canceled");
         return false;
     }

@@ -81,7 +81,17 @@ private:
         QList<int> stored;
     };
 
+    struct Run;
+    // The phases of one fetch, in order.
     bool fetch(QString &error);
+    bool openSession(Run &run, QString &error);
+    bool startSpamSurvey(Run &run, QString &error);
+    bool chooseWanted(Run &run, QString &error);
+    void startStoring(Run &run);
+    bool testHeadersHere(Run &run, QString &error);
+    bool retrieveWanted(Run &run, QString &error);
+    bool markForDeletion(Run &run, QString &error);
+    bool endSession(Run &run, bool ok, QString &error);
     void storeQueued(StoreQueue &queue, const QHash<int, QString> &ids);
     void reportRejectedCertificate(const QString &reason, bool changed);
 

@@ -47,10 +47,13 @@ void BackgroundJob::progress(qint64 done, qint64 total, const QString &what)
     }
     // One queued call at a time: a worker reporting every item never floods the window's queue.
     if (!m_progressPending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] {
-            if (m_progressPending.exchange(false))
-                showProgress();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_progressPending.exchange(false))
+                    showProgress();
+            },
+            Qt::QueuedConnection);
 }
 
 void BackgroundJob::showProgress()
