@@ -17,7 +17,6 @@
 #include "core/store/TDataMod.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 namespace Orvo::Mail {
 
@@ -52,8 +51,7 @@ MailComposer::~MailComposer()
     // The worker uses this composer's signals until it ends; a cancelled send ends at once.
     if (m_job)
         m_job->cancel();
-    if (m_thread)
-        m_thread->wait();
+    delete m_runner; // waits for the worker
 }
 
 bool MailComposer::mayOpen()
@@ -334,10 +332,10 @@ bool MailComposer::start(MessageBody &body, bool send)
 
     auto *job = new ComposeJob(request);
     m_job = job;
-    auto *thread = new QThread;
-    m_thread = thread;
-    job->moveToThread(thread);
-    connect(thread, &QThread::started, job, &ComposeJob::run);
+    job->setParent(this);
+    // The job's signals come from the worker and reach this composer queued.
+    auto *runner = new Platform::BackgroundJob(this);
+    m_runner = runner;
     connect(job, &ComposeJob::status, this, &MailComposer::status);
     connect(job, &ComposeJob::progress, this, &MailComposer::progress);
     connect(job, &ComposeJob::certificateRejected, this, &MailComposer::onCertificateRejected);
@@ -346,10 +344,9 @@ bool MailComposer::start(MessageBody &body, bool send)
                                  m_smtpServer);
     });
     connect(job, &ComposeJob::finished, this, &MailComposer::onFinished);
-    connect(job, &ComposeJob::finished, thread, &QThread::quit, Qt::DirectConnection);
-    connect(thread, &QThread::finished, job, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    connect(runner, &Platform::BackgroundJob::finished, job, &QObject::deleteLater);
+    connect(runner, &Platform::BackgroundJob::finished, runner, &QObject::deleteLater);
+    runner->start([job](Platform::JobControl &) { job->run(); });
     return true;
 }
 

@@ -2,14 +2,13 @@
 
 #include "core/mail/MailContext.h"
 #include "core/mail/ReplyDraft.h"
+#include "core/platform/BackgroundJob.h"
 #include "core/platform/FileZipper.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
-
-class QThread;
 
 namespace Orvo::Mail {
 
@@ -124,7 +123,7 @@ private:
     qint64 m_accountRow = -1;
     QString m_smtpServer;
     QPointer<ComposeJob> m_job;
-    QPointer<QThread> m_thread;
+    QPointer<Platform::BackgroundJob> m_runner;
 };
 
 } // namespace Orvo::Mail

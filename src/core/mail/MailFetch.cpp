@@ -7,12 +7,12 @@
 #include "core/mail/SmtpSender.h"
 #include "core/mail/TVeilEncryption.h"
 #include "core/mail/TlsRequirement.h"
+#include "core/platform/BackgroundJob.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Prompter.h"
 #include "core/store/AliasRegistry.h"
 #include "core/store/TDataMod.h"
 
-#include <QThread>
 #include <QTimer>
 
 namespace Orvo::Mail {
@@ -49,19 +49,16 @@ MailFetch::~MailFetch()
         m_fetchJob->cancel();
     if (m_outBoxJob)
         m_outBoxJob->cancel();
-    const auto threads = findChildren<QThread *>();
-    for (QThread *thread : threads) {
-        thread->quit();
-        thread->wait();
-    }
+    // Deleting a runner waits for its work, which reports to members of this object.
+    qDeleteAll(findChildren<Platform::BackgroundJob *>());
 }
 
 template <typename Job>
 void MailFetch::runInThread(Job *job)
 {
-    auto *thread = new QThread(this);
-    job->moveToThread(thread);
-    connect(thread, &QThread::started, job, &Job::run);
+    // The job's signals come from the worker and reach this object queued.
+    auto *runner = new Platform::BackgroundJob(this);
+    job->setParent(this);
     if constexpr (std::is_same_v<Job, OutBoxJob>) {
         connect(job, &Job::status, this, &MailFetch::statusChanged);
         connect(job, &Job::progress, this, [this](int percent) {
@@ -69,11 +66,10 @@ void MailFetch::runInThread(Job *job)
                 emit progressChanged(percent);
         });
     }
-    connect(job, &Job::finished, thread, &QThread::quit);
-    connect(thread, &QThread::finished, job, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(runner, &Platform::BackgroundJob::finished, job, &QObject::deleteLater);
+    connect(runner, &Platform::BackgroundJob::finished, runner, &QObject::deleteLater);
     m_working = true;
-    thread->start();
+    runner->start([job](Platform::JobControl &) { job->run(); });
 }
 
 void MailFetch::setBusy(bool busy)

@@ -1,7 +1,8 @@
 #include "core/mail/MailFileSweeper.h"
 
+#include "core/platform/BackgroundJob.h"
+
 #include <QFile>
-#include <QThread>
 
 namespace Orvo::Mail {
 
@@ -13,31 +14,28 @@ void MailFileSweeper::remove(QStringList paths)
 {
     if (paths.isEmpty())
         return;
-    QThread *thread = QThread::create([paths = std::move(paths)] {
+    auto *job = new Platform::BackgroundJob(this);
+    m_jobs << job;
+    connect(job, &Platform::BackgroundJob::finished, this, [this, job] {
+        if (!m_jobs.removeOne(job))
+            return; // waitForDone() has taken it already
+        job->deleteLater();
+        if (m_jobs.isEmpty())
+            emit idle();
+    });
+    // The sweep never looks at Cancel: the rows are gone, and a file left would only be an orphan.
+    job->start([paths = std::move(paths)](Platform::JobControl &) {
         for (const QString &path : paths)
             (void)QFile::remove(path); // a file already gone is what we want
     });
-    thread->setParent(this);
-    m_threads << thread;
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (!m_threads.removeOne(thread))
-            return; // waitForDone() has taken it already
-        thread->deleteLater();
-        if (m_threads.isEmpty())
-            emit idle();
-    });
-    thread->start();
 }
 
 void MailFileSweeper::waitForDone()
 {
-    if (m_threads.isEmpty())
+    if (m_jobs.isEmpty())
         return;
-    const QList<QThread *> threads = std::exchange(m_threads, {});
-    for (QThread *thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    // Deleting a job waits for its work to end.
+    qDeleteAll(std::exchange(m_jobs, {}));
     emit idle();
 }
 

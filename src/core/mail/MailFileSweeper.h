@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QStringList>
 
-class QThread;
+namespace Orvo::Platform {
+class BackgroundJob;
+}
 
 namespace Orvo::Mail {
 
@@ -22,7 +24,7 @@ public:
 
     /// Starts removing `paths` in the background.
     void remove(QStringList paths);
-    bool isBusy() const { return !m_threads.isEmpty(); }
+    bool isBusy() const { return !m_jobs.isEmpty(); }
     /// Waits until every removal started so far has ended.
     void waitForDone();
 
@@ -31,7 +33,7 @@ signals:
     void idle();
 
 private:
-    QList<QThread *> m_threads;
+    QList<Platform::BackgroundJob *> m_jobs;
 };
 
 } // namespace Orvo::Mail

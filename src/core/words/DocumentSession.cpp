@@ -1,5 +1,7 @@
 #include "core/words/DocumentSession.h"
 
+#include "core/platform/BackgroundJob.h"
+
 #include "core/platform/PrintTarget.h"
 #include "core/platform/Prompter.h"
 #include "core/words/DocumentFile.h"
@@ -379,14 +381,14 @@ void DocumentSession::runOffThread(const QString &status, const std::function<vo
 {
     m_busy = true;
     emit busyChanged(true, status);
+    Platform::BackgroundJob job;
     QEventLoop waiting;
-    std::unique_ptr<QThread> worker(QThread::create(work));
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
-    // Painting, timers and other events go on meanwhile; the user's input waits, so no second
-    // command can start on a document that is being read or written.
+    connect(&job, &Platform::BackgroundJob::finished, &waiting, &QEventLoop::quit);
+    job.start([&work](Platform::JobControl &) { work(); });
+    // The command that asked (Open, Save, a Save before Exit) goes on with the result, so it
+    // waits here; painting, timers and other events go on meanwhile, and the user's input
+    // waits, so no second command can start on a document that is being read or written.
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
     m_busy = false;
     emit busyChanged(false, QString());
 }

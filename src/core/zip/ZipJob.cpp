@@ -2,33 +2,33 @@
 
 #include "core/zip/ZipExtractor.h"
 
+#include "core/platform/BackgroundJob.h"
+
 #include <QThread>
 
 namespace Orvo::Zip {
 
-ZipJob::ZipJob(ZipQuestions &questions, QObject *parent) : QObject(parent), m_questions(questions) {}
+ZipJob::ZipJob(ZipQuestions &questions, QObject *parent)
+    : QObject(parent), m_questions(questions), m_runner(new Platform::BackgroundJob(this))
+{
+    connect(m_runner, &Platform::BackgroundJob::finished, this, &ZipJob::finished);
+}
 
 ZipJob::~ZipJob()
 {
-    if (m_thread) {
-        m_cancel = true;
-        m_thread->wait();
-        delete m_thread;
-    }
+    // The work reports to this object: it stops and ends before any member goes.
+    m_cancel = true;
+    delete m_runner;
 }
+
+bool ZipJob::isRunning() const { return m_runner->isRunning(); }
 
 void ZipJob::start(Work work)
 {
-    Q_ASSERT(!m_thread);
+    Q_ASSERT(!isRunning());
     m_cancel = false;
     m_outcome = {};
-    m_thread = QThread::create([this, work] { m_outcome = work(*this, *this, m_cancel); });
-    connect(m_thread, &QThread::finished, this, [this] {
-        m_thread->deleteLater();
-        m_thread = nullptr;
-        emit finished();
-    });
-    m_thread->start();
+    m_runner->start([this, work](Platform::JobControl &) { m_outcome = work(*this, *this, m_cancel); });
 }
 
 void ZipJob::startExtract(const ExtractRequest &request)

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <functional>
 
-class QThread;
+namespace Orvo::Platform {
+class BackgroundJob;
+}
 
 namespace Orvo::Zip {
 
@@ -26,7 +28,7 @@ public:
     void start(Work work);
     /// Safe from any thread.
     void cancel() { m_cancel = true; }
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const;
     /// How the last job ended; valid once finished() was emitted.
     const ZipOutcome &outcome() const { return m_outcome; }
 
@@ -54,7 +56,7 @@ private:
     void onWindowThread(Ask &&ask);
 
     ZipQuestions &m_questions;
-    QThread *m_thread = nullptr;
+    Platform::BackgroundJob *m_runner;
     std::atomic_bool m_cancel = false;
     ZipOutcome m_outcome;
 };

@@ -4,15 +4,16 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 namespace Orvo::Ui {
 
 CopyFileDlg::CopyFileDlg(SetupState &state, QWidget *parent)
     : SetupPage(state, "CopyFileDlg", parent), m_processingLabel(new QLabel(this)), m_file(new QLabel(this)),
       m_fileLabel(new QLabel(this)), m_fileProgress(new QProgressBar(this)), m_totalLabel(new QLabel(this)),
-      m_totalProgress(new QProgressBar(this)), m_cancel(new QPushButton(this))
+      m_totalProgress(new QProgressBar(this)), m_cancel(new QPushButton(this)),
+      m_runner(new Platform::BackgroundJob(this))
 {
+    connect(m_runner, &Platform::BackgroundJob::finished, this, &CopyFileDlg::copyFinished);
     m_file->setObjectName(QStringLiteral("CopyFileName"));
     m_fileProgress->setObjectName(QStringLiteral("FileProgress"));
     m_totalProgress->setObjectName(QStringLiteral("TotalProgress"));
@@ -32,10 +33,9 @@ CopyFileDlg::CopyFileDlg(SetupState &state, QWidget *parent)
 
 CopyFileDlg::~CopyFileDlg()
 {
-    if (m_thread) {
+    if (m_runner->isRunning())
         m_job->cancel();
-        m_thread->wait();
-    }
+    delete m_runner; // waits for the copying, which reports to this page
 }
 
 void CopyFileDlg::retranslate()
@@ -49,17 +49,15 @@ void CopyFileDlg::retranslate()
 
 void CopyFileDlg::initializePage()
 {
-    if (m_thread || m_finished)
+    if (m_runner->isRunning() || m_finished)
         return;
     m_job = new Install::InstallJob(m_state.archive, m_state.where, m_state.choice, this);
     connect(m_job, &Install::InstallJob::fileStarted, m_file, &QLabel::setText);
     connect(m_job, &Install::InstallJob::fileProgress, m_fileProgress, &QProgressBar::setValue);
     connect(m_job, &Install::InstallJob::totalProgress, m_totalProgress, &QProgressBar::setValue);
     Install::InstallJob *job = m_job;
-    m_thread = QThread::create([job, this] { m_state.outcome = job->run(); });
-    connect(m_thread, &QThread::finished, this, &CopyFileDlg::copyFinished);
     m_cancel->setEnabled(true);
-    m_thread->start();
+    m_runner->start([job, this](Platform::JobControl &) { m_state.outcome = job->run(); });
 }
 
 void CopyFileDlg::cancel()
@@ -73,8 +71,6 @@ void CopyFileDlg::copyFinished()
 {
     m_state.error = m_job->error();
     m_state.restartNeeded = m_job->restartNeeded();
-    m_thread->deleteLater();
-    m_thread = nullptr;
     m_finished = true;
     m_cancel->setEnabled(false);
     emit completeChanged();

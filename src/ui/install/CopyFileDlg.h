@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/platform/BackgroundJob.h"
 #include "ui/install/SetupPage.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QThread;
 
 namespace Orvo::Ui {
 
@@ -22,7 +22,7 @@ public:
     bool validatePage() override { return m_finished; }
     int nextId() const override;
 
-    bool isCopying() const { return m_thread != nullptr; }
+    bool isCopying() const { return m_runner->isRunning(); }
     /// Stops the copying between two chunks; the wizard then shows "Setup incomplete".
     void cancel();
 
@@ -44,7 +44,7 @@ private:
     QProgressBar *m_totalProgress;
     QPushButton *m_cancel;
     Install::InstallJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
+    Platform::BackgroundJob *m_runner;
     bool m_finished = false;
 };
 
