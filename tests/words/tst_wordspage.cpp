@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -570,6 +572,36 @@ void TestWordsPage::ctrlClickOpensWebLinks()
     // A local file is not run from a document.
     QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt("file link"));
     QCOMPARE(m_fixture->opener.opened.size(), 1);
+
+    // The editor's menu offers the link it opens on, by the mouse and by the menu key.
+    QAction *openLink = m_page->WpMenu()->findChild<QAction *>(QStringLiteral("OpenLink1"));
+    QVERIFY(openLink);
+    // Whether the menu, once shown, offers to open a link (nothing when it never shows).
+    const auto menuAt = [&](const QPoint &at) -> std::optional<bool> {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(editor->viewport(), &event);
+        if (!QTest::qWaitFor([&] { return m_page->WpMenu()->isVisible(); }))
+            return std::nullopt;
+        const bool offered = openLink->isVisible();
+        m_page->WpMenu()->hide();
+        return offered;
+    };
+    QCOMPARE(menuAt(pointAt("and")), std::optional(false));
+    QCOMPARE(menuAt(pointAt("file link")), std::optional(false));
+    QCOMPARE(menuAt(pointAt("web link")), std::optional(true));
+    openLink->trigger();
+    QCOMPARE(m_fixture->opener.opened.size(), 2);
+    QCOMPARE(m_fixture->opener.opened.last(), QUrl("https://example.org/x"));
+    QTextCursor inLink = editor->document()->find(QStringLiteral("web link"));
+    inLink.setPosition(inLink.selectionStart() + 2);
+    editor->setTextCursor(inLink);
+    for (const auto &[key, modifiers] :
+         {std::pair(Qt::Key_Menu, Qt::NoModifier), std::pair(Qt::Key_F10, Qt::ShiftModifier)}) {
+        QTest::keyClick(editor, key, modifiers);
+        QTRY_VERIFY(m_page->WpMenu()->isVisible());
+        QVERIFY(openLink->isVisible());
+        m_page->WpMenu()->hide();
+    }
 }
 
 void TestWordsPage::editorRefusesTextBeyondTheLimit()

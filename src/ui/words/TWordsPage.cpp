@@ -243,7 +243,7 @@ void TWordsPage::addDocumentTab(int index)
     fill->addWidget(editor);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this,
-            [this, editor](const QPoint &at) { m_wpMenu->popup(editor->viewport()->mapToGlobal(at)); });
+            [this, editor](const QPoint &at) { showWpMenu(*editor, at); });
     connect(editor, &QTextEdit::textChanged, this, [this, editor] {
         if (editor == m_richEdit)
             RichEditChange();
@@ -257,6 +257,17 @@ void TWordsPage::addDocumentTab(int index)
     m_pageControl->insertTab(index, sheet, escaped(m_session.caption(index)));
     m_following = false;
     markTab(index);
+}
+
+void TWordsPage::showWpMenu(TorvoRichEdit &editor, const QPoint &at)
+{
+    // The menu key asks at the caret, the mouse at the pointer: either way the point is in the
+    // viewport, and a link there (one the desktop may open) is offered first.
+    m_menuLink = editor.anchorAt(at);
+    const bool onLink = Words::openableLink(m_menuLink).has_value();
+    m_openLink->setVisible(onLink);
+    m_openLinkSeparator->setVisible(onLink);
+    m_wpMenu->popup(editor.viewport()->mapToGlobal(at));
 }
 
 void TWordsPage::showIn(TorvoRichEdit &editor, QTextDocument *document)

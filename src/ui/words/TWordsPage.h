@@ -130,6 +130,7 @@ private:
     void showDocument(int index);
     /// Shows `document` in `editor` and keeps the tab's changed mark following it.
     void showIn(TorvoRichEdit &editor, QTextDocument *document);
+    void showWpMenu(TorvoRichEdit &editor, const QPoint &at);
     void markTab(int index);
     void showBusy(bool busy, const QString &status);
 
@@ -147,6 +148,9 @@ private:
     FaxCommands *m_fax = nullptr;
     Words::TPreviewPrinter m_preview;
     QMenu *m_wpMenu = nullptr;
+    QAction *m_openLink = nullptr;
+    QAction *m_openLinkSeparator = nullptr;
+    QString m_menuLink; // the link the menu was opened on
     QAction *m_looks[4] = {};
     WpStatusBar *m_statusBar = nullptr;
     std::unique_ptr<Platform::KeyboardLocks> m_x11Locks;

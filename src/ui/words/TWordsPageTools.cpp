@@ -5,7 +5,9 @@
 #include "core/platform/InterfaceLanguage.h"
 #include "core/platform/KeyboardLocks.h"
 #include "core/platform/Prompter.h"
+#include "core/platform/Opener.h"
 #include "core/words/DocumentFile.h"
+#include "core/words/DocumentLink.h"
 #include "core/words/SpellCheck.h"
 #include "core/words/SpellLanguage.h"
 #include "core/words/StatusStrip.h"
@@ -39,6 +41,14 @@ void TWordsPage::buildWpMenu()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    // Shown only when the menu opens on a link (see TWordsPage::showWpMenu).
+    m_openLink = m_wpMenu->addAction(QStringLiteral("Open Link"));
+    m_openLink->setObjectName(QStringLiteral("OpenLink1"));
+    connect(m_openLink, &QAction::triggered, this, [this] {
+        if (const std::optional<QUrl> url = Words::openableLink(m_menuLink))
+            m_context.opener.open(*url);
+    });
+    m_openLinkSeparator = m_wpMenu->addSeparator();
     entry(m_wpMenu, "Cut1", QStringLiteral("Cut"), &TWordsPage::Cut1Click);
     entry(m_wpMenu, "Copy1", QStringLiteral("Copy"), &TWordsPage::Copy1Click);
     entry(m_wpMenu, "Paste1", QStringLiteral("Paste"), &TWordsPage::Paste1Click);

@@ -64,6 +64,15 @@ void TorvoRichEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The menu key and Shift+F10 open the editor's menu at the caret, as the right button does
+    // at the pointer.
+    const bool asksForMenu = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (asksForMenu && contextMenuPolicy() == Qt::CustomContextMenu) {
+        emit customContextMenuRequested(cursorRect().center());
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     const bool typesText = !text.isEmpty()
         && (text.at(0).isPrint() || text == QLatin1String("\t") || event->key() == Qt::Key_Return
