@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +45,25 @@ struct Ended {
     QString message;
     QString saved;
 };
+
+// Whether efax has begun page `page` of the reception under way: it writes each page into
+// the station's private folder beside the faxes as the page arrives.
+bool receptionHasPage(const QString &receivedFolder, int page)
+{
+    const QString name = QStringLiteral("page.%1").arg(page, 3, 10, QLatin1Char('0'));
+    const QStringList incoming =
+        QDir(receivedFolder).entryList({QStringLiteral(".incoming-*")}, QDir::Dirs | QDir::Hidden);
+    return std::any_of(incoming.cbegin(), incoming.cend(), [&](const QString &folder) {
+        return QFileInfo::exists(receivedFolder + folder + QLatin1Char('/') + name);
+    });
+}
+
+bool saw(const QSignalSpy &progress, const QString &status)
+{
+    return std::any_of(progress.cbegin(), progress.cend(), [&status](const QList<QVariant> &signal) {
+        return signal.at(0).toString() == status;
+    });
+}
 
 Ended waitForEnd(FaxStation &station, int timeoutMs = 90000)
 {
@@ -191,6 +211,41 @@ private slots:
         const QString history = QString::fromUtf8(log.readAll());
         QVERIFY2(history.contains(QStringLiteral("Fax received: FAX0002.APF, 2 pages, from 5559876\n")),
                  qPrintable(history));
+    }
+
+    void receptionShowsEachPageAsItArrives()
+    {
+        // At the line's own speed efax holds its messages from answering until the call is
+        // over; the status must follow the pages all the same.
+        m_line = std::make_unique<Test::FaxLine>();
+        QString error;
+        QVERIFY2(m_line->start(error, 1.0), qPrintable(error));
+        const QString folder = m_fixture->folder() + QLatin1String(FaxFolder::ReceivedFolder);
+        QStringList files;
+        for (int page = 1; page <= 3; ++page) {
+            // Short pages keep the call short; the text shows which page came.
+            const QImage full = TextFaxRenderer().render({QStringLiteral("Page %1 of 3").arg(page)}).first();
+            files << m_fixture->folder() + QStringLiteral("short%1.APF").arg(page);
+            QVERIFY(FaxImage::write(files.last(), {full.copy(0, 0, full.width(), 240)}));
+        }
+
+        QStringList earlyStatuses;
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
+        connect(m_station.get(), &FaxStation::progress, this, [&](const QString &status) {
+            if (!receptionHasPage(folder, 3))
+                earlyStatuses << status;
+        });
+        QVERIFY(m_station->receive(m_line->modemA()));
+        QTRY_VERIFY_WITH_TIMEOUT(saw(progress, QStringLiteral("Waiting for a call")), 20000);
+        Test::EfaxPeer sender;
+        sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), files);
+        const Ended ended = waitForEnd(*m_station, 180000);
+        QVERIFY2(ended.ok, qPrintable(ended.message + QLatin1Char('\n') + sender.output()));
+        QCOMPARE(FaxImage::pageCount(ended.saved), 3);
+        // Page 1 was on view while the third page had not begun.
+        QVERIFY2(earlyStatuses.contains(QStringLiteral("Receiving page 1")),
+                 qPrintable(earlyStatuses.join(u'|')));
+        QVERIFY(saw(progress, QStringLiteral("Receiving page 3")));
     }
 
     void failedCallsTellTheReason_data()

@@ -1,8 +1,12 @@
 #include "core/fax/EfaxEngine.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Orvo::Fax {
 
@@ -60,6 +64,27 @@ void EfaxEngine::startReceive(const ReceiveRequest &request)
     arguments << QStringLiteral("-v") << Verbosity << QStringLiteral("-iS0=1") << QStringLiteral("-w")
               << QStringLiteral("-r") << request.pagePrefix;
     start(arguments);
+    if (m_process)
+        watchPages(request.pagePrefix);
+}
+
+void EfaxEngine::watchPages(const QString &pagePrefix)
+{
+    m_pagePrefix = pagePrefix;
+    m_pagesArriving = 0;
+    m_pageWatcher = std::make_unique<QFileSystemWatcher>();
+    connect(m_pageWatcher.get(), &QFileSystemWatcher::directoryChanged, this, &EfaxEngine::checkPages);
+    m_pageWatcher->addPath(QFileInfo(pagePrefix).absolutePath());
+}
+
+void EfaxEngine::checkPages()
+{
+    // efax names the pages PREFIX.001, PREFIX.002, ... and starts each file as its page begins.
+    while (QFileInfo::exists(
+        QStringLiteral("%1.%2").arg(m_pagePrefix).arg(m_pagesArriving + 1, 3, 10, QLatin1Char('0')))) {
+        ++m_pagesArriving;
+        emit progress(tr("Receiving page %1").arg(m_pagesArriving));
+    }
 }
 
 void EfaxEngine::start(const QStringList &arguments)
@@ -156,6 +181,7 @@ void EfaxEngine::onError(QProcess::ProcessError error)
 
 void EfaxEngine::finish(const FaxOutcome &outcome)
 {
+    m_pageWatcher.reset();
     if (m_process) {
         m_process->disconnect(this);
         m_process->deleteLater();

@@ -5,10 +5,19 @@
 #include <QPointer>
 #include <QProcess>
 
+#include <memory>
+
+class QFileSystemWatcher;
+
 namespace Orvo::Fax {
 
 /// The modem dialogue through the efax program: one process per session, its verbose
 /// progress lines turned into status texts and its exit code into the result text.
+///
+/// efax keeps its messages in a buffer of its own and writes them out only between the
+/// timing-critical steps of a call, so a receiving efax says nothing from answering until the
+/// call ends, whatever its output is connected to. The pages it writes show on disk as they
+/// arrive, so a reception's page progress is read from its page files instead.
 class EfaxEngine final : public FaxEngine {
     Q_OBJECT
 public:
@@ -42,6 +51,8 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void finish(const FaxOutcome &outcome);
+    void watchPages(const QString &pagePrefix);
+    void checkPages();
 
     QString m_program = QStringLiteral("efax");
     QPointer<QProcess> m_process;
@@ -51,6 +62,9 @@ private:
     int m_pagesSent = 0;
     QString m_remoteId;
     bool m_cancelled = false;
+    std::unique_ptr<QFileSystemWatcher> m_pageWatcher;
+    QString m_pagePrefix;
+    int m_pagesArriving = 0;
 };
 
 } // namespace Orvo::Fax
