@@ -248,6 +248,50 @@ private slots:
         QVERIFY(saw(progress, QStringLiteral("Receiving page 3")));
     }
 
+    void aCallerCutOffMidPageLeavesTheWholePages()
+    {
+        const QString folder = m_fixture->folder() + QLatin1String(FaxFolder::ReceivedFolder);
+        QStringList text;
+        for (int i = 0; i < 3 * TextFaxRenderer::LinesPerPage; ++i)
+            text << QStringLiteral("Page %1, line %2 of a fax cut short")
+                        .arg(i / TextFaxRenderer::LinesPerPage + 1)
+                        .arg(i);
+        const QString outgoing = m_fixture->folder() + QStringLiteral("three.APF");
+        QVERIFY(FaxImage::write(outgoing, TextFaxRenderer().render(text)));
+
+        QSignalSpy progress(m_station.get(), &FaxStation::progress);
+        QVERIFY(m_station->receive(m_line->modemA()));
+        QTRY_VERIFY_WITH_TIMEOUT(saw(progress, QStringLiteral("Waiting for a call")), 20000);
+        Test::EfaxPeer sender;
+        sender.send(m_line->modemB(), QLatin1String(Test::FaxLine::AnswerNumber), {outgoing});
+        // The far machine goes dead while page 2 comes in.
+        QTRY_VERIFY_WITH_TIMEOUT(receptionHasPage(folder, 2), 90000);
+        sender.process().kill();
+        const Ended ended = waitForEnd(*m_station);
+
+        const QString reason = QStringLiteral("The sending fax machine hung up after page 1");
+        QVERIFY(!ended.ok);
+        QVERIFY2(ended.message.startsWith(QStringLiteral("Fax error: ") + reason), qPrintable(ended.message));
+        QCOMPARE(ended.saved, folder + QStringLiteral("FAX0001.APF"));
+        QVERIFY2(ended.message.contains(QStringLiteral("FAX0001.APF, marked incomplete")),
+                 qPrintable(ended.message));
+        QVERIFY(!m_station->isRunning());
+        // Page 1 is kept whole and says why the rest is missing; the cut page is not kept.
+        QCOMPARE(FaxImage::pageCount(ended.saved), 1);
+        QVERIFY(!FaxImage::readPage(ended.saved, 0).isNull());
+        QCOMPARE(FaxImage::incompleteReason(ended.saved), reason);
+        QFile log(m_fixture->folder() + QLatin1String(FaxFolder::ReceivedLog));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString history = QString::fromUtf8(log.readAll());
+        QVERIFY2(history.contains(
+                     QStringLiteral("Fax received incomplete: FAX0001.APF, 1 page, from 5559876: %1\n")
+                         .arg(reason)),
+                 qPrintable(history));
+        // Nothing of the reception is left beside the fax and its log.
+        QCOMPARE(
+            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    }
+
     void failedCallsTellTheReason_data()
     {
         QTest::addColumn<QString>("number");

@@ -61,6 +61,41 @@ private slots:
         QCOMPARE(sent.FaxFiles()->topLevelItemCount(), 1);
     }
 
+    void anIncompleteFaxSaysSo()
+    {
+        // The pages kept from a call that broke off, beside a whole fax.
+        const QString reason = QStringLiteral("The sending fax machine hung up after page 1");
+        QStringList text;
+        for (int i = 0; i < Fax::TextFaxRenderer::LinesPerPage; ++i)
+            text << QStringLiteral("Line %1").arg(i);
+        const QString cut = m_received + QStringLiteral("FAX0001.APF");
+        QVERIFY(Fax::FaxImage::write(cut, Fax::TextFaxRenderer().render(text), nullptr, reason));
+        writeFax(m_received + QStringLiteral("FAX0002.APF"), 2);
+        QCOMPARE(Fax::FaxImage::incompleteReason(cut), reason);
+        QCOMPARE(Fax::FaxImage::pageCount(cut), 1);
+        QVERIFY(Fax::FaxImage::incompleteReason(m_received + QStringLiteral("FAX0002.APF")).isEmpty());
+
+        Ui::TViewFaxForm viewer(m_fixture->context(), QStringLiteral("View Received Faxes"));
+        const QTreeWidgetItem *incomplete = viewer.FaxFiles()->topLevelItem(0);
+        const QTreeWidgetItem *whole = viewer.FaxFiles()->topLevelItem(1);
+        QCOMPARE(incomplete->text(0), QStringLiteral("FAX0001.APF"));
+        QCOMPARE(incomplete->toolTip(0), QStringLiteral("Incomplete: ") + reason);
+        QVERIFY(incomplete->font(0).italic());
+        QVERIFY(whole->toolTip(0).isEmpty());
+        QVERIFY(!whole->font(0).italic());
+
+        select(viewer, 0);
+        QCOMPARE(viewer.statusText(),
+                 QStringLiteral("  Viewing page 1 of 1 in %1 (incomplete: %2)").arg(cut, reason));
+        // The whole fax viewed next shows no trace of the other's mark.
+        select(viewer, 1);
+        QCOMPARE(viewer.statusText(),
+                 QStringLiteral("  Viewing page 1 of 2 in %1FAX0002.APF").arg(m_received));
+        viewer.UpDown1Click(true);
+        QCOMPARE(viewer.statusText(),
+                 QStringLiteral("  Viewing page 2 of 2 in %1FAX0002.APF").arg(m_received));
+    }
+
     void dateColumnFormat_data()
     {
         QTest::addColumn<QDateTime>("when");

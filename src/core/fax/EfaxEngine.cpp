@@ -255,14 +255,43 @@ QString EfaxEngine::resultFor(int exitCode, const QStringList &output)
         }
         return tr("Failed to connect to remote fax");
     case 3:
-        return tr("Fax protocol error");
+    case 5:
+        return brokenCallText(exitCode, output);
     case 4:
         return tr("Modem not responding");
-    case 5:
-        return tr("Fax cancelled");
     default:
         return tr("Fax failed (code %1)").arg(exitCode);
     }
+}
+
+QString EfaxEngine::brokenCallText(int exitCode, const QStringList &output)
+{
+    // A caller that drops the line mid-page leaves efax reading a page that never ends; it
+    // gives up with a protocol error or stops itself on a signal, either way. Neither is a
+    // cancel: ours is told apart before the exit code is read.
+    const auto saidLine = [&output](const char *text) {
+        return std::any_of(output.cbegin(), output.cend(), [text](const QString &line) {
+            return messageOf(line).startsWith(QLatin1String(text));
+        });
+    };
+    if (saidLine("fax call answered")) {
+        const auto whole = std::count_if(output.cbegin(), output.cend(),
+                                         [](const QString &line) { return !receivedPage(line).isEmpty(); });
+        if (whole > 0)
+            return tr("The sending fax machine hung up after page %1").arg(whole);
+        // Before any page a protocol error may be just that (a failed training, say).
+        if (exitCode == 5)
+            return tr("The sending fax machine hung up before the first page was complete");
+    }
+    if (exitCode == 3)
+        return tr("Fax protocol error");
+    // Otherwise efax's own words ("terminating on signal 15").
+    for (const QString &line : output) {
+        const QString message = messageOf(line);
+        if (message.startsWith(QLatin1String("Error: terminating on signal")))
+            return tr("The fax program stopped: %1").arg(message.mid(7));
+    }
+    return tr("The fax program stopped");
 }
 
 QString EfaxEngine::receivedPage(const QString &line)

@@ -35,8 +35,13 @@ public:
     /// The status text for one line of efax's output, or an empty text for a line the user
     /// need not see.
     static QString statusFor(const QString &line);
-    /// The result text for efax's exit code, refined by what the modem answered.
+    /// The result text for efax's exit code, refined by what the modem answered and, for a
+    /// call that broke off, by how far it got.
     static QString resultFor(int exitCode, const QStringList &output);
+    /// The result when efax gave up on the call (exit code 3) or stopped on a signal we did
+    /// not send (5): while receiving, the caller hung up after so many whole pages; otherwise
+    /// the protocol error or efax's own reason.
+    static QString brokenCallText(int exitCode, const QStringList &output);
     /// The page file named by a "received -> FILE" line, or an empty text.
     static QString receivedPage(const QString &line);
     /// The far machine's identifier from a "remote ID -> ..." line, without the padding and

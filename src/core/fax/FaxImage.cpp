@@ -14,6 +14,9 @@ namespace {
 
 constexpr double MetresPerInch = 0.0254;
 
+// The mark of an incomplete fax, in the image description every page of the file carries.
+constexpr char IncompleteMark[] = "Incomplete fax: ";
+
 const QList<QRgb> &whiteIsZero()
 {
     static const QList<QRgb> table{qRgb(255, 255, 255), qRgb(0, 0, 0)};
@@ -69,9 +72,10 @@ QImage FaxImage::blankPage(int height)
     return page;
 }
 
-bool FaxImage::write(const QString &path, const QList<QImage> &pages, QString *error)
+bool FaxImage::write(const QString &path, const QList<QImage> &pages, QString *error,
+                     const QString &incompleteReason)
 {
-    FaxImageWriter writer(path, int(pages.size()));
+    FaxImageWriter writer(path, int(pages.size()), incompleteReason);
     for (const QImage &page : pages) {
         if (!writer.add(page, error))
             return false;
@@ -79,9 +83,11 @@ bool FaxImage::write(const QString &path, const QList<QImage> &pages, QString *e
     return writer.finish(error);
 }
 
-FaxImageWriter::FaxImageWriter(const QString &path, int pageCount)
+FaxImageWriter::FaxImageWriter(const QString &path, int pageCount, const QString &incompleteReason)
     : m_path(path), m_pageCount(pageCount), m_tiff(openTiff(path, "w").release())
 {
+    if (!incompleteReason.isEmpty())
+        m_description = QByteArray(IncompleteMark) + incompleteReason.toUtf8();
 }
 
 FaxImageWriter::~FaxImageWriter()
@@ -137,6 +143,8 @@ bool FaxImageWriter::add(const QImage &source, QString *error)
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(page.height()));
     TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(m_written), static_cast<uint16_t>(m_pageCount));
     TIFFSetField(t, TIFFTAG_SOFTWARE, "Orvo Office");
+    if (!m_description.isEmpty())
+        TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, m_description.constData());
     // The whole page is one strip, coded in one call when the image's rows have no padding.
     // The coder only reads the rows, so the image's own bits are handed over without a copy.
     const tmsize_t rowBytes = TIFFScanlineSize(t);
@@ -186,6 +194,19 @@ int FaxImage::pageCount(const QString &path)
         ++count;
     } while (TIFFReadDirectory(tiff.get()));
     return count;
+}
+
+QString FaxImage::incompleteReason(const QString &path)
+{
+    if (!QFile::exists(path))
+        return {};
+    TiffHandle tiff = openTiff(path, "r");
+    const char *description = nullptr;
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_IMAGEDESCRIPTION, &description) || !description)
+        return {};
+    const QByteArray text(description);
+    return text.startsWith(IncompleteMark) ? QString::fromUtf8(text.mid(int(sizeof IncompleteMark) - 1))
+                                           : QString();
 }
 
 QImage FaxImage::readPage(const QString &path, int index, QString *error)

@@ -24,7 +24,13 @@ public:
     static QImage blankPage(int height);
     /// Writes `pages` into one file at `path`, replacing it. False with `error` set when a
     /// page is empty or the file cannot be written; a failed write leaves no file behind.
-    static bool write(const QString &path, const QList<QImage> &pages, QString *error = nullptr);
+    /// A fax that lacks pages carries `incompleteReason` ("The sending fax machine hung up
+    /// after page 1") in the file, for whoever opens it later.
+    static bool write(const QString &path, const QList<QImage> &pages, QString *error = nullptr,
+                      const QString &incompleteReason = {});
+    /// Why the fax in `path` is incomplete, or an empty text for a whole fax (and for a file
+    /// that cannot be read).
+    static QString incompleteReason(const QString &path);
 
     /// The number of pages, or -1 when the file is missing or not a one-bit fax image.
     static int pageCount(const QString &path);
@@ -39,8 +45,9 @@ public:
 /// held at once. A file that was not finished is removed.
 class FaxImageWriter final {
 public:
-    /// Starts `path`, replacing it, for a fax of `pageCount` pages.
-    FaxImageWriter(const QString &path, int pageCount);
+    /// Starts `path`, replacing it, for a fax of `pageCount` pages; an incomplete fax says why
+    /// in `incompleteReason`.
+    FaxImageWriter(const QString &path, int pageCount, const QString &incompleteReason = {});
     ~FaxImageWriter();
     FaxImageWriter(const FaxImageWriter &) = delete;
     FaxImageWriter &operator=(const FaxImageWriter &) = delete;
@@ -55,6 +62,7 @@ private:
 
     QString m_path;
     int m_pageCount = 0;
+    QByteArray m_description;
     int m_written = 0;
     bool m_failed = false;
     ::tiff *m_tiff = nullptr;

@@ -81,7 +81,15 @@ void FaxStation::onEnded(const FaxOutcome &engineOutcome)
     m_pageDir.reset();
 
     FaxLog(m_logPath, m_clock).add(logEntry(outcome, savedFax));
-    emit ended(outcome.ok, endMessage(outcome), savedFax);
+    QString message = endMessage(outcome);
+    if (!outcome.ok && !savedFax.isEmpty()) {
+        message += QLatin1Char('\n')
+            + (outcome.pages == 1
+                   ? tr("The page that came whole is kept as %1, marked incomplete.")
+                   : tr("The %1 pages that came whole are kept as %2, marked incomplete.").arg(outcome.pages))
+                  .arg(QFileInfo(savedFax).fileName());
+    }
+    emit ended(outcome.ok, message, savedFax);
 }
 
 QString FaxStation::logEntry(const FaxOutcome &outcome, const QString &savedFax) const
@@ -91,8 +99,12 @@ QString FaxStation::logEntry(const FaxOutcome &outcome, const QString &savedFax)
     // caller gave an identifier.
     const QString caller = outcome.remoteId.isEmpty() ? QString() : tr(", from %1").arg(outcome.remoteId);
     if (m_receiving) {
-        return outcome.ok ? tr("Fax received: %1, %2%3").arg(QFileInfo(savedFax).fileName(), pages, caller)
-                          : tr("Fax not received: %1%2").arg(outcome.text, caller);
+        const QString name = QFileInfo(savedFax).fileName();
+        if (outcome.ok)
+            return tr("Fax received: %1, %2%3").arg(name, pages, caller);
+        if (!savedFax.isEmpty())
+            return tr("Fax received incomplete: %1, %2%3: %4").arg(name, pages, caller, outcome.text);
+        return tr("Fax not received: %1%2").arg(outcome.text, caller);
     }
     return outcome.ok ? tr("Fax sent: %1, %2").arg(m_description, pages)
                       : tr("Fax failed: %1: %2, %3 sent").arg(m_description, outcome.text, pages);
@@ -100,8 +112,11 @@ QString FaxStation::logEntry(const FaxOutcome &outcome, const QString &savedFax)
 
 FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &savedFax)
 {
-    if (!outcome.ok)
+    // A call that broke off keeps the pages that came whole: they are the caller's and the
+    // only copy, so they are kept as a fax that says it is incomplete and why.
+    if (!outcome.ok && outcome.pageFiles.isEmpty())
         return outcome;
+    const QString incompleteReason = outcome.ok ? QString() : outcome.text;
     FaxOutcome result = outcome;
     result.ok = false;
     // efax may end "successfully" without a fax, and a page is whole only when efax said so;
@@ -117,7 +132,7 @@ FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &saved
         QString error;
         const QList<QImage> filePages = FaxImage::readAll(file, &error);
         if (filePages.isEmpty()) {
-            result.text = tr("A received page is damaged");
+            result.text = incompleteReason.isEmpty() ? tr("A received page is damaged") : incompleteReason;
             return result;
         }
         pages << filePages;
@@ -126,8 +141,8 @@ FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &saved
     const QString folder = m_folder + QLatin1String(FaxFolder::ReceivedFolder);
     const QString partial = m_pageDir->filePath(QStringLiteral("fax.part"));
     QString error;
-    if (!FaxImage::write(partial, pages, &error)) {
-        result.text = error;
+    if (!FaxImage::write(partial, pages, &error, incompleteReason)) {
+        result.text = incompleteReason.isEmpty() ? error : incompleteReason + QStringLiteral("; ") + error;
         return result;
     }
     // The lowest free number; rename never replaces a file, so a fax that appeared meanwhile
@@ -138,8 +153,8 @@ FaxOutcome FaxStation::keepReceivedFax(const FaxOutcome &outcome, QString &saved
             break;
         if (QFile::rename(partial, folder + *name)) {
             savedFax = folder + *name;
-            result.ok = true;
-            result.text = tr("OK");
+            result.ok = incompleteReason.isEmpty();
+            result.text = result.ok ? tr("OK") : incompleteReason;
             return result;
         }
     }

@@ -44,7 +44,7 @@ public:
 signals:
     void progress(const QString &statusText);
     /// The session is over; `message` is what the user is told, `savedFax` the path of a
-    /// received fax (empty otherwise).
+    /// received fax, also of the whole pages kept from a call that broke off (empty otherwise).
     void ended(bool ok, const QString &message, const QString &savedFax);
 
 private:

@@ -4,6 +4,7 @@
 #include "core/platform/PrintTarget.h"
 
 #include "core/fax/FaxFolder.h"
+#include "core/fax/FaxImage.h"
 #include "core/fax/FaxPrintout.h"
 #include "core/platform/Prompter.h"
 #include "ui/fax/FaxPageView.h"
@@ -161,6 +162,15 @@ void TViewFaxForm::fillList()
         auto *item = new QTreeWidgetItem(
             m_files, {entry.name, QString::number(entry.size), Fax::FaxFolder::dateText(entry.modified)});
         item->setTextAlignment(1, Qt::AlignHCenter);
+        const QString reason = Fax::FaxImage::incompleteReason(m_folder + entry.name);
+        if (!reason.isEmpty()) {
+            for (int column = 0; column < item->columnCount(); ++column)
+                item->setToolTip(column, QStringLiteral("Incomplete: ") + reason);
+            QFont font = item->font(0);
+            font.setItalic(true);
+            for (int column = 0; column < item->columnCount(); ++column)
+                item->setFont(column, font);
+        }
     }
     m_files->setUpdatesEnabled(true);
 }
@@ -182,16 +192,23 @@ void TViewFaxForm::FaxFilesClick()
         m_context.prompter.show(Prompter::Kind::Error, QStringLiteral("Error opening fax file ") + path);
         return;
     }
-    setStatus(QStringLiteral("  Viewing page 1 of %1 in %2").arg(m_viewer->pageCount()).arg(path));
+    m_incompleteReason = Fax::FaxImage::incompleteReason(path);
+    setStatus(viewingText(1));
 }
 
-void TViewFaxForm::FaxViewerPageChange(int page)
+QString TViewFaxForm::viewingText(int page) const
 {
-    setStatus(QStringLiteral("  Viewing page %1 of %2 in %3")
-                  .arg(page)
-                  .arg(m_viewer->pageCount())
-                  .arg(m_viewer->fileName()));
+    QString text = QStringLiteral("  Viewing page %1 of %2 in %3")
+                       .arg(page)
+                       .arg(m_viewer->pageCount())
+                       .arg(m_viewer->fileName());
+    // A fax kept from a call that broke off says so wherever it is shown.
+    if (!m_incompleteReason.isEmpty())
+        text += QStringLiteral(" (incomplete: %1)").arg(m_incompleteReason);
+    return text;
 }
+
+void TViewFaxForm::FaxViewerPageChange(int page) { setStatus(viewingText(page)); }
 
 void TViewFaxForm::FaxViewerViewerError(int code)
 {

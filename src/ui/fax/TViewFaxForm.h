@@ -41,10 +41,13 @@ protected:
 private:
     void fillList();
     void setStatus(const QString &text);
+    /// "  Viewing page n of m in PATH", with why the fax is incomplete when it is.
+    QString viewingText(int page) const;
 
     AppContext &m_context;
     QString m_folder;
     int m_zoom = 0;
+    QString m_incompleteReason;
     QTreeWidget *m_files = nullptr;
     FaxPageView *m_viewer = nullptr;
     QLabel *m_status = nullptr;
