@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -201,6 +202,41 @@ private slots:
             QVERIFY2(pages.at(i).contains(QStringLiteral("FILE: memo.APF")), qPrintable(pages.at(i)));
             QVERIFY(pages.at(i).contains(QStringLiteral("PAGE: %1 of 2").arg(i + 1)));
         }
+        // Each sheet holds its fax page as it is, one bit a pixel and losslessly packed: a
+        // colour photograph's coding blurs the strokes and takes ten times the room.
+        const QList<QStringList> images = pdfImages(pdf);
+        QCOMPARE(images.size(), 2);
+        const QImage first = Fax::FaxImage::readPage(m_sent + QStringLiteral("memo.APF"), 0);
+        for (const QStringList &image : images) {
+            // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+            QVERIFY2(image.size() >= 15, qPrintable(image.join(u' ')));
+            QCOMPARE(image.at(3).toInt(), first.width());
+            QCOMPARE(image.at(4).toInt(), first.height());
+            QCOMPARE(image.at(7), QStringLiteral("1"));
+            QVERIFY2(image.at(8) == QLatin1String("image") || image.at(8) == QLatin1String("ccitt"),
+                     qPrintable(image.join(u' ')));
+            QVERIFY2(sizeInBytes(image.at(14)) < 100 * 1024, qPrintable(image.join(u' ')));
+        }
+        // Paper white, ink black: the sheet as a reader draws it is mostly white, with ink.
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+                      QStringLiteral("-singlefile"), pdf});
+        QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+        QImage sheet;
+        QVERIFY(sheet.loadFromData(render.readAllStandardOutput(), "PGM"));
+        qint64 white = 0;
+        qint64 black = 0;
+        for (int y = 0; y < sheet.height(); ++y) {
+            for (int x = 0; x < sheet.width(); ++x) {
+                const int grey = qGray(sheet.pixel(x, y));
+                white += grey > 200;
+                black += grey < 100;
+            }
+        }
+        const qint64 all = qint64(sheet.width()) * sheet.height();
+        QVERIFY2(white > all * 8 / 10 && black > 0,
+                 qPrintable(QStringLiteral("%1 white, %2 black of %3").arg(white).arg(black).arg(all)));
     }
 
     void deletingKeepsASensibleSelection_data()
@@ -250,6 +286,36 @@ private slots:
     }
 
 private:
+    // The rows of `pdfimages -list`, split at the blanks, without its two heading lines.
+    static QList<QStringList> pdfImages(const QString &pdf)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+            qWarning() << "pdfimages failed:" << tool.readAllStandardError();
+            return {};
+        }
+        QList<QStringList> rows;
+        const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+        for (const QString &line : lines.mid(2)) {
+            if (!line.trimmed().isEmpty())
+                rows << line.split(u' ', Qt::SkipEmptyParts);
+        }
+        return rows;
+    }
+    // pdfimages writes sizes as "812K" or "1.2M" or "950B".
+    static double sizeInBytes(const QString &text)
+    {
+        const double number = text.chopped(1).toDouble();
+        switch (text.back().toLatin1()) {
+        case 'K':
+            return number * 1024;
+        case 'M':
+            return number * 1024 * 1024;
+        default:
+            return number;
+        }
+    }
     static void writeFax(const QString &path, int pages)
     {
         QStringList text;

@@ -44,9 +44,24 @@ bool FaxPrintout::print(const QString &path, QPagedPaintDevice &device, QString 
         size.scale(area.size(), Qt::KeepAspectRatio);
         const QRectF target(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
                             size.height());
-        painter.drawImage(target, page);
+        painter.drawImage(target, forPrinting(pages.at(index)));
     }
     return true;
+}
+
+QImage FaxPrintout::forPrinting(const QImage &page)
+{
+    // The PDF writer under the printers keeps a one-bit image as one bit a pixel, losslessly
+    // packed, only when colour 0 is black and colour 1 white; any other image it turns into a
+    // colour photograph, a JPEG ten times the size with blurred strokes. Fax pages have colour
+    // 0 white, so their bits are flipped and the colours swapped: the page looks the same.
+    QImage printable = page.convertToFormat(QImage::Format_Mono);
+    printable.invertPixels();
+    const QList<QRgb> flipped{printable.color(1), printable.color(0)};
+    printable.setColorTable(flipped);
+    if (printable.colorTable() != QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)})
+        printable = printable.convertToFormat(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return printable;
 }
 
 } // namespace Orvo::Fax

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -14,6 +15,8 @@ public:
 
     /// False with `error` set when the file is not a readable fax image; nothing is printed then.
     static bool print(const QString &path, QPagedPaintDevice &device, QString *error = nullptr);
+    /// The page as the printer's PDF keeps it one bit a pixel: colour 0 black, colour 1 white.
+    static QImage forPrinting(const QImage &page);
 };
 
 } // namespace Orvo::Fax
