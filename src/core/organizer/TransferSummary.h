@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace Orvo::Organizer {
+
+/// The report after an import: how many items each kind of refusal took (with the lines
+/// they stood on, so the user can find them), what had no field and what was cut to fit.
+class TransferSummary final {
+public:
+    /// One item of the kind `label` ("Duplicates skipped"), found on `line` of the file.
+    void count(const QString &label, int line);
+    /// A value of the kind `name` ("BDAY") that has no field here.
+    void leftOut(const QString &name) { ++m_leftOut[name]; }
+    /// A value of the field titled `field` that was cut to the field's width.
+    void shortened(const QString &field) { ++m_shortened[field]; }
+
+    int countOf(const QString &label) const { return int(m_counted.value(label).size()); }
+
+    /// `head`, then one line for each kind of refusal, the left-out values and the cut ones.
+    QString text(const QString &head) const;
+
+private:
+    QList<QString> m_order;
+    QMap<QString, QList<int>> m_counted;
+    QMap<QString, int> m_leftOut;
+    QMap<QString, int> m_shortened;
+};
+
+} // namespace Orvo::Organizer
