@@ -10,7 +10,8 @@ const QString Greeting = QStringLiteral("Greeting");
 const QString FirstName = QStringLiteral("FirstName");
 const QString LastName = QStringLiteral("LastName");
 const QString CompanyName = QStringLiteral("CompanyName");
-const QString Address[3] = {QStringLiteral("Address1"), QStringLiteral("Address2"), QStringLiteral("Address3")};
+const QString Address[3] = {QStringLiteral("Address1"), QStringLiteral("Address2"),
+                            QStringLiteral("Address3")};
 const QString PhoneNumber = QStringLiteral("PhoneNumber");
 const QString FaxNumber = QStringLiteral("FaxNumber");
 const QString EMailAddress = QStringLiteral("EMailAddress");
@@ -25,10 +26,18 @@ const QString PgpProperty = QStringLiteral("X-PGP-IDENTITY");
 /// when they are not kept.
 const QSet<QString> &aboutTheCard()
 {
-    static const QSet<QString> names = {QStringLiteral("PRODID"), QStringLiteral("UID"), QStringLiteral("REV"),
-                                        QStringLiteral("KIND"), QStringLiteral("SOURCE"), QStringLiteral("CLIENTPIDMAP"),
+    static const QSet<QString> names = {QStringLiteral("PRODID"), QStringLiteral("UID"),
+                                        QStringLiteral("REV"),    QStringLiteral("KIND"),
+                                        QStringLiteral("SOURCE"), QStringLiteral("CLIENTPIDMAP"),
                                         QStringLiteral("X-ABUID")};
     return names;
+}
+
+/// A number written as a tel: address (as 4.0 cards do) is stored as the number alone.
+QString phoneText(const VCardProperty &property)
+{
+    const QString number = property.text().simplified();
+    return number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive) ? number.mid(4) : number;
 }
 
 QString joined(const QStringList &parts, const QString &separator)
@@ -196,9 +205,9 @@ std::optional<CardContact> ContactCard::fromCard(const VCard &card, const Widths
     if (!company.isEmpty())
         map.set(CompanyName, company);
     if (const VCardProperty *phone = map.pick(phones, QStringLiteral("TEL")))
-        map.set(PhoneNumber, phone->text().simplified());
+        map.set(PhoneNumber, phoneText(*phone));
     if (const VCardProperty *fax = map.pick(faxes, QStringLiteral("TEL (fax)")))
-        map.set(FaxNumber, fax->text().simplified());
+        map.set(FaxNumber, phoneText(*fax));
     if (const VCardProperty *mail = map.pick(mails, QStringLiteral("EMAIL")))
         map.set(EMailAddress, mail->text().simplified());
     if (const VCardProperty *identity = map.pick(pgp, PgpProperty))
@@ -207,8 +216,9 @@ std::optional<CardContact> ContactCard::fromCard(const VCard &card, const Widths
         // Post box, extended address, street | locality, region, code | country.
         const QStringList parts = address->components();
         const QString street = joined({parts.value(0), parts.value(1), parts.value(2)}, QStringLiteral(", "));
-        const QString place = joined({joined({parts.value(3), parts.value(4)}, QStringLiteral(", ")), parts.value(5)},
-                                     QStringLiteral(" "));
+        const QString place =
+            joined({joined({parts.value(3), parts.value(4)}, QStringLiteral(", ")), parts.value(5)},
+                   QStringLiteral(" "));
         const QString lines[3] = {street, place, parts.value(6).simplified()};
         for (int i = 0; i < 3; ++i)
             if (!lines[i].isEmpty())
@@ -251,8 +261,11 @@ QByteArray ContactCard::toVCard(const QMap<QString, QString> &fields, const QStr
     appendLine(out, QStringLiteral("N:%1;%2;;%3;").arg(value(LastName), value(FirstName), value(Greeting)));
     if (!fields.value(CompanyName).isEmpty())
         appendLine(out, QStringLiteral("ORG:") + value(CompanyName));
-    if (!joined({fields.value(Address[0]), fields.value(Address[1]), fields.value(Address[2])}, QString()).isEmpty())
-        appendLine(out, QStringLiteral("ADR:;;%1;%2;;;%3").arg(value(Address[0]), value(Address[1]), value(Address[2])));
+    if (!joined({fields.value(Address[0]), fields.value(Address[1]), fields.value(Address[2])}, QString())
+             .isEmpty())
+        appendLine(
+            out,
+            QStringLiteral("ADR:;;%1;%2;;;%3").arg(value(Address[0]), value(Address[1]), value(Address[2])));
     if (!fields.value(PhoneNumber).isEmpty())
         appendLine(out, QStringLiteral("TEL;VALUE=text;TYPE=voice:") + value(PhoneNumber));
     if (!fields.value(FaxNumber).isEmpty())

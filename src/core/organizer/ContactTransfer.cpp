@@ -27,10 +27,10 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 const QStringList &contactFields()
 {
     static const QStringList fields = {
-        QStringLiteral("LastName"),     QStringLiteral("CompanyName"),  QStringLiteral("Greeting"),
-        QStringLiteral("FirstName"),    QStringLiteral("Address1"),     QStringLiteral("Address2"),
-        QStringLiteral("Address3"),     QStringLiteral("PhoneNumber"),  QStringLiteral("FaxNumber"),
-        QStringLiteral("EMailAddress"), QStringLiteral("PGPIdentity"),  QStringLiteral("Category"),
+        QStringLiteral("LastName"),     QStringLiteral("CompanyName"), QStringLiteral("Greeting"),
+        QStringLiteral("FirstName"),    QStringLiteral("Address1"),    QStringLiteral("Address2"),
+        QStringLiteral("Address3"),     QStringLiteral("PhoneNumber"), QStringLiteral("FaxNumber"),
+        QStringLiteral("EMailAddress"), QStringLiteral("PGPIdentity"), QStringLiteral("Category"),
         QStringLiteral("Notes")};
     return fields;
 }
@@ -115,8 +115,9 @@ bool storeContacts(Store::Database &db, const QList<CardContact> &contacts, qint
     Store::Transaction transaction(db.connection());
     QSqlQuery contact(db.connection());
     QStringList placeholders(contactFields().size() + 1, QStringLiteral("?"));
-    contact.prepare(QStringLiteral("INSERT INTO contacts (RecordNumber, %1) VALUES (%2)")
-                        .arg(contactFields().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+    contact.prepare(
+        QStringLiteral("INSERT INTO contacts (RecordNumber, %1) VALUES (%2)")
+            .arg(contactFields().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
     QSqlQuery note(db.connection());
     note.prepare(QStringLiteral("INSERT INTO cbnotes (RecordNumber, NoteDate, Notes) VALUES (?, ?, ?)"));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -278,10 +279,12 @@ TransferResult ContactTransfer::exportFile(const QString &dataFolder, const QStr
         if (!transaction.commit(error))
             return cannot(error);
     }
-    const QString where = chosen ? QStringLiteral(" WHERE RecordNumber IN (SELECT number FROM chosen)") : QString();
+    const QString where =
+        chosen ? QStringLiteral(" WHERE RecordNumber IN (SELECT number FROM chosen)") : QString();
 
     QHash<qint64, QStringList> notes;
-    if (!query.exec(QStringLiteral("SELECT RecordNumber, Notes FROM cbnotes%1 ORDER BY NoteNumber").arg(where)))
+    if (!query.exec(
+            QStringLiteral("SELECT RecordNumber, Notes FROM cbnotes%1 ORDER BY NoteNumber").arg(where)))
         return cannot(Store::causeOf(query.lastError()));
     while (query.next())
         notes[query.value(0).toLongLong()] << query.value(1).toString();
@@ -289,9 +292,10 @@ TransferResult ContactTransfer::exportFile(const QString &dataFolder, const QStr
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM contacts%1").arg(where)) || !query.next())
         return cannot(Store::causeOf(query.lastError()));
     const qint64 total = query.value(0).toLongLong();
-    if (!query.exec(QStringLiteral("SELECT RecordNumber, %1 FROM contacts%2 ORDER BY LastName COLLATE NOCASE, "
-                                   "FirstName COLLATE NOCASE, RecordNumber")
-                        .arg(contactFields().join(QStringLiteral(", ")), where)))
+    if (!query.exec(
+            QStringLiteral("SELECT RecordNumber, %1 FROM contacts%2 ORDER BY LastName COLLATE NOCASE, "
+                           "FirstName COLLATE NOCASE, RecordNumber")
+                .arg(contactFields().join(QStringLiteral(", ")), where)))
         return cannot(Store::causeOf(query.lastError()));
 
     QSaveFile file(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/organizer/TransferSummary.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,14 +12,6 @@ class Prompter;
 
 namespace Orvo::Organizer {
 
-/// What an import or export did, for the window to say once the job has finished.
-struct TransferResult {
-    enum class Outcome { Done, Cancelled, Failed };
-    Outcome outcome = Outcome::Failed;
-    QString message; // the summary, or the cause naming the file and line
-    int count = 0;   // contacts stored or written
-};
-
 /// Brings contacts in from vCard files and takes them out as one vCard 4.0 file. Both run on
 /// a BackgroundJob's worker with a database connection of their own on the data folder: an
 /// import reads the whole file before anything is stored and stores every row in one
@@ -27,11 +21,13 @@ struct TransferResult {
 class ContactTransfer final {
 public:
     [[nodiscard]] static TransferResult importFile(const QString &dataFolder, const QString &path,
-                                                   Platform::Prompter &prompter, Platform::JobControl &control);
+                                                   Platform::Prompter &prompter,
+                                                   Platform::JobControl &control);
     /// Writes the contacts with these record numbers (every contact when empty), each with its
     /// dated notes, in last-name order.
     [[nodiscard]] static TransferResult exportFile(const QString &dataFolder, const QString &path,
-                                                   const QList<qint64> &recordNumbers, Platform::JobControl &control);
+                                                   const QList<qint64> &recordNumbers,
+                                                   Platform::JobControl &control);
 };
 
 } // namespace Orvo::Organizer

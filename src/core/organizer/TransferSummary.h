@@ -6,6 +6,14 @@
 
 namespace Orvo::Organizer {
 
+/// What an import or export did, for the window to say once the job has finished.
+struct TransferResult {
+    enum class Outcome { Done, Cancelled, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString message; // the summary, or the cause naming the file and line
+    int count = 0;   // records stored or written
+};
+
 /// The report after an import: how many items each kind of refusal took (with the lines
 /// they stood on, so the user can find them), what had no field and what was cut to fit.
 class TransferSummary final {

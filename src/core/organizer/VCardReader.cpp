@@ -112,8 +112,8 @@ public:
     bool parse(const Logical &logical, VCardProperty &property, QString &error);
 
 private:
-    bool decode(QByteArrayView raw, const QByteArray &encoding, const QByteArray &charset, VCardProperty &property,
-                QString &error);
+    bool decode(QByteArrayView raw, const QByteArray &encoding, const QByteArray &charset,
+                VCardProperty &property, QString &error);
 };
 
 bool PropertyParser::parse(const Logical &logical, VCardProperty &property, QString &error)
@@ -155,9 +155,9 @@ bool PropertyParser::parse(const Logical &logical, VCardProperty &property, QStr
             equals < 0 ? QByteArray() : parameter.first(equals).trimmed().toByteArray().toUpper();
         const QByteArrayView value = equals < 0 ? parameter : parameter.sliced(equals + 1);
         const QByteArray bare = unquoted(value).toUpper();
-        if (name == "ENCODING" || (name.isEmpty()
-                                   && (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT"
-                                       || bare == "7BIT"))) {
+        if (name == "ENCODING"
+            || (name.isEmpty()
+                && (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT"))) {
             encoding = bare;
         } else if (name == "CHARSET") {
             charset = unquoted(value);
@@ -191,7 +191,8 @@ bool PropertyParser::decode(QByteArrayView raw, const QByteArray &encoding, cons
         packed.removeIf([](char c) { return c == ' ' || c == '\t'; });
         const auto decoded = QByteArray::fromBase64Encoding(packed, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
-            error = lineError(property.line, QStringLiteral("the base64 value of %1 is damaged").arg(property.name));
+            error = lineError(property.line,
+                              QStringLiteral("the base64 value of %1 is damaged").arg(property.name));
             return false;
         }
         property.binary = true;
@@ -208,17 +209,19 @@ bool PropertyParser::decode(QByteArrayView raw, const QByteArray &encoding, cons
     const QByteArray charsetName = charset.isEmpty() ? QByteArrayLiteral("UTF-8") : charset;
     QStringDecoder decoder(charsetName.constData());
     if (!decoder.isValid()) {
-        error = lineError(property.line, QStringLiteral("the character set '%1' is unknown")
-                                             .arg(QString::fromLatin1(charsetName)));
+        error = lineError(
+            property.line,
+            QStringLiteral("the character set '%1' is unknown").arg(QString::fromLatin1(charsetName)));
         return false;
     }
     property.value = decoder.decode(bytes);
     if (decoder.hasError()) {
-        error = lineError(property.line,
-                          QStringLiteral("the text is not valid %1%2")
-                              .arg(QString::fromLatin1(charsetName),
-                                   charset.isEmpty() ? QStringLiteral(" (is the file in another character set?)")
-                                                     : QString()));
+        error =
+            lineError(property.line,
+                      QStringLiteral("the text is not valid %1%2")
+                          .arg(QString::fromLatin1(charsetName),
+                               charset.isEmpty() ? QStringLiteral(" (is the file in another character set?)")
+                                                 : QString()));
         return false;
     }
     return true;
@@ -229,7 +232,8 @@ bool endsSoftBreak(const QByteArray &line)
     if (!line.endsWith('='))
         return false;
     const qsizetype colon = findUnquoted(line, ':');
-    return colon > 0 && QByteArrayView(line).first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    return colon > 0
+        && QByteArrayView(line).first(colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
 }
 
 } // namespace
@@ -238,7 +242,8 @@ QString VCardProperty::text() const { return splitEscaped(value, QChar(0)).join(
 QStringList VCardProperty::components() const { return splitEscaped(value, QLatin1Char(';')); }
 QStringList VCardProperty::listItems() const { return splitEscaped(value, QLatin1Char(',')); }
 
-bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &error, const KeepGoing &keepGoing)
+bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &error,
+                       const KeepGoing &keepGoing)
 {
     cards.clear();
     QList<VCard> found;
@@ -253,18 +258,23 @@ bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &err
     const auto take = [&](const Logical &logical) -> bool {
         VCardProperty property;
         if (!parser.parse(logical, property, error))
-            return card ? false : fail(lineError(logical.line, QStringLiteral("this is not the start of a card "
-                                                                              "(BEGIN:VCARD)")));
-        if (property.name == QLatin1String("BEGIN") && property.text().trimmed().toUpper() == QLatin1String("VCARD")) {
+            return card ? false
+                        : fail(lineError(logical.line,
+                                         QStringLiteral("this is not the start of a card "
+                                                        "(BEGIN:VCARD)")));
+        if (property.name == QLatin1String("BEGIN")
+            && property.text().trimmed().toUpper() == QLatin1String("VCARD")) {
             if (card)
-                return fail(lineError(logical.line, QStringLiteral("a card begins inside the card begun on line %1")
-                                                        .arg(card->line)));
+                return fail(lineError(
+                    logical.line,
+                    QStringLiteral("a card begins inside the card begun on line %1").arg(card->line)));
             card.emplace();
             card->line = logical.line;
             return true;
         }
         if (!card)
-            return fail(lineError(logical.line, QStringLiteral("this is not the start of a card (BEGIN:VCARD)")));
+            return fail(
+                lineError(logical.line, QStringLiteral("this is not the start of a card (BEGIN:VCARD)")));
         if (property.name == QLatin1String("END")) {
             found << std::move(*card);
             card.reset();
@@ -275,9 +285,10 @@ bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &err
             return true;
         }
         if (card->properties.size() >= MaxProperties)
-            return fail(lineError(logical.line, QStringLiteral("the card begun on line %1 has more than %2 properties")
-                                                    .arg(card->line)
-                                                    .arg(MaxProperties)));
+            return fail(lineError(logical.line,
+                                  QStringLiteral("the card begun on line %1 has more than %2 properties")
+                                      .arg(card->line)
+                                      .arg(MaxProperties)));
         card->properties << std::move(property);
         return true;
     };
@@ -296,7 +307,8 @@ bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &err
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.size() > MaxLineBytes)
-            return fail(lineError(lineNumber, QStringLiteral("the line is longer than %1 MB").arg(MaxLineBytes >> 20)));
+            return fail(lineError(lineNumber,
+                                  QStringLiteral("the line is longer than %1 MB").arg(MaxLineBytes >> 20)));
         if (line.contains('\0'))
             return fail(lineError(lineNumber, QStringLiteral("the line holds binary data, not text")));
         if ((lineNumber & 1023) == 0 && keepGoing && !keepGoing(position))
@@ -308,8 +320,8 @@ bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &err
                 current.bytes.chop(1); // the '=' that joined the lines is not part of the value
             current.bytes += folded ? line.sliced(1) : line;
             if (current.bytes.size() > MaxLineBytes)
-                return fail(lineError(current.line,
-                                      QStringLiteral("the line is longer than %1 MB").arg(MaxLineBytes >> 20)));
+                return fail(lineError(
+                    current.line, QStringLiteral("the line is longer than %1 MB").arg(MaxLineBytes >> 20)));
             softBreak = endsSoftBreak(current.bytes);
             continue;
         }
@@ -322,9 +334,10 @@ bool VCardReader::read(const QByteArray &data, QList<VCard> &cards, QString &err
     if (!current.bytes.isEmpty() && !take(current))
         return false;
     if (card)
-        return fail(lineError(lineNumber, QStringLiteral("the card begun on line %1 has no END:VCARD; the file "
-                                                         "is cut short")
-                                              .arg(card->line)));
+        return fail(lineError(lineNumber,
+                              QStringLiteral("the card begun on line %1 has no END:VCARD; the file "
+                                             "is cut short")
+                                  .arg(card->line)));
     if (found.isEmpty())
         return fail(lineError(1, QStringLiteral("the file holds no cards")));
     cards = std::move(found);
