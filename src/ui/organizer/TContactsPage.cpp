@@ -1,6 +1,8 @@
 #include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TContactsPage.h"
 
+#include "core/organizer/ContactTransfer.h"
+#include "core/platform/BackgroundJob.h"
 #include "core/platform/Clock.h"
 #include "core/platform/InterfaceLanguage.h"
 #include "core/platform/Prompter.h"
@@ -11,11 +13,13 @@
 #include "ui/organizer/TCbNotesForm.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DbGrid.h"
+#include "ui/widgets/TransferRunner.h"
 #include "ui/desktop/ReportPrinter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -66,6 +70,18 @@ void TContactsPage::buildControls()
     QLabel *notesLabel = label("CbLabelNotes", QStringLiteral("&Notes:"));
     button("CbBtnAddNote", Glyph::Add, "Add a new Note for this Contact", &TContactsPage::CbBtnAddNoteClick);
     button("CbBtnNoteDelete", Glyph::Delete, "Delete this Note", &TContactsPage::CbBtnNoteDeleteClick);
+    tools->addSpacing(24);
+    // Contacts from other address books come in and go out as vCard files.
+    auto transfer = [&](const char *name, const QString &caption, const char *hint,
+                        void (TContactsPage::*slot)()) {
+        QPushButton *b = textButton(QString::fromLatin1(name), caption, bar, QString::fromLatin1(hint));
+        connect(b, &QPushButton::clicked, this, slot);
+        tools->addWidget(b);
+    };
+    transfer("CbBtnImport", QStringLiteral("&Import..."), "Import contacts from a vCard file",
+             &TContactsPage::CbBtnImportClick);
+    transfer("CbBtnExport", QStringLiteral("E&xport..."),
+             "Export the selected or all contacts as a vCard file", &TContactsPage::CbBtnExportClick);
     tools->addStretch();
     layout->addWidget(bar);
 
@@ -84,6 +100,8 @@ void TContactsPage::buildControls()
                              {QStringLiteral("Category"), QStringLiteral("Category")}},
                             splitter);
     m_contacts->setObjectName(QStringLiteral("CbDBGridContacts"));
+    // Several contacts can be chosen for an export.
+    m_contacts->allowSeveralRows();
     m_contacts->setWordWrap(false);
     const int widths[] = {90, 110, 130, 120, 110, 100, 115, 100, 170, 110};
     for (int column = 0; column < int(std::size(widths)); ++column)
@@ -201,6 +219,67 @@ void TContactsPage::TabCtlContactsChange(int index)
 {
     if (index >= 0)
         m_book.jumpTo(m_letters->tabText(index).at(0));
+}
+
+void TContactsPage::CbBtnImportClick()
+{
+    if (m_transfer)
+        return;
+    const std::optional<QString> path =
+        m_context.prompter.openFile(QStringLiteral("Import Contacts"), m_context.path(QStringLiteral("Docs")),
+                                    QStringLiteral("vCard files (*.vcf *.vcard);;All files (*)"));
+    if (!path)
+        return;
+    const QString dataFolder = m_context.data->db().folder();
+    Platform::Prompter &prompter = m_context.prompter;
+    m_transfer = runTransfer(
+        this, prompter, QStringLiteral("Importing Contacts"),
+        QStringLiteral("The import was cancelled; no contact was imported."),
+        [dataFolder, file = *path, &prompter](Platform::JobControl &control) {
+            return Organizer::ContactTransfer::importFile(dataFolder, file, prompter, control);
+        },
+        [this] { (void)m_book.contacts().refresh(); });
+}
+
+void TContactsPage::CbBtnExportClick()
+{
+    if (m_transfer)
+        return;
+    Store::Table &table = m_book.contacts();
+    if (table.isEmpty()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Information,
+                                QStringLiteral("No contacts to export!"));
+        return;
+    }
+    QList<qint64> chosen = m_contacts->selectedRowIds();
+    if (!chosen.isEmpty() && chosen.size() < table.recordCount()) {
+        using Button = Platform::Prompter::Button;
+        const Button answer = m_context.prompter.ask(
+            Platform::Prompter::Kind::Confirmation,
+            QStringLiteral("Export only the %1 selected contact%2?\r\nNo exports all %3 contacts.")
+                .arg(chosen.size())
+                .arg(chosen.size() == 1 ? QString() : QStringLiteral("s"))
+                .arg(table.recordCount()),
+            Button::Yes | Button::No | Button::Cancel);
+        if (answer == Button::Cancel)
+            return;
+        if (answer == Button::No)
+            chosen.clear();
+    } else {
+        chosen.clear();
+    }
+    const std::optional<QString> path =
+        m_context.prompter.saveFile(QStringLiteral("Export Contacts"), m_context.path(QStringLiteral("Docs")),
+                                    QStringLiteral("vCard files (*.vcf)"), QStringLiteral("vcf"));
+    if (!path)
+        return;
+    const QString dataFolder = m_context.data->db().folder();
+    m_transfer =
+        runTransfer(this, m_context.prompter, QStringLiteral("Exporting Contacts"),
+                    QStringLiteral("The export was cancelled; no file was written."),
+                    [dataFolder, file = *path, chosen](Platform::JobControl &control) {
+                        return Organizer::ContactTransfer::exportFile(dataFolder, file, chosen, control);
+                    });
 }
 
 } // namespace Orvo::Ui

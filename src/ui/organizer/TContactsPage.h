@@ -5,9 +5,14 @@
 #include "core/organizer/Dialler.h"
 #include "core/platform/PortMap.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QTabBar;
+
+namespace Orvo::Platform {
+class BackgroundJob;
+}
 
 namespace Orvo::Ui {
 
@@ -32,6 +37,8 @@ public slots:
     void CbBtnAddNoteClick();
     void CbBtnNoteDeleteClick();
     void TabCtlContactsChange(int index);
+    void CbBtnImportClick();
+    void CbBtnExportClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +54,7 @@ private:
     DbGrid *m_contacts = nullptr;
     DbGrid *m_notes = nullptr;
     QTabBar *m_letters = nullptr;
+    QPointer<Platform::BackgroundJob> m_transfer; // the import or export running, if any
 };
 
 } // namespace Orvo::Ui

@@ -1,10 +1,14 @@
 #include "ui/widgets/Glyphs.h"
 #include "ui/organizer/TWebmarksPage.h"
 
+#include "core/organizer/WebmarkTransfer.h"
+#include "core/platform/BackgroundJob.h"
+#include "core/platform/Prompter.h"
 #include "core/store/TDataMod.h"
 #include "ui/organizer/TWmEntryForm.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DbGrid.h"
+#include "ui/widgets/TransferRunner.h"
 #include "ui/desktop/ReportPrinter.h"
 
 #include <QCheckBox>
@@ -75,6 +79,16 @@ void TWebmarksPage::buildControls()
     tools->addWidget(m_searchMode);
     tools->addWidget(m_searchText);
     tools->addWidget(m_search);
+    tools->addSpacing(16);
+    // A browser's bookmarks come in and go out as its bookmark file.
+    m_import = textButton(QStringLiteral("WmBtnImport"), QStringLiteral("&Import..."), bar,
+                          QStringLiteral("Import webmarks from a browser's bookmark file"));
+    connect(m_import, &QPushButton::clicked, this, &TWebmarksPage::WmBtnImportClick);
+    m_export = textButton(QStringLiteral("WmBtnExport"), QStringLiteral("E&xport..."), bar,
+                          QStringLiteral("Export the webmarks as a bookmark file for browsers"));
+    connect(m_export, &QPushButton::clicked, this, &TWebmarksPage::WmBtnExportClick);
+    tools->addWidget(m_import);
+    tools->addWidget(m_export);
     tools->addStretch();
     layout->addWidget(bar);
 
@@ -139,7 +153,8 @@ void TWebmarksPage::WmCheckBoxSearchClick()
 {
     const bool on = m_searchMode->isChecked();
     m_list.setSearching(on);
-    for (QWidget *control : std::initializer_list<QWidget *>{m_add, m_delete, m_edit, m_print, m_sort})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_add, m_delete, m_edit, m_print, m_sort, m_import, m_export})
         control->setEnabled(!on);
     m_searchText->setEnabled(on);
     m_search->setEnabled(on);
@@ -164,6 +179,42 @@ void TWebmarksPage::WmBtnPrintClick()
 {
     if (!m_list.isSearching())
         ReportPrinter::print(m_list.report(), m_context);
+}
+
+void TWebmarksPage::WmBtnImportClick()
+{
+    if (m_transfer || m_list.isSearching())
+        return;
+    const std::optional<QString> path =
+        m_context.prompter.openFile(QStringLiteral("Import Webmarks"), m_context.path(QStringLiteral("Docs")),
+                                    QStringLiteral("Bookmark files (*.html *.htm);;All files (*)"));
+    if (!path)
+        return;
+    const QString dataFolder = m_context.data->db().folder();
+    m_transfer = runTransfer(
+        this, m_context.prompter, QStringLiteral("Importing Webmarks"),
+        QStringLiteral("The import was cancelled; no webmark was imported."),
+        [dataFolder, file = *path](Platform::JobControl &control) {
+            return Organizer::WebmarkTransfer::importFile(dataFolder, file, control);
+        },
+        [this] { (void)m_list.table().refresh(); });
+}
+
+void TWebmarksPage::WmBtnExportClick()
+{
+    if (m_transfer || m_list.isSearching())
+        return;
+    const std::optional<QString> path =
+        m_context.prompter.saveFile(QStringLiteral("Export Webmarks"), m_context.path(QStringLiteral("Docs")),
+                                    QStringLiteral("Bookmark files (*.html)"), QStringLiteral("html"));
+    if (!path)
+        return;
+    const QString dataFolder = m_context.data->db().folder();
+    m_transfer = runTransfer(this, m_context.prompter, QStringLiteral("Exporting Webmarks"),
+                             QStringLiteral("The export was cancelled; no file was written."),
+                             [dataFolder, file = *path](Platform::JobControl &control) {
+                                 return Organizer::WebmarkTransfer::exportFile(dataFolder, file, control);
+                             });
 }
 
 } // namespace Orvo::Ui

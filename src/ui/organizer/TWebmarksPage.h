@@ -3,6 +3,7 @@
 #include "ui/shell/AppContext.h"
 #include "core/organizer/WebmarkList.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -10,6 +11,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace Orvo::Platform {
+class BackgroundJob;
+}
 
 namespace Orvo::Ui {
 
@@ -34,6 +39,8 @@ public slots:
     void WmBtnSearchClick();
     void WmDBGridDblClick();
     void WmBtnPrintClick();
+    void WmBtnImportClick();
+    void WmBtnExportClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,7 +59,10 @@ private:
     QCheckBox *m_searchMode = nullptr;
     QLineEdit *m_searchText = nullptr;
     QPushButton *m_search = nullptr;
+    QPushButton *m_import = nullptr;
+    QPushButton *m_export = nullptr;
     DbGrid *m_grid = nullptr;
+    QPointer<Platform::BackgroundJob> m_transfer; // the import or export running, if any
 };
 
 } // namespace Orvo::Ui
