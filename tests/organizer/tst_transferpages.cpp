@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
@@ -142,8 +143,15 @@ private slots:
         showActive(page);
         auto *grid = page.findChild<Ui::DbGrid *>("WmDBGrid");
 
+        // One button (Alt+I) holds both commands in its menu.
+        auto *transfer = page.findChild<QPushButton *>("WmBtnTransfer");
+        QCOMPARE(Test::plainText(transfer->text()), "Import/Export");
+        QCOMPARE(transfer->menu()->actions().size(), 2);
+        auto *importAction = page.findChild<QAction *>("WmMenuImport");
+        auto *exportAction = page.findChild<QAction *>("WmMenuExport");
+        QCOMPARE(transfer->menu()->actions(), (QList<QAction *>{importAction, exportAction}));
         fixture.prompter.files.enqueue(sample("browser-bookmarks.html"));
-        QTest::keyClick(&page, Qt::Key_I, Qt::AltModifier);
+        importAction->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.prompter.shown.size(), 2, 30000);
         QCOMPARE(fixture.prompter.log.at(0).caption, "Import Webmarks");
         QVERIFY(
@@ -153,7 +161,7 @@ private slots:
         fixture.prompter.clear();
         const QString out = fixture.folder() + "bookmarks.html";
         fixture.prompter.files.enqueue(out);
-        QTest::keyClick(&page, Qt::Key_X, Qt::AltModifier);
+        exportAction->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.prompter.shown.size(), 2, 30000);
         QCOMPARE(fixture.prompter.shown.at(1), "7 webmarks exported to bookmarks.html.");
         const QByteArray written = contentsOf(out);
@@ -163,8 +171,7 @@ private slots:
 
         // In search mode the list is a search result: no import or export.
         page.findChild<QCheckBox *>("WmCheckBoxSearch")->setChecked(true);
-        QVERIFY(!page.findChild<QPushButton *>("WmBtnImport")->isEnabled());
-        QVERIFY(!page.findChild<QPushButton *>("WmBtnExport")->isEnabled());
+        QVERIFY(!transfer->isEnabled());
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -70,26 +71,30 @@ void TWebmarksPage::buildControls()
     m_searchText = new QLineEdit(bar);
     m_searchText->setObjectName(QStringLiteral("WmEditSearch"));
     m_searchText->setAccessibleName(QStringLiteral("Search For:"));
-    m_searchText->setMinimumWidth(180);
+    m_searchText->setMinimumWidth(120);
     m_searchText->setEnabled(false);
     m_searchText->installEventFilter(this);
     m_search = textButton(QStringLiteral("WmBtnSearch"), QStringLiteral("&Begin the Search"), bar);
     m_search->setEnabled(false);
     connect(m_search, &QPushButton::clicked, this, &TWebmarksPage::WmBtnSearchClick);
     tools->addWidget(m_searchMode);
-    tools->addWidget(m_searchText);
+    // The edit takes the room the window gives; at its narrowest the bar still fits.
+    tools->addWidget(m_searchText, 1);
     tools->addWidget(m_search);
-    tools->addSpacing(16);
     // A browser's bookmarks come in and go out as its bookmark file.
-    m_import = textButton(QStringLiteral("WmBtnImport"), QStringLiteral("&Import..."), bar,
-                          QStringLiteral("Import webmarks from a browser's bookmark file"));
-    connect(m_import, &QPushButton::clicked, this, &TWebmarksPage::WmBtnImportClick);
-    m_export = textButton(QStringLiteral("WmBtnExport"), QStringLiteral("E&xport..."), bar,
-                          QStringLiteral("Export the webmarks as a bookmark file for browsers"));
-    connect(m_export, &QPushButton::clicked, this, &TWebmarksPage::WmBtnExportClick);
-    tools->addWidget(m_import);
-    tools->addWidget(m_export);
-    tools->addStretch();
+    // The bar has no room for two more buttons at the window's narrowest: one button opens
+    // a menu with both commands.
+    m_transfer = textButton(QStringLiteral("WmBtnTransfer"), QStringLiteral("&Import/Export"), bar,
+                            QStringLiteral("Import or export a browser's bookmark file"));
+    auto *menu = new QMenu(m_transfer);
+    QAction *importAction =
+        menu->addAction(QStringLiteral("&Import a bookmark file..."), this, &TWebmarksPage::WmBtnImportClick);
+    importAction->setObjectName(QStringLiteral("WmMenuImport"));
+    QAction *exportAction = menu->addAction(QStringLiteral("&Export to a bookmark file..."), this,
+                                            &TWebmarksPage::WmBtnExportClick);
+    exportAction->setObjectName(QStringLiteral("WmMenuExport"));
+    m_transfer->setMenu(menu);
+    tools->addWidget(m_transfer);
     layout->addWidget(bar);
 
     m_grid = new DbGrid(m_list.table(),
@@ -154,7 +159,7 @@ void TWebmarksPage::WmCheckBoxSearchClick()
     const bool on = m_searchMode->isChecked();
     m_list.setSearching(on);
     for (QWidget *control :
-         std::initializer_list<QWidget *>{m_add, m_delete, m_edit, m_print, m_sort, m_import, m_export})
+         std::initializer_list<QWidget *>{m_add, m_delete, m_edit, m_print, m_sort, m_transfer})
         control->setEnabled(!on);
     m_searchText->setEnabled(on);
     m_search->setEnabled(on);
@@ -183,7 +188,7 @@ void TWebmarksPage::WmBtnPrintClick()
 
 void TWebmarksPage::WmBtnImportClick()
 {
-    if (m_transfer || m_list.isSearching())
+    if (m_job || m_list.isSearching())
         return;
     const std::optional<QString> path =
         m_context.prompter.openFile(QStringLiteral("Import Webmarks"), m_context.path(QStringLiteral("Docs")),
@@ -191,7 +196,7 @@ void TWebmarksPage::WmBtnImportClick()
     if (!path)
         return;
     const QString dataFolder = m_context.data->db().folder();
-    m_transfer = runTransfer(
+    m_job = runTransfer(
         this, m_context.prompter, QStringLiteral("Importing Webmarks"),
         QStringLiteral("The import was cancelled; no webmark was imported."),
         [dataFolder, file = *path](Platform::JobControl &control) {
@@ -202,7 +207,7 @@ void TWebmarksPage::WmBtnImportClick()
 
 void TWebmarksPage::WmBtnExportClick()
 {
-    if (m_transfer || m_list.isSearching())
+    if (m_job || m_list.isSearching())
         return;
     const std::optional<QString> path =
         m_context.prompter.saveFile(QStringLiteral("Export Webmarks"), m_context.path(QStringLiteral("Docs")),
@@ -210,11 +215,11 @@ void TWebmarksPage::WmBtnExportClick()
     if (!path)
         return;
     const QString dataFolder = m_context.data->db().folder();
-    m_transfer = runTransfer(this, m_context.prompter, QStringLiteral("Exporting Webmarks"),
-                             QStringLiteral("The export was cancelled; no file was written."),
-                             [dataFolder, file = *path](Platform::JobControl &control) {
-                                 return Organizer::WebmarkTransfer::exportFile(dataFolder, file, control);
-                             });
+    m_job = runTransfer(this, m_context.prompter, QStringLiteral("Exporting Webmarks"),
+                        QStringLiteral("The export was cancelled; no file was written."),
+                        [dataFolder, file = *path](Platform::JobControl &control) {
+                            return Organizer::WebmarkTransfer::exportFile(dataFolder, file, control);
+                        });
 }
 
 } // namespace Orvo::Ui

@@ -59,10 +59,9 @@ private:
     QCheckBox *m_searchMode = nullptr;
     QLineEdit *m_searchText = nullptr;
     QPushButton *m_search = nullptr;
-    QPushButton *m_import = nullptr;
-    QPushButton *m_export = nullptr;
+    QPushButton *m_transfer = nullptr; // its menu imports and exports
     DbGrid *m_grid = nullptr;
-    QPointer<Platform::BackgroundJob> m_transfer; // the import or export running, if any
+    QPointer<Platform::BackgroundJob> m_job; // the import or export running, if any
 };
 
 } // namespace Orvo::Ui
