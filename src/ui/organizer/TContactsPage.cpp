@@ -223,7 +223,7 @@ void TContactsPage::TabCtlContactsChange(int index)
 
 void TContactsPage::CbBtnImportClick()
 {
-    if (m_transfer)
+    if (m_transfer && m_transfer->isRunning())
         return;
     const std::optional<QString> path =
         m_context.prompter.openFile(QStringLiteral("Import Contacts"), m_context.path(QStringLiteral("Docs")),
@@ -243,7 +243,7 @@ void TContactsPage::CbBtnImportClick()
 
 void TContactsPage::CbBtnExportClick()
 {
-    if (m_transfer)
+    if (m_transfer && m_transfer->isRunning())
         return;
     Store::Table &table = m_book.contacts();
     if (table.isEmpty()) {

@@ -188,7 +188,7 @@ void TWebmarksPage::WmBtnPrintClick()
 
 void TWebmarksPage::WmBtnImportClick()
 {
-    if (m_job || m_list.isSearching())
+    if ((m_job && m_job->isRunning()) || m_list.isSearching())
         return;
     const std::optional<QString> path =
         m_context.prompter.openFile(QStringLiteral("Import Webmarks"), m_context.path(QStringLiteral("Docs")),
@@ -207,7 +207,7 @@ void TWebmarksPage::WmBtnImportClick()
 
 void TWebmarksPage::WmBtnExportClick()
 {
-    if (m_job || m_list.isSearching())
+    if ((m_job && m_job->isRunning()) || m_list.isSearching())
         return;
     const std::optional<QString> path =
         m_context.prompter.saveFile(QStringLiteral("Export Webmarks"), m_context.path(QStringLiteral("Docs")),
