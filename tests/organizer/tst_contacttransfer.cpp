@@ -214,6 +214,27 @@ private slots:
                "Shortened to fit their field: Company Name 1.";
     }
 
+    void cardsWithoutAPersonsName()
+    {
+        // A firm's card names no person: the firm is the last name. A card with no name at all
+        // is not imported, and the summary says where it stands.
+        const QString path = write("names.vcf",
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Acme Plumbing;Service\r\n"
+                                   "TEL;TYPE=WORK:555-0100\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;CELL:555-0111\r\nEND:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Marie Smith\r\nEND:VCARD\r\n");
+        const TransferResult result = importFile(path);
+        QCOMPARE(result.outcome, TransferResult::Outcome::Done);
+        QCOMPARE(result.message,
+                 "2 contacts imported from names.vcf.\r\n"
+                 "Cards without a name, not imported: 1 (line 6).\r\n"
+                 "Not imported, no field holds them: ORG (departments) 1.");
+        QCOMPARE(stored(),
+                 (QList<Contact>{
+                     contact({"LastName=Acme Plumbing", "CompanyName=Acme Plumbing", "PhoneNumber=555-0100"}),
+                     contact({"LastName=Smith", "FirstName=Ann Marie"})}));
+    }
+
     void samplesFromOtherProgramsImportEveryMappedField()
     {
         QFETCH(QString, file);
@@ -314,14 +335,15 @@ private slots:
         QTest::addColumn<QStringList>("firstNames"); // the Okafors in the book afterwards
         QTest::addColumn<int>("skipped");
         using B = Prompter::Button;
-        // The file holds Chidi (already in the book), Chidi again, and Ada with Chidi's address.
-        QTest::newRow("keep the first, skip the copy")
-            << QList<B>{B::Yes, B::No} << 2 << QStringList{"Ada", "Chidi", "Chidi"} << 1;
-        QTest::newRow("skip both") << QList<B>{B::No, B::No} << 2 << QStringList{"Ada", "Chidi"} << 2;
+        // The file holds Chidi (already in the book), Chidi again, and Ada with Chidi's address twice.
+        QTest::newRow("keep the first, skip the copy, keep Ada's copy")
+            << QList<B>{B::Yes, B::No, B::Yes} << 3 << QStringList{"Ada", "Ada", "Chidi", "Chidi"} << 1;
+        QTest::newRow("skip every copy")
+            << QList<B>{B::No, B::No, B::No} << 3 << QStringList{"Ada", "Chidi"} << 3;
         QTest::newRow("keep all, asked once")
-            << QList<B>{B::YesToAll} << 1 << QStringList{"Ada", "Chidi", "Chidi", "Chidi"} << 0;
+            << QList<B>{B::YesToAll} << 1 << QStringList{"Ada", "Ada", "Chidi", "Chidi", "Chidi"} << 0;
         QTest::newRow("skip all, asked once")
-            << QList<B>{B::NoToAll} << 1 << QStringList{"Ada", "Chidi"} << 2;
+            << QList<B>{B::NoToAll} << 1 << QStringList{"Ada", "Chidi"} << 3;
     }
 
     void duplicatesAreSkippedOrKeptAsTheUserAnswers()
@@ -340,6 +362,8 @@ private slots:
         const QString path = write("friends.vcf",
                                    chidi + chidi
                                        + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ada;;;\r\n"
+                                         "EMAIL:chidi@example.org\r\nEND:VCARD\r\n"
+                                         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Okafor;Ada;;;\r\n"
                                          "EMAIL:chidi@example.org\r\nEND:VCARD\r\n");
         for (const Prompter::Button answer : answers)
             m_prompter.answers.enqueue(answer);
@@ -350,6 +374,16 @@ private slots:
             m_prompter.shown.first(),
             "Chidi OKAFOR <Chidi@Example.org> (the card on line 1 of friends.vcf) is already in the contact "
             "book.\r\nKeep both? Yes keeps both contacts, No skips this card; nothing is merged.");
+        if (questions == 3) {
+            // The copy in the file is a duplicate of the book's contact too; Ada's of her first card.
+            QVERIFY(
+                m_prompter.shown.at(1).startsWith("Chidi OKAFOR <Chidi@Example.org> (the card on line 7 of "
+                                                  "friends.vcf) is already in the contact book."));
+            QCOMPARE(m_prompter.shown.at(2),
+                     "Ada Okafor <chidi@example.org> (the card on line 18 of friends.vcf) is "
+                     "the same as the card on line 13.\r\nKeep both? Yes keeps both "
+                     "contacts, No skips this card; nothing is merged.");
+        }
         QCOMPARE(m_prompter.log.first().buttons,
                  Prompter::Button::Yes | Prompter::Button::YesToAll | Prompter::Button::No
                      | Prompter::Button::NoToAll | Prompter::Button::Cancel);

@@ -74,8 +74,9 @@ public:
     {
     }
 
-    /// Yes keeps both, No skips the card, Cancel stops the import.
-    Prompter::Button ask(const CardContact &contact)
+    /// Yes keeps both, No skips the card, Cancel stops the import. `earlierLine` is the line
+    /// of an earlier card of the file with the same name and e-mail, 0 for a contact of the book.
+    Prompter::Button ask(const CardContact &contact, int earlierLine)
     {
         if (m_forAll != Prompter::Button::None)
             return m_forAll;
@@ -83,12 +84,15 @@ public:
                               + contact.fields.value(QStringLiteral("LastName")))
                                  .trimmed();
         const QString mail = contact.fields.value(QStringLiteral("EMailAddress"));
+        const QString where = earlierLine > 0
+            ? QStringLiteral("is the same as the card on line %1").arg(earlierLine)
+            : QStringLiteral("is already in the contact book");
         const QString text =
-            QStringLiteral("%1%2 (the card on line %3 of %4) is already in the contact book.\r\n"
+            QStringLiteral("%1%2 (the card on line %3 of %4) %5.\r\n"
                            "Keep both? Yes keeps both contacts, No skips this card; nothing is merged.")
                 .arg(name, mail.isEmpty() ? QString() : QStringLiteral(" <%1>").arg(mail))
                 .arg(contact.line)
-                .arg(m_fileName);
+                .arg(m_fileName, where);
         Prompter::Button answer = Prompter::Button::Cancel;
         m_control.onWindowThread([&] {
             answer = m_prompter.ask(Prompter::Kind::Confirmation, text,
@@ -194,13 +198,14 @@ TransferResult ContactTransfer::importFile(const QString &dataFolder, const QStr
     const Store::TableInfo &noteInfo = db.tableInfo(QStringLiteral("cbnotes"));
     widths.note = noteInfo.fields.value(noteInfo.fieldIndex(QStringLiteral("Notes"))).width;
 
-    QSet<QString> known;
+    QHash<QString, int> known; // the line of the first card with the key; 0 for the book's own
     QSqlQuery existing(db.connection());
     if (!existing.exec(QStringLiteral("SELECT FirstName, LastName, EMailAddress FROM contacts")))
         return cannot(Store::causeOf(existing.lastError()));
     while (existing.next())
         known.insert(duplicateKey(existing.value(0).toString(), existing.value(1).toString(),
-                                  existing.value(2).toString()));
+                                  existing.value(2).toString()),
+                     0);
 
     TransferSummary summary;
     QList<CardContact> kept;
@@ -215,7 +220,7 @@ TransferResult ContactTransfer::importFile(const QString &dataFolder, const QStr
                                          contact->fields.value(QStringLiteral("LastName")),
                                          contact->fields.value(QStringLiteral("EMailAddress")));
         if (known.contains(key)) {
-            const Prompter::Button answer = question.ask(*contact);
+            const Prompter::Button answer = question.ask(*contact, known.value(key));
             if (answer == Prompter::Button::Cancel || control.cancelled())
                 return cancelled();
             if (answer != Prompter::Button::Yes) {
@@ -223,7 +228,8 @@ TransferResult ContactTransfer::importFile(const QString &dataFolder, const QStr
                 continue;
             }
         }
-        known.insert(key);
+        if (!known.contains(key))
+            known.insert(key, contact->line);
         for (const QString &name : std::as_const(contact->unmapped))
             summary.leftOut(name);
         for (const QString &field : std::as_const(contact->shortened))
