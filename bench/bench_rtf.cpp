@@ -7,19 +7,24 @@
 #include "core/words/RtfReader.h"
 #include "core/words/RtfWriter.h"
 #include "support/ProgramFixture.h"
+#include "ui/desktop/QtPrompter.h"
 #include "ui/words/TWordsPage.h"
 #include "ui/words/TorvoRichEdit.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace Orvo::Words;
 
@@ -126,7 +132,7 @@ void buildDocument(QTextDocument &document)
 
 struct Timing {
     QList<double> runs;
-    void add(qint64 ms) { runs.append(double(ms)); }
+    void add(double ms) { runs.append(ms); }
     double median() const
     {
         QList<double> sorted = runs;
@@ -135,13 +141,172 @@ struct Timing {
     }
 };
 
-bool soffice(const QString &profile, const QString &format, const QString &outDir, const QString &file)
+double cpuMs(int who)
 {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+/// Wall and processor time of one measurement kind, over the rounds.
+struct Cost {
+    Timing wall, cpu;
+    void add(double wallMs, double cpuMs)
+    {
+        wall.add(wallMs);
+        cpu.add(cpuMs);
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1/%2").arg(wall.median(), 0, 'f', 0).arg(cpu.median(), 0, 'f', 0);
+    }
+};
+
+/// LibreOffice started for one conversion ("cold"), as opening a file from the desktop starts it;
+/// its processor time is that of the finished children.
+bool soffice(const QString &profile, const QString &format, const QString &outDir, const QString &file,
+             Cost *cost = nullptr)
+{
+    const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer timer;
+    timer.start();
     QProcess process;
     process.start(QStringLiteral("soffice"),
                   {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + profile,
                    QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file});
-    return process.waitForFinished(900000) && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(900000) && process.exitCode() == 0;
+    if (cost)
+        cost->add(timer.elapsed(), cpuMs(RUSAGE_CHILDREN) - cpuBefore);
+    return ok;
+}
+
+/// Answers the next file dialog the page opens with `path`, as a user who types the name and
+/// presses Enter; the dialog's own building and closing are part of what is timed.
+void answerFileDialog(const QString &path, int triesLeft = 5000)
+{
+    QTimer::singleShot(0, [path, triesLeft] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                answerFileDialog(path, triesLeft - 1);
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept(); // what Enter does
+    });
+}
+
+struct Results {
+    QString name;
+    int characters = 0;
+    qint64 bytes = 0;
+    Cost open, openSave, save, parserOpen, loColdOpen, loColdOpenSave, loWarmOpen, loWarmOpenSave;
+    int loCharacters = 0;
+};
+
+/// One document, `rounds` times on each side: ours through the window (the Open command, the
+/// file dialog accepted, the text shown; Save, its dialog accepted, the file closed), alternating
+/// with LibreOffice started for each conversion; then LibreOffice already running.
+bool measure(Orvo::Ui::TWordsPage &page, const QString &input, const QString &work, bool peer, int rounds,
+             Results &results)
+{
+    const QString profile = work + QStringLiteral("/profile");
+    QDir().mkpath(work);
+    if (peer)
+        soffice(profile, QStringLiteral("txt:Text"), work + QStringLiteral("/warm"), input); // the profile
+    results.bytes = QFileInfo(input).size();
+    for (int round = 0; round < rounds; ++round) {
+        answerFileDialog(input);
+        double cpu = cpuMs(RUSAGE_SELF);
+        QElapsedTimer timer;
+        timer.start();
+        page.WpBtnFileOpenClick();
+        page.RichEdit()->viewport()->repaint(); // the first screen of it painted
+        const double opened = timer.elapsed(), openedCpu = cpuMs(RUSAGE_SELF) - cpu;
+        results.open.add(opened, openedCpu);
+        results.characters = page.RichEdit()->document()->characterCount();
+        if (results.characters < 1000)
+            return false;                   // the dialog was not answered, or the file not read
+        page.RichEdit()->setModified(true); // Save writes only a changed document
+        answerFileDialog(work + QStringLiteral("/saved%1.rtf").arg(round));
+        cpu = cpuMs(RUSAGE_SELF);
+        timer.restart();
+        page.WpBtnFileSaveClick();
+        const double saved = timer.elapsed(), savedCpu = cpuMs(RUSAGE_SELF) - cpu;
+        results.save.add(saved, savedCpu);
+        results.openSave.add(opened + saved, openedCpu + savedCpu);
+        page.RichEdit()->setModified(false);
+        page.WpBtnFileCloseClick();
+
+        if (peer
+            && (!soffice(profile, QStringLiteral("txt:Text"), work + QStringLiteral("/lo-txt"), input,
+                         &results.loColdOpen)
+                || !soffice(profile, QStringLiteral("rtf"), work + QStringLiteral("/lo-rtf"), input,
+                            &results.loColdOpenSave)))
+            return false;
+
+        // The reader alone, into a document that is not shown.
+        cpu = cpuMs(RUSAGE_SELF);
+        timer.restart();
+        QFile file(input);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QTextDocument document;
+        QString error;
+        if (!RtfReader::read(file.readAll(), document, error))
+            return false;
+        results.parserOpen.add(timer.elapsed(), cpuMs(RUSAGE_SELF) - cpu);
+    }
+    if (!peer)
+        return true;
+    QProcess warm;
+    warm.start(QStringLiteral(ORVO_SOURCE_DIR "/bench/lo_open.py"),
+               {work + QStringLiteral("/warm-profile"), input, work, QString::number(rounds)});
+    if (!warm.waitForFinished(1800000) || warm.exitCode() != 0) {
+        std::printf("lo_open.py: %s\n", warm.readAllStandardError().constData());
+        return false;
+    }
+    const QList<QByteArray> lines = warm.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 7 || f[0] != "open")
+            continue;
+        results.loWarmOpen.add(f[1].toDouble(), f[2].toDouble());
+        results.loWarmOpenSave.add(f[1].toDouble() + f[4].toDouble(), f[2].toDouble() + f[5].toDouble());
+        results.loCharacters = f[6].toInt();
+    }
+    return results.loWarmOpen.wall.runs.size() == rounds;
+}
+
+void print(const Results &r, bool peer)
+{
+    const auto ratio = [](const Timing &theirs, const Timing &ours) {
+        return QStringLiteral("%1x").arg(theirs.median() / std::max(1.0, ours.median()), 0, 'f', 1);
+    };
+    std::printf("\n%s: %lld bytes of RTF; we show %d characters, LibreOffice reads %d\n", qPrintable(r.name),
+                static_cast<long long>(r.bytes), r.characters, r.loCharacters);
+    std::printf("%-30s %12s %14s %14s %12s %12s\n", "ms (wall/cpu), medians", "ours", "LO cold", "LO warm",
+                "cold ratio", "warm ratio");
+    std::printf("%-30s %12s %14s %14s %12s %12s\n", "open (until shown)", qPrintable(r.open.text()),
+                qPrintable(r.loColdOpen.text()), qPrintable(r.loWarmOpen.text()),
+                qPrintable(ratio(r.loColdOpen.wall, r.open.wall)),
+                qPrintable(ratio(r.loWarmOpen.wall, r.open.wall)));
+    std::printf("%-30s %12s %14s %14s %12s %12s\n", "  in processor time", "", "", "",
+                qPrintable(ratio(r.loColdOpen.cpu, r.open.cpu)),
+                qPrintable(ratio(r.loWarmOpen.cpu, r.open.cpu)));
+    std::printf("%-30s %12s %14s %14s %12s %12s\n", "open + save (file closed)",
+                qPrintable(r.openSave.text()), qPrintable(r.loColdOpenSave.text()),
+                qPrintable(r.loWarmOpenSave.text()),
+                qPrintable(ratio(r.loColdOpenSave.wall, r.openSave.wall)),
+                qPrintable(ratio(r.loWarmOpenSave.wall, r.openSave.wall)));
+    std::printf("%-30s %12s %14s %14s %12s %12s\n", "  in processor time", "", "", "",
+                qPrintable(ratio(r.loColdOpenSave.cpu, r.openSave.cpu)),
+                qPrintable(ratio(r.loWarmOpenSave.cpu, r.openSave.cpu)));
+    std::printf("%-30s %12s\n", "save alone (window)", qPrintable(r.save.text()));
+    std::printf("%-30s %12s\n", "reader alone: open", qPrintable(r.parserOpen.text()));
+    if (!peer)
+        std::printf("LibreOffice (soffice) not found: our side only\n");
 }
 
 } // namespace
@@ -156,96 +321,68 @@ int main(int argc, char **argv)
         std::printf("fixture: %s\n", qPrintable(fixture.error()));
         return 1;
     }
+    // The real dialogs, as a user meets them: the page asks through the desktop's prompter.
+    Orvo::Ui::QtPrompter prompter;
+    Orvo::AppContext &context = fixture.context();
+    Orvo::AppContext real{{context.programFolder, context.registry, context.data, prompter, context.clock},
+                          context.opener,
+                          context.printTarget,
+                          context.language};
+    real.setup = context.setup;
+
     QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("big.rtf"));
+    const QString ours = dir.filePath(QStringLiteral("big.rtf"));
     {
         QTextDocument document;
         document.setUndoRedoEnabled(false);
         buildDocument(document);
-        QFile file(input);
+        QFile file(ours);
         if (!file.open(QIODevice::WriteOnly) || file.write(RtfWriter::write(document)) < 0)
             return 1;
-        std::printf("document: %d characters, %lld bytes of RTF, with lists, tables and pictures\n",
-                    document.characterCount(), static_cast<long long>(file.size()));
     }
-    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    const bool peer = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+    // The same document as LibreOffice writes it, made before any timing.
+    const QString theirs = dir.filePath(QStringLiteral("lo-made/big.rtf"));
+    if (peer
+        && !soffice(dir.filePath(QStringLiteral("make-profile")), QStringLiteral("rtf"),
+                    dir.filePath(QStringLiteral("lo-made")), ours))
+        return 2;
 
-    Orvo::Ui::TWordsPage page(fixture.context());
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    Orvo::Ui::TWordsPage page(real);
     page.resize(1000, 700);
     page.show();
     QCoreApplication::processEvents();
 
-    // LibreOffice's profile is made before any timing; without LibreOffice only our side is measured.
-    const bool peer = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-    const QString profile = dir.filePath(QStringLiteral("profile"));
-    if (peer)
-        soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("warm")), input);
-
-    Timing open, save, openSave, loOpen, loOpenSave, parserOpen, parserOpenSave;
-    int shownCharacters = 0;
-    for (int round = 0; round < rounds; ++round) {
-        // Ours, through the window: Open until the document is shown, Save until the file is closed.
-        fixture.prompter.files.enqueue(input);
-        QElapsedTimer timer;
-        timer.start();
-        page.WpBtnFileOpenClick();
-        page.RichEdit()->viewport()->repaint(); // the first screen of it painted
-        const qint64 opened = timer.elapsed();
-        open.add(opened);
-        shownCharacters = page.RichEdit()->document()->characterCount();
-        page.RichEdit()->setModified(true); // Save writes only a changed document
-        fixture.prompter.files.enqueue(dir.filePath(QStringLiteral("saved%1.rtf").arg(round)));
-        timer.restart();
-        page.WpBtnFileSaveClick();
-        const qint64 saved = timer.elapsed();
-        save.add(saved);
-        openSave.add(opened + saved);
-        page.RichEdit()->setModified(false);
-        page.WpBtnFileCloseClick();
-
-        // LibreOffice, alternating: to text for "open", to RTF for "open + save".
-        timer.restart();
-        if (peer
-            && !soffice(profile, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("lo-txt")), input))
+    QList<Results> all;
+    for (const auto &[name, input] :
+         {std::pair(QStringLiteral("written by us (lists, tables, pictures)"), ours),
+          std::pair(QStringLiteral("the same written by LibreOffice"), theirs)}) {
+        if (!QFileInfo::exists(input))
+            continue;
+        Results results;
+        results.name = name;
+        if (!measure(page, input, dir.filePath(QStringLiteral("run%1").arg(all.size())), peer, rounds,
+                     results)) {
+            std::printf("%s: a run failed\n", qPrintable(name));
             return 2;
-        loOpen.add(timer.elapsed());
-        timer.restart();
-        if (peer && !soffice(profile, QStringLiteral("rtf"), dir.filePath(QStringLiteral("lo-rtf")), input))
-            return 2;
-        loOpenSave.add(timer.elapsed());
-
-        // The reader and writer alone, into a document that is not shown (the old figures).
-        timer.restart();
-        QFile file(input);
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        QTextDocument document;
-        QString error;
-        if (!RtfReader::read(file.readAll(), document, error))
-            return 1;
-        parserOpen.add(timer.elapsed());
-        QSaveFile out(dir.filePath(QStringLiteral("parser.rtf")));
-        if (!out.open(QIODevice::WriteOnly) || out.write(RtfWriter::write(document)) < 0 || !out.commit())
-            return 1;
-        parserOpenSave.add(timer.elapsed());
+        }
+        all.append(results);
     }
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
-    std::printf("shown: %d characters; %d runs each, alternating; medians\n", shownCharacters, rounds);
-    std::printf("%-34s %10s %12s %8s\n", "task", "ours ms", "LibreOffice", "ratio");
-    std::printf("%-34s %10.0f %12.0f %7.1fx\n", "open (window, until shown)", open.median(), loOpen.median(),
-                loOpen.median() / std::max(1.0, open.median()));
-    std::printf("%-34s %10.0f %12.0f %7.1fx\n", "open + save (window, file closed)", openSave.median(),
-                loOpenSave.median(), loOpenSave.median() / std::max(1.0, openSave.median()));
-    std::printf("%-34s %10.0f\n", "save alone (window)", save.median());
-    std::printf("%-34s %10.0f %12.0f %7.1fx\n", "parser only: open", parserOpen.median(), loOpen.median(),
-                loOpen.median() / std::max(1.0, parserOpen.median()));
-    std::printf("%-34s %10.0f %12.0f %7.1fx\n", "parser only: open + save", parserOpenSave.median(),
-                loOpenSave.median(), loOpenSave.median() / std::max(1.0, parserOpenSave.median()));
-    if (!peer) {
-        std::printf("LibreOffice (soffice) not found: our side only\n");
+    std::printf("%d runs each, ours and LibreOffice started anew alternating, then LibreOffice running\n",
+                rounds);
+    for (const Results &results : std::as_const(all))
+        print(results, peer);
+    if (!peer)
         return 0;
-    }
-    const bool met = loOpen.median() >= 10 * open.median() && loOpenSave.median() >= 10 * openSave.median();
-    std::printf("goal (10x faster through the window on both): %s\n", met ? "met" : "NOT met");
+    // The goal: through the window at least 10x faster than LibreOffice started for the file.
+    bool met = true;
+    for (const Results &r : std::as_const(all))
+        met = met && r.loColdOpen.wall.median() >= 10 * r.open.wall.median()
+            && r.loColdOpenSave.wall.median() >= 10 * r.openSave.wall.median();
+    std::printf("\ngoal (10x faster than LibreOffice started for the file, through the window, both "
+                "documents): %s\n",
+                met ? "met" : "NOT met");
     return met ? 0 : 3;
 }
