@@ -4,6 +4,7 @@
 #include "core/organizer/CalendarNavigator.h"
 #include "core/store/TDataMod.h"
 #include "support/PdfText.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramFixture.h"
 #include "ui/organizer/TCalendarPage.h"
 #include "ui/organizer/TClApptsForm.h"
@@ -19,10 +20,13 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Orvo;
@@ -216,6 +220,99 @@ private slots:
         form.years()->setCurrentText("2026");
         QCOMPARE(form.yearCal()->year(), 2026);
         QCOMPARE(form.windowTitle(), "Yearly Calendar for 2026");
+    }
+
+    void importAndExportCommands()
+    {
+        Test::ProgramFixture fixture;
+        fixture.clock.current = QDateTime(QDate(2031, 3, 1), QTime(9, 0));
+        Ui::TCalendarPage page(fixture.context());
+        auto *appts = page.findChild<Ui::DbGrid *>("ClDBGridAppts");
+        auto *tasks = page.findChild<Ui::DbGrid *>("ClDBGridTasks");
+        auto *import = page.findChild<QToolButton *>("ClBtnImport");
+        auto *exportButton = page.findChild<QToolButton *>("ClBtnExport");
+        QCOMPARE(import->text(), "I&mport...");
+        QCOMPARE(exportButton->text(), "E&xport...");
+
+        const QString fixtures = ORVO_SOURCE_DIR "/tests/organizer/fixtures/calendar/";
+        fixture.prompter.files << fixtures + "work-week.ics";
+        import->click();
+        QTRY_COMPARE(fixture.prompter.shown.size(), 2); // the chooser's title, then the summary
+        QVERIFY2(
+            fixture.prompter.shown[1].startsWith("Imported 7 appointments and 1 task from work-week.ics.\n"
+                                                 "1 recurring event was imported as 3 occurrences"),
+            qPrintable(fixture.prompter.shown[1]));
+        QCOMPARE(fixture.prompter.log[1].kind, Platform::Prompter::Kind::Information);
+        QCOMPARE(appts->model().rowCount(), 7); // the rows are shown at once
+        QCOMPARE(tasks->model().rowCount(), 1);
+        QCOMPARE(tasks->model().index(0, 0).data().toString(), "Send the quarterly report");
+        QVERIFY(import->isEnabled());
+
+        // A damaged file: the error names it, and the rows stay as they were.
+        QTemporaryDir dir;
+        const QString bad = dir.filePath("broken.ics");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20310303T090000Z\r\nSUMMARY:Half\r\n");
+        file.close();
+        fixture.prompter.files << bad;
+        import->click();
+        QTRY_COMPARE(fixture.prompter.shown.size(), 4);
+        QCOMPARE(
+            fixture.prompter.shown[3],
+            "Cannot import broken.ics: line 4 ends the file without END:VCALENDAR: the file is incomplete");
+        QCOMPARE(fixture.prompter.log[3].kind, Platform::Prompter::Kind::Error);
+        QCOMPARE(appts->model().rowCount(), 7);
+
+        const QString out = dir.filePath("mine.ics");
+        fixture.prompter.files << out;
+        exportButton->click();
+        QTRY_COMPARE(fixture.prompter.shown.size(), 6);
+        QCOMPARE(fixture.prompter.shown[5], "Exported 7 appointments and 1 task to mine.ics.");
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY(text.contains("SUMMARY:Team meeting (moved)"));
+        QVERIFY(text.contains("SUMMARY:Send the quarterly report"));
+    }
+
+    void cancelInTheProgressWindowStoresNothing()
+    {
+        Test::ProgramFixture fixture;
+        QWidget window;
+        auto *page = new Ui::TCalendarPage(fixture.context(), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Big enough that its progress window comes up.
+        QTemporaryDir dir;
+        const QString big = dir.filePath("big.ics");
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n");
+        for (int n = 0; n < 200000; ++n)
+            file.write(QStringLiteral("BEGIN:VEVENT\r\nUID:%1@x\r\nDTSTAMP:20300101T000000Z\r\n"
+                                      "DTSTART:20300101T090000Z\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+                                      "SUMMARY:Event %1\r\nEND:VEVENT\r\n")
+                           .arg(n)
+                           .toUtf8());
+        file.write("END:VCALENDAR\r\n");
+        file.close();
+        fixture.prompter.files << big;
+        const auto progress = Test::onNextModal(
+            [](QDialog *dialog) {
+                QCOMPARE(dialog->objectName(), "JobProgress");
+                QCOMPARE(dialog->windowTitle(), "Importing Calendar");
+                dialog->findChild<QPushButton *>()->click(); // its Cancel
+            },
+            60000);
+        page->findChild<QToolButton *>("ClBtnImport")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.prompter.shown.size(), 2, 120000);
+        QVERIFY(progress.acted());
+        QCOMPARE(fixture.prompter.shown[1], "The import was cancelled: nothing was stored.");
+        QCOMPARE(page->findChild<Ui::DbGrid *>("ClDBGridAppts")->model().rowCount(), 0);
+        QSqlQuery count(fixture.data().db().connection());
+        QVERIFY(count.exec("SELECT COUNT(*) FROM calappts") && count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
     }
 };
 

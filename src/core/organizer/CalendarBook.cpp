@@ -63,6 +63,15 @@ void CalendarBook::reread()
         failed(appointments());
 }
 
+void CalendarBook::reload()
+{
+    if (!tasks().refresh())
+        failed(tasks());
+    reread();
+    if (m_searching && m_query->refresh())
+        m_query->first();
+}
+
 bool CalendarBook::failed(Table &table)
 {
     m_prompter.show(Kind::Error, table.lastError());

@@ -62,6 +62,9 @@ public:
     bool deleteTask();
     bool deleteAppointment();
 
+    /// Reads both tables again, after another connection changed them (an import).
+    void reload();
+
     static QString timeText(const QVariant &time);
     static QString dateText(const QVariant &date);
 

@@ -2,6 +2,9 @@
 #include "ui/organizer/TCalendarPage.h"
 
 #include "core/organizer/CalendarBook.h"
+#include "core/organizer/CalendarExchange.h"
+#include "core/platform/BackgroundJob.h"
+#include "core/platform/Prompter.h"
 #include "core/organizer/CalendarNavigator.h"
 #include "core/platform/Clock.h"
 #include "core/store/TDataMod.h"
@@ -10,6 +13,7 @@
 #include "ui/organizer/TYearCalForm.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/DbGrid.h"
+#include "ui/widgets/JobProgress.h"
 #include "ui/desktop/ReportPrinter.h"
 
 #include <QCalendarWidget>
@@ -77,6 +81,7 @@ TCalendarPage::TCalendarPage(AppContext &context, QWidget *parent)
                                Qt::AlignLeft | Qt::AlignVCenter, QString()}},
                              this);
     m_apptsGrid->setObjectName(QStringLiteral("ClDBGridAppts"));
+    m_fileJob = std::make_unique<Platform::BackgroundJob>();
     m_apptsGrid->setItemDelegate(new SelectedDayDelegate(*m_book, m_apptsGrid));
     m_apptsGrid->model().setHighlight([this](int row) { return m_book->isOnSelectedDay(row); }, Beige);
     // The columns fit the widest date and time the grids write.
@@ -167,6 +172,21 @@ QWidget *TCalendarPage::buildToolbar()
     m_apptAdd = add("ClBtnApptAdd", Glyph::Add, "Add an Appointment", &TCalendarPage::ClBtnApptAddClick);
     m_apptDelete = add("ClBtnApptDelete", Glyph::Delete, "Delete this Appointment",
                        &TCalendarPage::ClBtnApptDeleteClick);
+    row->addSpacing(24);
+    // Captioned, so Alt and a letter reach them as well as the mouse.
+    auto captioned = [&](const char *name, const char *pixmap, const char *caption, const char *hint,
+                         void (TCalendarPage::*slot)()) {
+        QToolButton *button = add(name, pixmap, hint, slot);
+        button->setText(QString::fromUtf8(caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return button;
+    };
+    m_import =
+        captioned("ClBtnImport", Glyph::Open, "I&mport...",
+                  "Import appointments and tasks from an iCalendar file", &TCalendarPage::ClBtnImportClick);
+    m_export =
+        captioned("ClBtnExport", Glyph::Save, "E&xport...",
+                  "Export the appointments and tasks as an iCalendar file", &TCalendarPage::ClBtnExportClick);
     row->addStretch();
 
     m_searchBox = new QCheckBox(QStringLiteral("&Search for:"), bar);
@@ -340,6 +360,78 @@ void TCalendarPage::BtnYearCalClick()
 {
     TYearCalForm form(m_navigator->yearItems(), m_context.clock.today(), window());
     form.exec();
+}
+
+namespace {
+const QString CalendarFiles = QStringLiteral("iCalendar files (*.ics);;All files (*)");
+} // namespace
+
+void TCalendarPage::ClBtnImportClick()
+{
+    if (m_fileJob->isRunning())
+        return;
+    const std::optional<QString> path =
+        m_context.prompter.openFile(QStringLiteral("Import Calendar"), QString(), CalendarFiles);
+    if (!path)
+        return;
+    const Organizer::CalendarExchange exchange(m_context.data->db().folder(), m_navigator->firstDate(),
+                                               m_navigator->lastDate());
+    runFileJob(
+        QStringLiteral("Importing Calendar"),
+        [exchange, file = *path](Platform::JobControl &job, QString &summary, QString &error) {
+            return exchange.importFile(file, job, summary, error);
+        },
+        QStringLiteral("The import was cancelled: nothing was stored."));
+}
+
+void TCalendarPage::ClBtnExportClick()
+{
+    if (m_fileJob->isRunning())
+        return;
+    const std::optional<QString> path = m_context.prompter.saveFile(
+        QStringLiteral("Export Calendar"), QString(), CalendarFiles, QStringLiteral("ics"));
+    if (!path)
+        return;
+    const Organizer::CalendarExchange exchange(m_context.data->db().folder(), m_navigator->firstDate(),
+                                               m_navigator->lastDate());
+    runFileJob(
+        QStringLiteral("Exporting Calendar"),
+        [exchange, file = *path](Platform::JobControl &job, QString &summary, QString &error) {
+            return exchange.exportFile(file, job, summary, error);
+        },
+        QStringLiteral("The export was cancelled: no file was written."));
+}
+
+void TCalendarPage::runFileJob(const QString &title,
+                               std::function<bool(Platform::JobControl &, QString &, QString &)> work,
+                               const QString &cancelled)
+{
+    struct Outcome {
+        bool ok = false;
+        QString summary, error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    m_import->setEnabled(false);
+    m_export->setEnabled(false);
+    connect(
+        m_fileJob.get(), &Platform::BackgroundJob::finished, this,
+        [this, outcome, cancelled] {
+            m_import->setEnabled(true);
+            m_export->setEnabled(true);
+            m_book->reload();
+            using Kind = Platform::Prompter::Kind;
+            if (outcome->ok)
+                m_context.prompter.show(Kind::Information, outcome->summary);
+            else if (m_fileJob->wasCancelled() && outcome->error.isEmpty())
+                m_context.prompter.show(Kind::Information, cancelled);
+            else
+                m_context.prompter.show(Kind::Error, outcome->error);
+        },
+        Qt::SingleShotConnection);
+    m_fileJob->start([outcome, work = std::move(work)](Platform::JobControl &job) {
+        outcome->ok = work(job, outcome->summary, outcome->error);
+    });
+    showJobProgress(window(), *m_fileJob, title);
 }
 
 } // namespace Orvo::Ui

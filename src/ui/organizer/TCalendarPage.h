@@ -3,6 +3,7 @@
 #include "ui/shell/AppContext.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCalendarWidget;
@@ -11,6 +12,10 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
+namespace Orvo::Platform {
+class BackgroundJob;
+class JobControl;
+} // namespace Orvo::Platform
 namespace Orvo::Organizer {
 class CalendarBook;
 class CalendarNavigator;
@@ -47,12 +52,19 @@ public slots:
     void ClBtnSearchClick();
     void ClBtnPrintClick();
     void BtnYearCalClick();
+    void ClBtnImportClick();
+    void ClBtnExportClick();
 
 private:
     QWidget *buildToolbar();
     QWidget *buildNavigation();
     void showDate();
     void showSearchMode(bool on);
+    /// Runs an import or export off the window's thread with the progress window, then says
+    /// what it did (or why not) and shows the tables as they now are.
+    void runFileJob(const QString &title,
+                    std::function<bool(Platform::JobControl &, QString &, QString &)> work,
+                    const QString &cancelled);
 
     AppContext &m_context;
     std::unique_ptr<Organizer::CalendarNavigator> m_navigator;
@@ -65,6 +77,8 @@ private:
     QLineEdit *m_searchEdit = nullptr;
     QToolButton *m_searchButton = nullptr;
     DbGrid *m_tasksGrid = nullptr, *m_apptsGrid = nullptr;
+    QToolButton *m_import = nullptr, *m_export = nullptr;
+    std::unique_ptr<Platform::BackgroundJob> m_fileJob;
 };
 
 } // namespace Orvo::Ui
