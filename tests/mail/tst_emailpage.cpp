@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <QToolButton>
+#include <QAction>
 #include <QtTest>
 
 using namespace Orvo;
@@ -378,6 +380,61 @@ private slots:
 
     // Several messages selected with Shift and Ctrl move together, by the Delete key and by a
     // drop on a folder; the reading pane shows the current one meanwhile; the rest stay.
+    void mailFilesThroughThePage()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        Ui::TEmailPage page(fixture.context());
+        page.resize(800, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *tree = page.findChild<QTreeWidget *>("MlTreeView");
+        auto *list = page.findChild<Ui::DbGrid *>("MlDBListView");
+        auto *count = page.findChild<QLabel *>("MlLblEmailsNum");
+        auto *button = page.findChild<QToolButton *>("MlBtnMailFiles");
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->menu()->actions().size(), 6);
+        const auto trigger = [&page](const char *name) { page.findChild<QAction *>(name)->trigger(); };
+        tree->setCurrentItem(tree->findItems("InBox", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+
+        fixture.prompter.files << ORVO_SOURCE_DIR "/tests/mail/fixtures/files/archive.mbox";
+        trigger("MlMiImportMbox");
+        QTRY_COMPARE(fixture.prompter.shown.size(), 2); // the chooser, then the summary
+        QCOMPARE(fixture.prompter.shown[0], "Import a Mailbox File into InBox");
+        QCOMPARE(fixture.prompter.shown[1], "Imported 3 messages from archive.mbox into InBox.");
+        QCOMPARE(list->model().rowCount(), 3); // shown at once
+        QCOMPARE(count->text(), "3");
+
+        QTemporaryDir dir;
+        list->clearSelection();
+        trigger("MlMiExportChosenMbox");
+        QCOMPARE(fixture.prompter.shown.last(), "No messages are selected.");
+        list->selectRow(0);
+        fixture.prompter.files << dir.filePath("one.mbox");
+        trigger("MlMiExportChosenMbox");
+        QTRY_COMPARE(fixture.prompter.shown.size(), 5);
+        QCOMPARE(fixture.prompter.shown[4], "Exported 1 message from InBox to one.mbox.");
+        QFile one(dir.filePath("one.mbox"));
+        QVERIFY(one.open(QIODevice::ReadOnly));
+        QCOMPARE(one.readAll().count("\nFrom "), 0); // one message, no second "From " line
+
+        fixture.prompter.files << dir.path();
+        trigger("MlMiExportEml");
+        QTRY_COMPARE(fixture.prompter.shown.size(), 7);
+        QCOMPARE(fixture.prompter.shown[6],
+                 QStringLiteral("Exported 3 messages from InBox to %1.").arg(dir.path()));
+        QCOMPARE(QDir(dir.path()).entryList({"*.eml"}).size(), 3);
+
+        // The same file again stores nothing.
+        fixture.prompter.files << ORVO_SOURCE_DIR "/tests/mail/fixtures/files/archive.mbox";
+        trigger("MlMiImportMbox");
+        QTRY_COMPARE(fixture.prompter.shown.size(), 9);
+        QCOMPARE(fixture.prompter.shown[8],
+                 "Imported 0 messages from archive.mbox into InBox.\n3 messages were already stored and left "
+                 "out.");
+        QCOMPARE(list->model().rowCount(), 3);
+    }
+
     void severalSelectedMessagesMove()
     {
         Test::ProgramFixture fixture;

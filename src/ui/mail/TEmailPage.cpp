@@ -1,5 +1,7 @@
 #include "ui/mail/TEmailPage.h"
 
+#include "ui/mail/MailFileCommands.h"
+
 #include "core/mail/ReplyDraft.h"
 
 #include "core/mail/MailAccounts.h"
@@ -266,6 +268,17 @@ void TEmailPage::buildToolbar(QWidget *bar)
     m_forward = button("MlBtnForward", Glyph::Forward, "Forward this mail message");
     m_addContact = button("MlBtnContBkAdd", Glyph::Add, "Add this Email address to the Contact Book");
     m_newFolder = button("MlBtnNewFolder", Glyph::Folder, "Create a new mail folder");
+    m_mailFiles = new MailFileCommands(m_context, this,
+                                       {[this] { return m_folders->shown(); },
+                                        // A message's row id is its number.
+                                        [this] { return m_list->selectedRowIds(); },
+                                        [this] {
+                                            m_folders->show(m_folders->shown());
+                                            afterMove();
+                                        }});
+    QToolButton *mailFiles = button("MlBtnMailFiles", Glyph::Files, "Import or export mail files");
+    mailFiles->setMenu(m_mailFiles->menu());
+    mailFiles->setPopupMode(QToolButton::InstantPopup);
     tools->addStretch();
     m_emptyTrash = textButton(QStringLiteral("BtnEmptyTrash"), QStringLiteral("Empty &Trash"), bar);
     tools->addWidget(m_emptyTrash);

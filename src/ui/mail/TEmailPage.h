@@ -30,6 +30,7 @@ class MailFolders;
 namespace Orvo::Ui {
 
 class DbGrid;
+class MailFileCommands;
 class TorvoRichEdit;
 
 /// The main window's e-mail page: the folder tree, the message list of the shown folder,
@@ -132,6 +133,7 @@ private:
     QLabel *m_count;
     QTreeWidget *m_tree = nullptr;
     DbGrid *m_list = nullptr;
+    MailFileCommands *m_mailFiles = nullptr;
     TorvoRichEdit *m_pane;
     QListWidget *m_attachments;
     QLabel *m_status;
