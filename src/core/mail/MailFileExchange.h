@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/MailStore.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,8 +44,8 @@ private:
         QByteArray fromLine;
         QByteArray bytes;
     };
-    bool store(const QList<QByteArray> &messages, const QString &source, const QString &category,
-               Platform::JobControl &job, QString &summary, QString &error) const;
+    bool store(const QList<QByteArray> &messages, const QList<MessageFields> &fields, const QString &source,
+               const QString &category, Platform::JobControl &job, QString &summary, QString &error) const;
     bool collect(const QString &category, const QList<qint64> &numbers, const QString &doing,
                  Platform::JobControl &job, QList<Outgoing> &out, QString &error) const;
 

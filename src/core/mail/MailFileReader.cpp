@@ -1,7 +1,5 @@
 #include "core/mail/MailFileReader.h"
 
-#include "core/mail/MailStore.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -85,9 +83,12 @@ QByteArray MailFileReader::quote(const QByteArray &message) { return requote(mes
 QByteArray MailFileReader::unquote(const QByteArray &message) { return requote(message, -1); }
 
 bool MailFileReader::readMbox(const QByteArray &bytes, const QString &fileName, QList<QByteArray> &messages,
-                              QString &error, const std::function<bool()> &cancelled)
+                              QString &error, const std::function<bool()> &cancelled,
+                              QList<MessageFields> *fields)
 {
     messages.clear();
+    if (fields)
+        fields->clear();
     QString cause;
     if (bytes.isEmpty())
         cause = QStringLiteral("the file is empty");
@@ -122,6 +123,8 @@ bool MailFileReader::readMbox(const QByteArray &bytes, const QString &fileName, 
             break;
         }
         markers << g_mime_parser_get_mbox_marker_offset(parser);
+        if (fields)
+            *fields << MailStore::fieldsOf(message);
         g_object_unref(message);
     }
     g_object_unref(parser);

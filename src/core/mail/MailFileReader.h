@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/mail/MailStore.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,11 +19,13 @@ public:
     /// line is a damaged file, not a message.
     static constexpr qsizetype MaxLineLength = 1024 * 1024;
 
-    /// The messages of the mbox `bytes` (read from `fileName`, named in messages). A cancel
-    /// (`cancelled` returns true) gives false with an empty error.
+    /// The messages of the mbox `bytes` (read from `fileName`, named in messages), and when
+    /// asked the fields of their rows, read on the way. A cancel (`cancelled` returns true)
+    /// gives false with an empty error.
     [[nodiscard]] static bool readMbox(const QByteArray &bytes, const QString &fileName,
                                        QList<QByteArray> &messages, QString &error,
-                                       const std::function<bool()> &cancelled = {});
+                                       const std::function<bool()> &cancelled = {},
+                                       QList<MessageFields> *fields = nullptr);
     /// The message of the .eml `bytes`.
     [[nodiscard]] static bool readEml(const QByteArray &bytes, const QString &fileName, QByteArray &message,
                                       QString &error);

@@ -129,11 +129,16 @@ QStringList MailStore::headerValues(const QByteArray &raw, const QList<QByteArra
 
 MessageFields MailStore::fieldsOf(const QByteArray &raw)
 {
+    Parsed parsed(headerPart(raw));
+    return fieldsOf(parsed.message());
+}
+
+MessageFields MailStore::fieldsOf(_GMimeMessage *message)
+{
     MessageFields fields;
     fields.date = ZeroDate;
     fields.time = QTime(0, 0);
-    Parsed parsed(headerPart(raw));
-    if (GMimeMessage *message = parsed.message()) {
+    if (message) {
         InternetAddressList *from = g_mime_message_get_from(message);
         if (from && internet_address_list_length(from) > 0) {
             InternetAddress *first = internet_address_list_get_address(from, 0);
@@ -284,6 +289,13 @@ bool MailStore::storeAll(const QList<QByteArray> &messages, const QString &categ
                          QString &error, const std::function<bool(QString &)> &inTransaction)
 {
     return storeMessages(messages, category, {}, numbers, error, inTransaction);
+}
+
+bool MailStore::storeAll(const QList<QByteArray> &messages, const QList<MessageFields> &fields,
+                         const QString &category, QList<qint64> &numbers, QString &error,
+                         const std::function<bool(QString &)> &inTransaction)
+{
+    return storeMessages(messages, category, fields, numbers, error, inTransaction);
 }
 
 bool MailStore::storeMessages(const QList<QByteArray> &messages, const QString &category,

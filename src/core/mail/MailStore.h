@@ -45,6 +45,8 @@ public:
     static QString fileName(qint64 number);
     /// The fields a fetched message's row takes.
     static MessageFields fieldsOf(const QByteArray &raw);
+    /// The same from a message GMime has read already (null gives the empty fields).
+    static MessageFields fieldsOf(_GMimeMessage *message);
     /// Header value by name, case-insensitive, unfolded, encoded words decoded; empty when
     /// absent. Works on a header alone (a TOP answer) as well as on a whole message.
     static QString headerValue(const QByteArray &raw, const QByteArray &name);
@@ -58,6 +60,11 @@ public:
     /// `inTransaction` runs after the rows are added and before the commit (false fails).
     [[nodiscard]] bool storeAll(const QList<QByteArray> &messages, const QString &category,
                                 QList<qint64> &numbers, QString &error,
+                                const std::function<bool(QString &)> &inTransaction = {});
+    /// The same with each message's row fields given, read already by whoever read the
+    /// messages (an mbox import), so the headers are not parsed twice.
+    [[nodiscard]] bool storeAll(const QList<QByteArray> &messages, const QList<MessageFields> &fields,
+                                const QString &category, QList<qint64> &numbers, QString &error,
                                 const std::function<bool(QString &)> &inTransaction = {});
     /// Stores a message the user wrote: its row takes `fields` (the first recipient as the
     /// address, the time it was sent or queued) instead of what its header says.
