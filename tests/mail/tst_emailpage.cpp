@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <QToolButton>
 #include <QAction>
+#include "support/ModalDriver.h"
 #include <QtTest>
 
 using namespace Orvo;
@@ -433,6 +434,43 @@ private slots:
                  "Imported 0 messages from archive.mbox into InBox.\n3 messages were already stored and left "
                  "out.");
         QCOMPARE(list->model().rowCount(), 3);
+    }
+
+    void cancelledMailImportStoresNothing()
+    {
+        Test::ProgramFixture fixture;
+        QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+        QWidget window;
+        auto *page = new Ui::TEmailPage(fixture.context(), &window);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *tree = page->findChild<QTreeWidget *>("MlTreeView");
+        tree->setCurrentItem(tree->findItems("InBox", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        // Big enough that its progress window comes up.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("big.mbox"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int n = 0; n < 30000; ++n)
+            file.write("From a@b Fri Dec 11 08:30:00 2026\nFrom: a@b\nSubject: " + QByteArray::number(n)
+                       + "\n\n" + QByteArray(1500, 'x') + "\n\n");
+        file.close();
+        fixture.prompter.files << file.fileName();
+        const auto progress = Test::onNextModal(
+            [](QDialog *dialog) {
+                QCOMPARE(dialog->windowTitle(), "Importing Mail");
+                dialog->findChild<QPushButton *>()->click(); // its Cancel
+            },
+            60000);
+        page->findChild<QAction *>("MlMiImportMbox")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.prompter.shown.size(), 2, 120000);
+        QVERIFY(progress.acted());
+        QCOMPARE(fixture.prompter.shown[1], "The import was cancelled: nothing was stored.");
+        QCOMPARE(page->findChild<Ui::DbGrid *>("MlDBListView")->model().rowCount(), 0);
+        QSqlQuery count(fixture.data().db().connection());
+        QVERIFY(count.exec("SELECT COUNT(*) FROM email") && count.next());
+        QCOMPARE(count.value(0).toInt(), 0);
+        QCOMPARE(QDir(fixture.context().path("Mail/")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void severalSelectedMessagesMove()
