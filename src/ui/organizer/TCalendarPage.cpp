@@ -172,13 +172,13 @@ QWidget *TCalendarPage::buildToolbar()
     m_apptAdd = add("ClBtnApptAdd", Glyph::Add, "Add an Appointment", &TCalendarPage::ClBtnApptAddClick);
     m_apptDelete = add("ClBtnApptDelete", Glyph::Delete, "Delete this Appointment",
                        &TCalendarPage::ClBtnApptDeleteClick);
-    row->addSpacing(24);
-    // Captioned, so Alt and a letter reach them as well as the mouse.
+    // Captioned, so Alt and a letter reach them as well as the mouse; words alone, so the
+    // toolbar still fits the narrowest main window.
     auto captioned = [&](const char *name, const char *pixmap, const char *caption, const char *hint,
                          void (TCalendarPage::*slot)()) {
         QToolButton *button = add(name, pixmap, hint, slot);
         button->setText(QString::fromUtf8(caption));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return button;
     };
     m_import =
