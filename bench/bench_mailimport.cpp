@@ -127,21 +127,30 @@ std::optional<Figures> ours(const QString &mbox, int count)
     return figures;
 }
 
-/// Python's mailbox on the same file; its own wall and processor time, without start-up.
-std::optional<Figures> python(const QString &mbox, int count)
+/// Python's mailbox on the same file; its own wall and processor time, without start-up. With
+/// `maildir`, it also does the work an import does: every message into a file of its own (a
+/// Maildir, written as Python writes one) and the files flushed to disk once at the end.
+std::optional<Figures> python(const QString &mbox, int count, const QString &maildir = {})
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral("-c"), QStringLiteral(R"(
-import sys, time, mailbox
+    QStringList arguments{QStringLiteral("-c"), QStringLiteral(R"(
+import os, sys, time, mailbox
 wall, cpu = time.perf_counter(), time.process_time()
+box = mailbox.Maildir(sys.argv[2], create=True) if len(sys.argv) > 2 else None
 n = 0
 for message in mailbox.mbox(sys.argv[1]):
     message.get_from(); message['from']; message['subject']; message['date']
+    if box is not None:
+        box.add(message)
     n += 1
+if box is not None:
+    os.sync()
 print(n, (time.perf_counter() - wall) * 1000, (time.process_time() - cpu) * 1000)
 )"),
-                   mbox});
+                          mbox};
+    if (!maildir.isEmpty())
+        arguments << maildir;
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return std::nullopt;
     const QStringList parts =
@@ -171,7 +180,7 @@ int main(int argc, char **argv)
     std::printf("bench_mailimport: mbox of %d messages (%lld bytes); %d rounds; load before: %s\n", count,
                 QFile(mbox).size(), rounds, qPrintable(loadAverage()));
     const bool havePython = QFile::exists(QStringLiteral("/usr/bin/python3"));
-    QList<double> ourWall, ourCpu, ourStall, pyWall, pyCpu, readWall;
+    QList<double> ourWall, ourCpu, ourStall, pyWall, pyCpu, pyStoreWall, pyStoreCpu, readWall;
     QFile source(mbox);
     const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
     for (int round = 0; round < rounds; ++round) {
@@ -188,6 +197,13 @@ int main(int argc, char **argv)
             pyWall << peer.wallMs;
             pyCpu << peer.cpuMs;
         }
+        Figures storing;
+        const QString maildir = dir.filePath(QStringLiteral("maildir%1").arg(round));
+        if (const std::optional<Figures> run = havePython ? python(mbox, count, maildir) : std::nullopt) {
+            storing = *run;
+            pyStoreWall << storing.wallMs;
+            pyStoreCpu << storing.cpuMs;
+        }
         // Secondary: the reading alone (GMime through the mbox, the rows' fields), nothing stored.
         QElapsedTimer reading;
         reading.start();
@@ -201,8 +217,9 @@ int main(int argc, char **argv)
         readWall << double(reading.nsecsElapsed()) / 1e6;
         std::printf(
             "  round %d: ours %.0f ms wall, %.0f ms processor, longest stall %.1f ms; python %.0f ms wall, "
-            "%.0f ms processor\n",
-            round + 1, mine->wallMs, mine->cpuMs, mine->stallMs, peer.wallMs, peer.cpuMs);
+            "%.0f ms processor; python storing %.0f ms wall, %.0f ms processor\n",
+            round + 1, mine->wallMs, mine->cpuMs, mine->stallMs, peer.wallMs, peer.cpuMs, storing.wallMs,
+            storing.cpuMs);
         std::fflush(stdout);
     }
     std::printf("median: ours %.0f ms wall, %.0f ms processor (longest stall %.1f ms); python's mailbox %.0f "
@@ -211,6 +228,11 @@ int main(int argc, char **argv)
                 median(ourWall), median(ourCpu), median(ourStall), median(pyWall), median(pyCpu),
                 median(pyWall) / std::max(1.0, median(ourWall)),
                 median(pyCpu) / std::max(1.0, median(ourCpu)), qPrintable(loadAverage()));
+    std::printf(
+        "the same work (python's mailbox reading and storing each message in a file of its own, "
+        "one flush): %.0f ms wall, %.0f ms processor; ratio (python / ours) %.2fx wall, %.2fx processor\n",
+        median(pyStoreWall), median(pyStoreCpu), median(pyStoreWall) / std::max(1.0, median(ourWall)),
+        median(pyStoreCpu) / std::max(1.0, median(ourCpu)));
     std::printf("secondary, the reading alone: ours %.0f ms (%.2fx python's whole run)\n", median(readWall),
                 median(pyWall) / std::max(1.0, median(readWall)));
     return 0;
