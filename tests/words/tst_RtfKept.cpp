@@ -1,5 +1,6 @@
 // Facts other writers put in their RTF that must survive our reading and our writing: a
-// paragraph's own formatting beside its style, list labels and bullets, tab stop kinds.
+// paragraph's own formatting beside its style, list labels and bullets, tab stop kinds, tables
+// inside tables.
 // Each fixture is read, written back and read again; both readings must show the fact.
 
 #include "core/words/DocumentLink.h"
@@ -70,7 +71,9 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
     QStringList facts;
     QStringList lists; // the styles of the open text:list elements
     QString style, listStyle, text, paragraphStyle, link, linkText, note, headerFooter, headerFooterText;
-    QStringList tabs, cells, columns;
+    QStringList tabs;
+    // Per open table, innermost last: the current row's cells and the column widths.
+    QList<QStringList> cells, columns;
     int depth = 0, inNote = 0, inCitation = 0;
     const auto resolve = [&](QString name, QString Style::*member) {
         for (int guard = 0; guard < 16 && !name.isEmpty(); ++guard, name = styles.value(name).parent)
@@ -96,17 +99,20 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
                 styles[style].align = align;
             } else if (name == "style:table-column-properties") {
                 styles[style].width = QString::number(RtfTest::points(attribute("style:column-width")));
-            } else if (name == "table:table-column") {
+            } else if (name == "table:table") {
+                cells.append(QStringList());
+                columns.append(QStringList());
+            } else if (name == "table:table-column" && !columns.isEmpty()) {
                 const int repeated = std::max(attribute("table:number-columns-repeated").toInt(), 1);
                 for (int i = 0; i < repeated; ++i)
-                    columns << styles.value(attribute("table:style-name")).width;
-            } else if (name == "table:table-row") {
-                cells.clear();
-            } else if (name == "table:table-cell") {
+                    columns.last() << styles.value(attribute("table:style-name")).width;
+            } else if (name == "table:table-row" && !cells.isEmpty()) {
+                cells.last().clear();
+            } else if (name == "table:table-cell" && !cells.isEmpty()) {
                 const int span = attribute("table:number-columns-spanned").toInt();
-                cells << (span > 1 ? "(" + QString::number(span) + ")" : QString());
-            } else if (name == "table:covered-table-cell") {
-                cells << "-";
+                cells.last() << (span > 1 ? "(" + QString::number(span) + ")" : QString());
+            } else if (name == "table:covered-table-cell" && !cells.isEmpty()) {
+                cells.last() << "-";
             } else if (name == "style:tab-stops") {
                 tabs.clear();
             } else if (name == "style:tab-stop") {
@@ -143,11 +149,17 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
         } else if (reader.isEndElement()) {
             if (name == "style:tab-stops") {
                 styles[style].tabs = tabs.join(", ");
-            } else if (name == "table:table-row") {
-                facts << "row: " + cells.join('|');
-            } else if (name == "table:table") {
-                facts << "columns: " + columns.join(' ');
-                columns.clear();
+            } else if (name == "table:table-row" && !cells.isEmpty()) {
+                // A table inside a table's cell says so, with its depth.
+                const QString nested =
+                    cells.size() > 1 ? "nested " + QString::number(cells.size()) + ' ' : "";
+                facts << nested + "row: " + cells.last().join('|');
+            } else if (name == "table:table" && !cells.isEmpty()) {
+                const QString nested =
+                    cells.size() > 1 ? "nested " + QString::number(cells.size()) + ' ' : "";
+                facts << nested + "columns: " + columns.last().join(' ');
+                cells.removeLast();
+                columns.removeLast();
             } else if (name == "style:header" || name == "style:footer") {
                 facts << headerFooter + ": " + headerFooterText.trimmed();
                 headerFooter.clear();
@@ -179,8 +191,8 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
                 note += chars;
             else if (inNote == 0 && depth > 0)
                 text += chars;
-            if (inNote == 0 && depth > 0 && !cells.isEmpty())
-                cells.last() += chars;
+            if (inNote == 0 && depth > 0 && !cells.isEmpty() && !cells.last().isEmpty())
+                cells.last().last() += chars;
             if (!link.isEmpty() && inNote == 0)
                 linkText += chars;
         }
@@ -201,8 +213,8 @@ QString soffice(const QString &profile, const QString &outDir, const QStringList
     return {};
 }
 
-const QStringList Fixtures{"direct-over-style.rtf", "list-labels.rtf",   "tab-kinds.rtf",
-                           "hyperlinks.rtf",        "notes-headers.rtf", "row-edges.rtf"};
+const QStringList Fixtures{"direct-over-style.rtf", "list-labels.rtf", "tab-kinds.rtf",    "hyperlinks.rtf",
+                           "notes-headers.rtf",     "row-edges.rtf",   "nested-tables.rtf"};
 
 } // namespace
 
@@ -222,6 +234,10 @@ private slots:
     void footnotesAndHeaders();
     void rowsKeepTheirCells_data() { addReadings("row-edges.rtf"); }
     void rowsKeepTheirCells();
+    void nestedTables_data() { addReadings("nested-tables.rtf"); }
+    void nestedTables();
+    void nestedTableShapes_data();
+    void nestedTableShapes();
     void openableLinks_data();
     void openableLinks();
     void libreOfficeReadsTheSame_data();
@@ -415,6 +431,134 @@ void TestRtfKept::rowsKeepTheirCells()
     QCOMPARE(document->find("After the table").currentTable(), nullptr);
 }
 
+namespace {
+/// The text of a table cell, its paragraphs joined by "/", a table inside it as "[table]".
+QString cellText(const QTextTableCell &cell)
+{
+    QStringList parts;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            parts << "[table]";
+        else
+            parts << it.currentBlock().text();
+    }
+    return parts.join('/');
+}
+/// A frame's content in one line: paragraphs joined by "+", a table as "[row / row]" with its
+/// cells separated by "|". A table has a paragraph before it even at the document's start.
+QString structure(QTextFrame::iterator it)
+{
+    QStringList parts;
+    for (; !it.atEnd(); ++it) {
+        const auto *table = qobject_cast<const QTextTable *>(it.currentFrame());
+        if (!table) {
+            parts << it.currentBlock().text();
+            continue;
+        }
+        QStringList rows;
+        for (int row = 0; row < table->rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columns(); ++column)
+                cells << structure(table->cellAt(row, column).begin());
+            rows << cells.join('|');
+        }
+        parts << '[' + rows.join(" / ") + ']';
+    }
+    return parts.join('+');
+}
+} // namespace
+
+void TestRtfKept::nestedTableShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    // As another writer puts it: the flat copy for older readers holds the text once more.
+    QTest::newRow("flat copy with text")
+        << QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell\\pard\\intbl B\\par"
+                      "\\pard\\intbl\\itap2 C\\nestcell\\pard\\intbl\\itap2 D\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\cellx1800\\nestrow}"
+                      "{\\nonesttables\\par C\\tab D\\par}"
+                      "\\pard\\intbl\\itap1 E\\cell\\row\\pard After\\par")
+        << "+[A|B+[C|D]+E]+After";
+    QTest::newRow("table first and last in its cell")
+        << QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell"
+                      "\\pard\\intbl\\itap2 C\\nestcell\\pard\\intbl\\itap2 D\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\cellx1800\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl\\itap2 E\\nestcell\\pard\\intbl\\itap2 F\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\cellx1800\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl\\cell\\row\\pard After\\par")
+        << "+[A|+[C|D / E|F]+]+After";
+    QTest::newRow("three deep") << QByteArray(
+        "\\trowd\\cellx4000\\pard\\intbl Top\\par"
+        "\\pard\\intbl\\itap2 Middle\\par"
+        "\\pard\\intbl\\itap3 Deep\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\itap2\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx3000\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\cell\\row\\pard After\\par")
+                                << "+[Top+[Middle+[Deep]+]+]+After";
+    // The outer row's definition stays its own when a nested row defines other edges.
+    QTest::newRow("outer row after a nested one")
+        << QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\par"
+                      "\\pard\\intbl\\itap2 C\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl B\\cell\\pard\\intbl D\\cell\\row"
+                      "\\pard\\intbl E\\cell\\pard\\intbl F\\cell\\row\\pard After\\par")
+        << "+[A+[C]+B|D / E|F]+After";
+}
+
+void TestRtfKept::nestedTableShapes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    QTextDocument document;
+    QString error;
+    QVERIFY2(RtfReader::read("{\\rtf1\\ansi " + body + "}", document, error), qPrintable(error));
+    QCOMPARE(structure(document.rootFrame()->begin()), shown);
+    QTextDocument again;
+    QVERIFY2(RtfReader::read(RtfWriter::write(document), again, error), qPrintable(error));
+    QCOMPARE(structure(again.rootFrame()->begin()), shown);
+}
+
+void TestRtfKept::nestedTables()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, writtenBack);
+    const auto document = load(fixture, writtenBack);
+    QVERIFY(document);
+    const QTextTable *outer = document->find("Outer one").currentTable();
+    QVERIFY(outer);
+    QCOMPARE(outer->rows(), 2);
+    QCOMPARE(outer->columns(), 2);
+    QCOMPARE(cellText(outer->cellAt(0, 0)), "Outer one");
+    QCOMPARE(cellText(outer->cellAt(0, 1)), "Outer two");
+    QCOMPARE(cellText(outer->cellAt(1, 0)), "Outer three");
+    // The inner table sits in the last outer cell, between that cell's own paragraphs.
+    QCOMPARE(cellText(outer->cellAt(1, 1)), "Above inner/[table]/Below inner");
+    const QTextTable *inner = document->find("Inner one").currentTable();
+    QVERIFY(inner);
+    QCOMPARE(inner->parentFrame(), outer);
+    QCOMPARE(outer->cellAt(inner->firstPosition()).row(), 1);
+    QCOMPARE(outer->cellAt(inner->firstPosition()).column(), 1);
+    QCOMPARE(inner->rows(), 2);
+    QCOMPARE(inner->columns(), 2);
+    QStringList innerCells;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            innerCells << cellText(inner->cellAt(row, column));
+    QCOMPARE(innerCells, QStringList({"Inner one", "Inner two", "Inner three", "Inner four"}));
+    // The inner row definitions come after their cells: their edges (1175 and 2276 twips) still
+    // give the columns.
+    QStringList widths;
+    for (const QTextLength &width : inner->format().columnWidthConstraints())
+        widths << QString::number(qRound(width.rawValue() * 20));
+    QCOMPARE(widths, QStringList({"1175", "1101"}));
+    // The flat copy for readers without nested tables is not read as well.
+    QCOMPARE(document->toPlainText().count("Inner one"), 1);
+    QCOMPARE(document->find("After the tables").currentTable(), nullptr);
+    QCOMPARE(document->find("Before the tables").currentTable(), nullptr);
+}
+
 void TestRtfKept::openableLinks_data()
 {
     QTest::addColumn<QString>("href");
@@ -464,6 +608,8 @@ void TestRtfKept::libreOfficeReadsTheSame_data()
                              << "header: Quarterly report header";
     QTest::newRow("rows with their own cells") << "row-edges"
                                                << "row: (3)Wide left|-|-|(2)Wide right|-";
+    QTest::newRow("nested tables") << "nested-tables"
+                                   << "nested 2 row: Inner three|Inner four";
 }
 
 void TestRtfKept::libreOfficeReadsTheSame()

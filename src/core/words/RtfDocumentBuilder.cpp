@@ -157,7 +157,7 @@ void RtfDocumentBuilder::endParagraph(const RtfParState &paragraph, const RtfCha
 void RtfDocumentBuilder::finish(const RtfParState &paragraph)
 {
     flushText();
-    if (m_table)
+    while (!m_tables.isEmpty())
         leaveTable();
     if (m_hasPageSetup)
         m_pageSetup.attachTo(m_document);
@@ -441,44 +441,56 @@ void RtfDocumentBuilder::appendFootnote(QByteArrayView group, const RtfCharState
     m_cursor.insertText(mark, format);
 }
 
-void RtfDocumentBuilder::syncTable(bool inTable, const RtfRowDef &row)
+void RtfDocumentBuilder::syncTable(int depth, const RtfRowDef &row)
 {
-    if (!inTable) {
-        if (m_table)
-            leaveTable();
-        return;
-    }
-    if (m_table && !m_rowEnded && m_cellMoved)
-        return;
-    if (!m_table) {
-        flushText();
-        m_grid.clear();
-        startRow(row);
-        QTextTableFormat format;
-        // Borders are the cells' own, as in RTF; collapsed, they draw once between neighbours.
-        format.setBorderCollapse(true);
-        format.setBorder(0);
-        format.setCellSpacing(0);
-        format.setCellPadding(4);
-        m_table = m_cursor.insertTable(1, int(std::max<qsizetype>(m_grid.size(), 1)), format);
-        m_row = 0;
-        m_verticalStart = QList<int>(m_table->columns(), -1);
-        m_needBlock = false;
-    } else if (m_rowEnded) {
-        flushText();
-        if (qint64(m_table->rows() + 1) * m_table->columns() <= MaxTableCells) {
-            m_table->appendRows(1);
-            m_row = m_table->rows() - 1;
+    while (m_tables.size() > depth)
+        leaveTable();
+    for (int level = 0; level < depth; ++level)
+        enterTable(level, level == 0 ? row : m_tables.value(level).lastRow);
+}
+
+void RtfDocumentBuilder::enterTable(int level, const RtfRowDef &row)
+{
+    if (level < m_tables.size()) {
+        TableLevel &t = m_tables[level];
+        if (!t.rowEnded && t.cellMoved)
+            return;
+        // Only the innermost table can be between cells: deeper ones have been left before.
+        if (t.rowEnded) {
+            flushText();
+            if (qint64(t.table->rows() + 1) * t.table->columns() <= MaxTableCells) {
+                t.table->appendRows(1);
+                t.row = t.table->rows() - 1;
+            }
+            startRow(row);
         }
-        startRow(row);
+        moveToCell();
+        return;
     }
+    flushText();
+    m_tables.append(TableLevel{});
+    TableLevel &t = current();
+    startRow(row);
+    QTextTableFormat format;
+    // Borders are the cells' own, as in RTF; collapsed, they draw once between neighbours.
+    format.setBorderCollapse(true);
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    t.table = m_cursor.insertTable(1, int(std::max<qsizetype>(t.grid.size(), 1)), format);
+    t.row = 0;
+    t.verticalStart = QList<int>(t.table->columns(), -1);
+    applyColumnWidths();
+    m_needBlock = false;
     moveToCell();
 }
 
 void RtfDocumentBuilder::startRow(const RtfRowDef &row)
 {
-    m_rowColumns.clear();
-    m_rowSpans.clear();
+    TableLevel &t = current();
+    t.rowColumns.clear();
+    t.rowSpans.clear();
+    t.rowUndefined = row.cells.isEmpty();
     int column = 0;
     for (const RtfCellDef &cell : row.cells) {
         if (column >= MaxGridColumns)
@@ -487,57 +499,84 @@ void RtfDocumentBuilder::startRow(const RtfRowDef &row)
         // a column, and one between two of the grid's splits the column it falls in, so every
         // row keeps its own edges.
         int end = column;
-        while (end < m_grid.size() && m_grid[end] < cell.right - EdgeTolerance)
+        while (end < t.grid.size() && t.grid[end] < cell.right - EdgeTolerance)
             ++end;
-        if (end < m_grid.size() && m_grid[end] > cell.right + EdgeTolerance && m_grid.size() < MaxGridColumns
-            && cell.right > (end > 0 ? m_grid[end - 1] : 0)) {
+        if (end < t.grid.size() && t.grid[end] > cell.right + EdgeTolerance && t.grid.size() < MaxGridColumns
+            && cell.right > (end > 0 ? t.grid[end - 1] : 0)) {
             splitColumn(end, cell.right);
-        } else if (end >= m_grid.size()) {
-            end = int(m_grid.size());
-            m_grid.append(std::max(cell.right, m_grid.isEmpty() ? 1 : m_grid.last() + 1));
-            if (m_table)
-                m_table->appendColumns(1);
+        } else if (end >= t.grid.size()) {
+            end = int(t.grid.size());
+            t.grid.append(std::max(cell.right, t.grid.isEmpty() ? 1 : t.grid.last() + 1));
+            if (t.table)
+                t.table->appendColumns(1);
         }
-        m_rowColumns.append(column);
-        m_rowSpans.append(end - column + 1);
+        t.rowColumns.append(column);
+        t.rowSpans.append(end - column + 1);
         column = end + 1;
     }
-    if (m_table) {
-        QTextTableFormat format = m_table->format();
-        QList<QTextLength> widths;
-        int left = 0;
-        for (const int right : std::as_const(m_grid)) {
-            widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / TwipsPerPoint));
-            left = right;
-        }
-        format.setColumnWidthConstraints(widths);
-        m_table->setFormat(format);
-        while (m_verticalStart.size() < m_table->columns())
-            m_verticalStart.append(-1);
+    if (t.table)
+        applyColumnWidths();
+    t.cell = 0;
+    t.cellMoved = false;
+    t.rowEnded = false;
+}
+
+void RtfDocumentBuilder::applyColumnWidths()
+{
+    TableLevel &t = current();
+    if (t.grid.isEmpty())
+        return; // no row has given edges yet: the columns share the width
+    QTextTableFormat format = t.table->format();
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int right : std::as_const(t.grid)) {
+        widths.append(QTextLength(QTextLength::FixedLength, std::max(right - left, 1) / TwipsPerPoint));
+        left = right;
     }
-    m_cell = 0;
-    m_cellMoved = false;
-    m_rowEnded = false;
+    format.setColumnWidthConstraints(widths);
+    t.table->setFormat(format);
+    while (t.verticalStart.size() < t.table->columns())
+        t.verticalStart.append(-1);
+}
+
+void RtfDocumentBuilder::defineColumns(const RtfRowDef &row)
+{
+    // The first row's cells took a column each as they came; now their edges are known.
+    TableLevel &t = current();
+    while (t.table->columns() < std::min<qsizetype>(row.cells.size(), MaxGridColumns))
+        t.table->appendColumns(1);
+    t.grid.clear();
+    int left = 0;
+    for (int column = 0; column < t.table->columns(); ++column) {
+        left = column < row.cells.size() ? std::max(row.cells[column].right, left + 1) : left + 1440;
+        t.grid.append(left);
+    }
+    for (qsizetype cell = t.rowColumns.size(); cell < std::min(row.cells.size(), t.grid.size()); ++cell) {
+        t.rowColumns.append(int(cell));
+        t.rowSpans.append(1);
+    }
+    applyColumnWidths();
 }
 
 void RtfDocumentBuilder::splitColumn(int column, int right)
 {
-    m_grid.insert(column, right);
-    if (!m_table)
+    TableLevel &t = current();
+    t.grid.insert(column, right);
+    if (!t.table)
         return;
-    m_verticalStart.insert(column, -1);
+    t.verticalStart.insert(column, -1);
     // The new column goes before the one it splits; the rows read so far keep their cells
     // whole, each now covering both parts. A cell spanning the split already grows by itself.
-    m_table->insertColumns(column, 1);
-    for (int row = 0; row < m_row; ++row) {
-        const QTextTableCell added = m_table->cellAt(row, column);
-        const QTextTableCell split = m_table->cellAt(row, column + 1);
+    t.table->insertColumns(column, 1);
+    for (int row = 0; row < t.row; ++row) {
+        const QTextTableCell added = t.table->cellAt(row, column);
+        const QTextTableCell split = t.table->cellAt(row, column + 1);
         if (added.row() != row || added.column() != column || added.columnSpan() != 1 || split.row() != row)
             continue;
         const int length = split.lastPosition() - split.firstPosition();
-        m_table->mergeCells(row, column, split.rowSpan(), split.columnSpan() + 1);
+        t.table->mergeCells(row, column, split.rowSpan(), split.columnSpan() + 1);
         // Joining the cells put a space before the text, for the empty cell's part: it goes.
-        const QTextTableCell merged = m_table->cellAt(row, column);
+        const QTextTableCell merged = t.table->cellAt(row, column);
         QTextCursor first = merged.firstCursorPosition();
         first.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
         if (merged.lastPosition() - merged.firstPosition() == length + 1 && first.selectedText() == u" ")
@@ -547,24 +586,25 @@ void RtfDocumentBuilder::splitColumn(int column, int right)
 
 void RtfDocumentBuilder::moveToCell()
 {
-    if (m_cellMoved)
+    TableLevel &t = current();
+    if (t.cellMoved)
         return;
-    m_cellMoved = true;
-    if (m_cell >= m_rowColumns.size()) {
+    t.cellMoved = true;
+    if (t.cell >= t.rowColumns.size()) {
         // More cells than the row defines: each takes the next column, while there are any.
-        const int column = m_rowColumns.isEmpty() ? 0 : m_rowColumns.last() + m_rowSpans.last();
-        if (column >= m_table->columns() && column < MaxGridColumns) {
-            m_table->appendColumns(1);
-            m_grid.append((m_grid.isEmpty() ? 0 : m_grid.last()) + 1440);
-            m_verticalStart.append(-1);
+        const int column = t.rowColumns.isEmpty() ? 0 : t.rowColumns.last() + t.rowSpans.last();
+        if (column >= t.table->columns() && column < MaxGridColumns) {
+            t.table->appendColumns(1);
+            t.grid.append((t.grid.isEmpty() ? 0 : t.grid.last()) + 1440);
+            t.verticalStart.append(-1);
         }
-        if (column < m_table->columns()) {
-            m_rowColumns.append(column);
-            m_rowSpans.append(1);
+        if (column < t.table->columns()) {
+            t.rowColumns.append(column);
+            t.rowSpans.append(1);
         }
-        m_cell = int(m_rowColumns.size()) - 1;
+        t.cell = int(t.rowColumns.size()) - 1;
     }
-    const QTextTableCell cell = m_table->cellAt(m_row, std::max(m_rowColumns.value(m_cell), 0));
+    const QTextTableCell cell = t.table->cellAt(t.row, std::max(t.rowColumns.value(t.cell), 0));
     m_cursor = cell.lastCursorPosition();
     // A cell that already holds text (shared by later rows past the limit) gets a new paragraph.
     m_needBlock = m_cursor.block().length() > 1;
@@ -572,8 +612,9 @@ void RtfDocumentBuilder::moveToCell()
 
 void RtfDocumentBuilder::endCell(const RtfParState &paragraph, const RtfCharState &mark)
 {
-    if (!m_table)
+    if (m_tables.isEmpty())
         return;
+    TableLevel &t = current();
     switchState(mark);
     flushText();
     // \cell ends the cell's last paragraph, an empty one too: "text\par\cell" is two
@@ -582,18 +623,23 @@ void RtfDocumentBuilder::endCell(const RtfParState &paragraph, const RtfCharStat
     applyParagraph(paragraph);
     m_cursor.setBlockCharFormat(m_runFormat);
     m_needBlock = false;
-    ++m_cell;
-    m_cellMoved = false;
+    ++t.cell;
+    t.cellMoved = false;
 }
 
-void RtfDocumentBuilder::endRow(const RtfRowDef &row)
+void RtfDocumentBuilder::endRow(int depth, const RtfRowDef &row)
 {
     flushText();
-    if (!m_table || m_rowEnded)
+    while (m_tables.size() > depth)
+        leaveTable();
+    if (m_tables.size() != depth || current().rowEnded)
         return;
-    for (int i = 0; i < m_rowColumns.size(); ++i) {
+    TableLevel &t = current();
+    if (t.rowUndefined && t.row == 0 && !row.cells.isEmpty())
+        defineColumns(row);
+    for (int i = 0; i < t.rowColumns.size(); ++i) {
         const RtfCellDef def = row.cells.value(i);
-        QTextTableCell cell = m_table->cellAt(m_row, m_rowColumns[i]);
+        QTextTableCell cell = t.table->cellAt(t.row, t.rowColumns[i]);
         QTextTableCellFormat format = cell.format().toTableCellFormat();
         const auto side = [&](int width, void (QTextTableCellFormat::*setWidth)(qreal),
                               void (QTextTableCellFormat::*setStyle)(QTextFrameFormat::BorderStyle),
@@ -619,40 +665,38 @@ void RtfDocumentBuilder::endRow(const RtfRowDef &row)
     }
     // Merges: a cell wider than one column, \clmgf with the \clmrg cells after it, and
     // \clvmgf with the \clvmrg cells below it.
-    for (int i = 0; i < m_rowColumns.size(); ++i) {
-        const int column = m_rowColumns[i];
-        int span = m_rowSpans[i];
+    for (int i = 0; i < t.rowColumns.size(); ++i) {
+        const int column = t.rowColumns[i];
+        int span = t.rowSpans[i];
         const RtfCellDef def = row.cells.value(i);
         if (def.merged)
             continue;
-        for (int next = i + 1; next < m_rowColumns.size() && row.cells.value(next).merged; ++next)
-            span += m_rowSpans[next];
+        for (int next = i + 1; next < t.rowColumns.size() && row.cells.value(next).merged; ++next)
+            span += t.rowSpans[next];
         if (span > 1)
-            m_table->mergeCells(m_row, column, 1, span);
-        if (column >= m_verticalStart.size())
+            t.table->mergeCells(t.row, column, 1, span);
+        if (column >= t.verticalStart.size())
             continue;
         if (def.verticalFirst) {
-            m_verticalStart[column] = m_row;
-        } else if (def.verticalMerged && m_verticalStart[column] >= 0) {
-            const int start = m_verticalStart[column];
-            m_table->mergeCells(start, column, m_row - start + 1, span);
+            t.verticalStart[column] = t.row;
+        } else if (def.verticalMerged && t.verticalStart[column] >= 0) {
+            const int start = t.verticalStart[column];
+            t.table->mergeCells(start, column, t.row - start + 1, span);
         } else {
-            m_verticalStart[column] = -1;
+            t.verticalStart[column] = -1;
         }
     }
-    m_rowEnded = true;
+    t.lastRow = row;
+    t.rowEnded = true;
 }
 
 void RtfDocumentBuilder::leaveTable()
 {
     flushText();
-    m_cursor = m_table->lastCursorPosition();
+    // After a table inside a cell, the cursor is back in that cell, in the paragraph after it.
+    m_cursor = current().table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = nullptr;
-    m_grid.clear();
-    m_verticalStart.clear();
-    m_row = -1;
-    m_rowEnded = true;
+    m_tables.removeLast();
     m_needBlock = false;
 }
 

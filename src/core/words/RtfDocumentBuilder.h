@@ -63,13 +63,16 @@ public:
     /// A header or footer group, kept with the document to be written back.
     void keepHeaderFooter(QByteArrayView group) { m_headerFooter.append(group); }
 
-    /// Enters a table (or its next row) before content of a paragraph in one, or leaves it
-    /// before content of a paragraph outside; the row definition gives the columns.
-    void syncTable(bool inTable, const RtfRowDef &row);
-    /// Ends the paragraph and the cell (\cell); the next content goes to the next cell.
+    /// Before content of a paragraph depth tables deep: enters the tables (or their next rows)
+    /// down to that depth, a table inside a table going into the outer one's current cell, and
+    /// leaves the deeper ones. The row definition gives the outermost table's columns; a nested
+    /// table's row is defined after its cells, so it starts as its previous row was.
+    void syncTable(int depth, const RtfRowDef &row);
+    /// Ends the paragraph and the cell (\cell, \nestcell) of the innermost table entered.
     void endCell(const RtfParState &paragraph, const RtfCharState &mark);
-    /// Ends the row (\row): the definition's widths, borders, shading and merges apply to it.
-    void endRow(const RtfRowDef &row);
+    /// Ends the row (\row, \nestrow) of the table depth deep: the definition's widths, borders,
+    /// shading and merges apply to it.
+    void endRow(int depth, const RtfRowDef &row);
 
 private:
     struct Font {
@@ -82,7 +85,11 @@ private:
     void startBlockIfNeeded();
     void applyParagraph(const RtfParState &paragraph);
     QTextCharFormat charFormat(const RtfCharState &state) const;
+    struct TableLevel;
+    void enterTable(int level, const RtfRowDef &row);
     void startRow(const RtfRowDef &row);
+    void applyColumnWidths();
+    void defineColumns(const RtfRowDef &row);
     void splitColumn(int column, int right);
     void moveToCell();
     void leaveTable();
@@ -116,16 +123,22 @@ private:
     bool m_pageBreakPending = false; // \page seen: the next paragraph starts a page
     bool m_pageBreakHere = false;    // the current paragraph starts a page
 
-    // The table being read.
-    QTextTable *m_table = nullptr;
-    QList<int> m_grid;          // right edges of the table's columns, in twips
-    QList<int> m_rowColumns;    // first column of each cell of the current row
-    QList<int> m_rowSpans;      // columns each cell of the current row covers
-    QList<int> m_verticalStart; // for each column, the row a vertical merge started in, or -1
-    int m_row = -1;
-    int m_cell = 0; // the cell of the current row content goes to
-    bool m_rowEnded = true;
-    bool m_cellMoved = false; // the cursor is in m_cell
+    /// A table being read.
+    struct TableLevel {
+        QTextTable *table = nullptr;
+        QList<int> grid;          // right edges of the table's columns, in twips
+        QList<int> rowColumns;    // first column of each cell of the current row
+        QList<int> rowSpans;      // columns each cell of the current row covers
+        QList<int> verticalStart; // for each column, the row a vertical merge started in, or -1
+        RtfRowDef lastRow;        // the definition the last row ended with
+        int row = -1;
+        int cell = 0; // the cell of the current row content goes to
+        bool rowEnded = true;
+        bool cellMoved = false;    // the cursor is in cell
+        bool rowUndefined = false; // the row started without its cells' edges
+    };
+    QList<TableLevel> m_tables; // the outermost first; each further one sits in a cell of the one before
+    TableLevel &current() { return m_tables.last(); }
 };
 
 } // namespace Orvo::Words

@@ -81,6 +81,9 @@ enum class RtfOp {
     Cell,
     Row,
     NestedCell,
+    NestedRow,
+    NestedTableProperties,
+    TableDepth,
     // table rows
     RowDefaults,
     RowLeft,
@@ -192,6 +195,8 @@ const std::unordered_map<std::string_view, Entry> &words()
               "bkmkstart", "bkmkend",      "revtbl",   "filetbl",   "userprops", "docvar",
               "template",  "nextfile",     "company",  "manager",   "category",  "hlinkbase"})
             t[w] = {Op::SkipGroup};
+        // A flat copy of nested tables for readers that keep only one level: it would double them.
+        t["nonesttables"] = {Op::SkipGroup};
         t["ansi"] = {Op::Ansi};
         t["mac"] = {Op::Mac};
         t["pc"] = {Op::Pc};
@@ -245,10 +250,13 @@ const std::unordered_map<std::string_view, Entry> &words()
         t["ilvl"] = {Op::ListLevel};
         t["page"] = {Op::Page};
         t["pagebb"] = {Op::PageBreakBefore};
-        for (const char *w : {"par", "sect", "nestrow"})
+        for (const char *w : {"par", "sect"})
             t[w] = {Op::Par};
         t["row"] = {Op::Row};
         t["nestcell"] = {Op::NestedCell};
+        t["nestrow"] = {Op::NestedRow};
+        t["nesttableprops"] = {Op::NestedTableProperties};
+        t["itap"] = {Op::TableDepth};
         t["trowd"] = {Op::RowDefaults};
         t["trleft"] = {Op::RowLeft};
         t["cellx"] = {Op::CellRight};
@@ -331,6 +339,7 @@ RtfParState styled(const RtfParState &style, const RtfParState &own)
     keep(RtfParState::SetPageBreak, &RtfParState::pageBreakBefore);
     result.pendingTabType = own.pendingTabType;
     result.inTable = own.inTable; // a table is the paragraph's place, never a style's
+    result.nesting = own.nesting;
     result.direct = direct;
     return result;
 }
@@ -339,7 +348,8 @@ RtfParState styled(const RtfParState &style, const RtfParState &own)
 bool isKnownStarred(Op op)
 {
     return op == Op::ListTable || op == Op::ListOverrideTable || op == Op::OldList || op == Op::ShapePicture
-        || op == Op::FieldInstruction || op == Op::Footnote || op == Op::HeaderFooter;
+        || op == Op::FieldInstruction || op == Op::Footnote || op == Op::HeaderFooter
+        || op == Op::NestedTableProperties;
 }
 
 bool opensTable(Op op)
@@ -495,7 +505,7 @@ void RtfParser::endGroup()
         const qsizetype end = std::min(m_tokens.position(), m_rtf.size());
         const QByteArray group =
             '{' + m_rtf.sliced(closing.pictureStart, end - closing.pictureStart).toByteArray();
-        m_builder.syncTable(closing.paragraph.inTable, m_row);
+        m_builder.syncTable(closing.paragraph.tableDepth(), m_row);
         m_builder.appendPicture(m_picture, group, closing.character);
         m_picture = RtfPicture{};
     }
@@ -503,7 +513,7 @@ void RtfParser::endGroup()
         const qsizetype end = std::min(m_tokens.position(), m_rtf.size());
         const QByteArrayView group = m_rtf.sliced(closing.groupStart, end - closing.groupStart);
         if (closing.kept == RtfGroupState::Kept::Footnote) {
-            m_builder.syncTable(state().paragraph.inTable, m_row);
+            m_builder.syncTable(state().paragraph.tableDepth(), m_row);
             m_builder.appendFootnote(group, state().character);
         } else {
             m_builder.keepHeaderFooter(group);
@@ -609,6 +619,11 @@ bool RtfParser::destinationWord(const RtfWord &w)
             m_picture = RtfPicture{};
         }
         return true;
+    case Op::NestedTableProperties:
+        current.destination = current.destination == RtfDestination::Text
+            ? RtfDestination::NestedRowDefinition
+            : RtfDestination::Skip;
+        return true;
     case Op::SkipGroup:
         current.destination = RtfDestination::Skip;
         return true;
@@ -616,7 +631,7 @@ bool RtfParser::destinationWord(const RtfWord &w)
         if (w.hasParameter) {
             const char16_t ch = char16_t(p < 0 ? p + 65536 : p);
             if (current.destination == RtfDestination::Text) {
-                m_builder.syncTable(current.paragraph.inTable, m_row);
+                m_builder.syncTable(current.paragraph.tableDepth(), m_row);
                 m_builder.appendText(QStringView(&ch, 1), current.character);
             } else if (current.destination == RtfDestination::LevelText) {
                 m_levelText.append(QChar(ch));
@@ -696,6 +711,13 @@ bool RtfParser::tableDestinationWord(const RtfWord &w)
     case RtfDestination::Picture:
         pictureWord(w);
         return true;
+    case RtfDestination::NestedRowDefinition:
+        // The row's edges, borders and shading, then \nestrow ends the row they describe.
+        if (w.op == Op::NestedRow)
+            endNestedRow();
+        else
+            rowWord(w);
+        return true;
     case RtfDestination::StyleSheet:
         // An entry sets the properties its paragraphs take; nothing in it is text.
         if (w.op == Op::Style) {
@@ -707,7 +729,7 @@ bool RtfParser::tableDestinationWord(const RtfWord &w)
             return true;
         }
         if (w.op == Op::Par || w.op == Op::Page || w.op == Op::Line || w.op == Op::Tab || w.op == Op::Cell
-            || w.op == Op::Row || w.op == Op::NestedCell || w.op == Op::Special)
+            || w.op == Op::Row || w.op == Op::NestedCell || w.op == Op::NestedRow || w.op == Op::Special)
             return true;
         break;
     case RtfDestination::Text:
@@ -907,22 +929,32 @@ bool RtfParser::paragraphWord(const RtfWord &w)
         par.direct |= RtfParState::SetList;
         return true;
     case Op::Par:
-        m_builder.syncTable(par.inTable, m_row);
+        m_builder.syncTable(par.tableDepth(), m_row);
         m_builder.endParagraph(par, ch);
         return true;
     case Op::Page:
-        m_builder.syncTable(par.inTable, m_row);
-        m_builder.endParagraph(par, ch, !par.inTable); // no page break inside a table
+        m_builder.syncTable(par.tableDepth(), m_row);
+        m_builder.endParagraph(par, ch, par.tableDepth() == 0); // no page break inside a table
         return true;
     case Op::Cell:
-        m_builder.syncTable(true, m_row);
+        m_builder.syncTable(1, m_row); // \cell ends a cell of the outermost table
+        m_builder.endCell(par, ch);
+        return true;
+    case Op::NestedCell:
+        m_builder.syncTable(std::max(par.tableDepth(), 2), m_row);
         m_builder.endCell(par, ch);
         return true;
     case Op::Row:
-        m_builder.endRow(m_row); // the row's cells are all ended: no new one is entered
+        m_builder.endRow(1, m_row); // the row's cells are all ended: no new one is entered
+        return true;
+    case Op::NestedRow:
+        endNestedRow();
         return true;
     case Op::InTable:
         par.inTable = true;
+        return true;
+    case Op::TableDepth:
+        par.nesting = std::clamp(w.parameter, 0, MaxTableDepth);
         return true;
     case Op::PageBreakBefore:
         par.pageBreakBefore = w.on();
@@ -932,7 +964,6 @@ bool RtfParser::paragraphWord(const RtfWord &w)
         special(0x2028);
         return true;
     case Op::Tab:
-    case Op::NestedCell: // tables inside tables become one: their cells run on, tab-separated
         special(u'\t');
         return true;
     case Op::Special:
@@ -943,58 +974,66 @@ bool RtfParser::paragraphWord(const RtfWord &w)
     }
 }
 
+void RtfParser::endNestedRow()
+{
+    // \nestrow ends a row of a table inside a table; the group around it does not leave the
+    // paragraph's depth behind, so at least the second level is meant.
+    m_builder.endRow(std::max(state().paragraph.tableDepth(), 2), m_nestedRow);
+}
+
 /// A table row's definition: its cells' edges, borders, shading and merges.
 bool RtfParser::rowWord(const RtfWord &w)
 {
+    RtfRowDef &row = state().destination == RtfDestination::NestedRowDefinition ? m_nestedRow : m_row;
     switch (w.op) {
     case Op::RowDefaults:
-        m_row = RtfRowDef{};
+        row = RtfRowDef{};
         return true;
     case Op::RowLeft:
-        m_row.left = std::clamp(w.parameter, -31680, 31680);
+        row.left = std::clamp(w.parameter, -31680, 31680);
         return true;
     case Op::CellRight:
-        if (m_row.cells.size() < MaxColumns) {
-            m_row.pending.right = std::clamp(w.parameter, -31680, 31680);
-            m_row.cells.append(m_row.pending);
+        if (row.cells.size() < MaxColumns) {
+            row.pending.right = std::clamp(w.parameter, -31680, 31680);
+            row.cells.append(row.pending);
         }
-        m_row.pending = RtfCellDef{};
-        m_row.side = -1;
+        row.pending = RtfCellDef{};
+        row.side = -1;
         return true;
     case Op::CellBorder:
-        m_row.side = w.arg;
-        m_row.pending.border[size_t(m_row.side)] = 15; // a thin line until \brdrw says more
+        row.side = w.arg;
+        row.pending.border[size_t(row.side)] = 15; // a thin line until \brdrw says more
         return true;
     case Op::BorderOn:
-        if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] == 0)
-            m_row.pending.border[size_t(m_row.side)] = 15;
+        if (row.side >= 0 && row.pending.border[size_t(row.side)] == 0)
+            row.pending.border[size_t(row.side)] = 15;
         return true;
     case Op::BorderNone:
-        if (m_row.side >= 0)
-            m_row.pending.border[size_t(m_row.side)] = 0;
+        if (row.side >= 0)
+            row.pending.border[size_t(row.side)] = 0;
         return true;
     case Op::BorderWidth:
-        if (m_row.side >= 0 && m_row.pending.border[size_t(m_row.side)] != 0)
-            m_row.pending.border[size_t(m_row.side)] = std::clamp(w.parameter, 1, 255);
+        if (row.side >= 0 && row.pending.border[size_t(row.side)] != 0)
+            row.pending.border[size_t(row.side)] = std::clamp(w.parameter, 1, 255);
         return true;
     case Op::BorderColor:
-        if (m_row.side >= 0)
-            m_row.pending.borderColor = std::max(w.parameter, 0);
+        if (row.side >= 0)
+            row.pending.borderColor = std::max(w.parameter, 0);
         return true;
     case Op::CellShading:
-        m_row.pending.shading = std::max(w.parameter, 0);
+        row.pending.shading = std::max(w.parameter, 0);
         return true;
     case Op::MergeFirst:
-        m_row.pending.mergeFirst = true;
+        row.pending.mergeFirst = true;
         return true;
     case Op::Merged:
-        m_row.pending.merged = true;
+        row.pending.merged = true;
         return true;
     case Op::VerticalFirst:
-        m_row.pending.verticalFirst = true;
+        row.pending.verticalFirst = true;
         return true;
     case Op::VerticalMerged:
-        m_row.pending.verticalMerged = true;
+        row.pending.verticalMerged = true;
         return true;
     default:
         return false;
@@ -1003,7 +1042,7 @@ bool RtfParser::rowWord(const RtfWord &w)
 
 void RtfParser::special(char16_t ch)
 {
-    m_builder.syncTable(state().paragraph.inTable, m_row);
+    m_builder.syncTable(state().paragraph.tableDepth(), m_row);
     m_builder.appendText(QStringView(&ch, 1), state().character);
 }
 
@@ -1035,7 +1074,7 @@ void RtfParser::symbol(char symbol)
         special(u'\t');
         break;
     case '\n':
-        m_builder.syncTable(state().paragraph.inTable, m_row);
+        m_builder.syncTable(state().paragraph.tableDepth(), m_row);
         m_builder.endParagraph(state().paragraph, state().character);
         break;
     default:
@@ -1047,7 +1086,7 @@ void RtfParser::text(QByteArrayView bytes)
 {
     switch (state().destination) {
     case RtfDestination::Text:
-        m_builder.syncTable(state().paragraph.inTable, m_row);
+        m_builder.syncTable(state().paragraph.tableDepth(), m_row);
         m_builder.appendBytes(bytes, state().character);
         return;
     case RtfDestination::FontTable:

@@ -21,6 +21,7 @@ class RtfParser final {
 public:
     static constexpr int MaxDepth = 1000;
     static constexpr int MaxColumns = 63;       // as many as the common word processors allow
+    static constexpr int MaxTableDepth = 16;    // tables inside tables, deeper than anyone writes
     static constexpr int MaxPaperTwips = 31680; // 22 inches, as RTF's own limit
     static constexpr qsizetype MaxPictureBytes = 64 * 1024 * 1024;
 
@@ -48,6 +49,7 @@ private:
     bool characterWord(const RtfWord &w);
     bool paragraphWord(const RtfWord &w);
     bool rowWord(const RtfWord &w);
+    void endNestedRow();
     void pictureWord(const RtfWord &w);
     void symbol(char symbol);
     void text(QByteArrayView bytes);
@@ -84,8 +86,9 @@ private:
     QByteArray m_styleName;
     QList<RtfListLevel> m_levels; // of the \list being read
     QString m_levelText;          // the \leveltext being read
-    RtfRowDef m_row;
-    RtfPicture m_picture; // of the \list being read, one a \listlevel
+    RtfRowDef m_row;              // of the outermost table's rows
+    RtfRowDef m_nestedRow;        // of a nested table's row, read after its cells
+    RtfPicture m_picture;         // of the \list being read, one a \listlevel
     int m_overrideListId = -1;
     QString m_fieldInstruction; // of the field being read
     QString m_fieldLink;        // its address, when it is a hyperlink

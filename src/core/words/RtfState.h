@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextOption>
 
+#include <algorithm>
 #include <array>
 #include <Qt>
 
@@ -75,7 +76,11 @@ struct RtfParState {
     bool pageBreakBefore = false;                               // \pagebb
     int style = 0;                                              // \s: the style sheet entry
     bool inTable = false;                                       // \intbl
+    int nesting = 0;                                            // \itap: the depth of tables it sits in
     unsigned direct = 0;                                        // Direct flags of what was set since \pard
+
+    /// How many tables the paragraph sits in: \intbl alone means one.
+    int tableDepth() const { return std::max(inTable ? 1 : 0, nesting); }
 };
 
 /// One cell of a table row definition (\clbrdr..., \clcbpat, merges, \cellx).
@@ -111,6 +116,7 @@ enum class RtfDestination {
     OldList,
     StyleSheet,
     Picture,
+    NestedRowDefinition, // \nesttableprops: a nested table row's definition, given after its cells
     Skip
 };
 

@@ -380,10 +380,10 @@ public:
     {
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (const QTextFrame *child = it.currentFrame()) {
-                if (const auto *table = qobject_cast<const QTextTable *>(child); table && !m_inTable)
+                if (const auto *table = qobject_cast<const QTextTable *>(child))
                     this->table(*table);
                 else
-                    this->frame(child); // frames, and tables inside tables, go on as paragraphs
+                    this->frame(child); // other frames go on as paragraphs
             } else {
                 paragraph(it.currentBlock(), "\\par\n");
             }
@@ -394,8 +394,10 @@ private:
     void paragraph(const QTextBlock &block, const char *end)
     {
         m_out.append(paragraphProperties(block, m_tables));
-        if (m_inTable)
+        if (m_depth > 0)
             m_out.append("\\intbl");
+        if (m_depth > 1)
+            m_out.append("\\itap").append(QByteArray::number(m_depth));
         m_out.append('\n');
         QString link; // of the hyperlink field open around the runs
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -508,9 +510,12 @@ private:
         m_out.append("}}");
     }
 
+    /// A table; one inside a cell is written nested, each row's definition after its cells, as
+    /// RTF has it, and with an empty paragraph for readers that know no nested tables.
     void table(const QTextTable &table)
     {
-        m_inTable = true;
+        ++m_depth;
+        const bool nested = m_depth > 1;
         const int columns = table.columns();
         // Column edges in twips: the table's fixed widths, else the page's text width shared out.
         const QList<QTextLength> constraints = table.format().columnWidthConstraints();
@@ -525,6 +530,8 @@ private:
         }
         const qreal tableBorder = table.format().border();
         for (int row = 0; row < table.rows(); ++row) {
+            QByteArray definition;
+            std::swap(definition, m_out); // the cells' words go to the row's definition
             m_out.append("\\trowd\\trgaph108\\trleft0");
             QList<QTextTableCell> cells;
             for (int column = 0; column < columns;) {
@@ -544,18 +551,31 @@ private:
                 cells.append(cell);
                 column = std::max(last + 1, column + 1);
             }
-            m_out.append('\n');
+            std::swap(definition, m_out);
+            if (!nested)
+                m_out.append(definition).append('\n');
             for (const QTextTableCell &cell : std::as_const(cells)) {
                 if (cell.row() != row) {
-                    m_out.append("\\pard\\plain\\intbl\\cell\n"); // covered by the cell above
+                    // covered by the cell above
+                    m_out.append("\\pard\\plain\\intbl");
+                    if (nested)
+                        m_out.append("\\itap").append(QByteArray::number(m_depth));
+                    m_out.append(cellEnd());
                     continue;
                 }
                 cellContent(cell);
             }
-            m_out.append("\\row\n");
+            if (nested)
+                m_out.append("{\\*\\nesttableprops")
+                    .append(definition)
+                    .append("\\nestrow}{\\nonesttables\\par}\n");
+            else
+                m_out.append("\\row\n");
         }
-        m_inTable = false;
+        --m_depth;
     }
+
+    const char *cellEnd() const { return m_depth > 1 ? "\\nestcell\n" : "\\cell\n"; }
 
     void cellBorders(const QTextTableCellFormat &format, qreal tableBorder)
     {
@@ -582,28 +602,48 @@ private:
 
     void cellContent(const QTextTableCell &cell)
     {
-        QList<QTextBlock> blocks;
+        // The cell's paragraphs and the tables between them; each paragraph but the last ends
+        // with \par, the last ends the cell.
+        struct Item {
+            QTextBlock block;
+            const QTextTable *table = nullptr;
+        };
+        QList<Item> items;
         for (auto it = cell.begin(); !it.atEnd(); ++it) {
-            if (it.currentFrame()) {
-                // A table inside a cell: its paragraphs join the cell's.
-                for (QTextBlock block = it.currentFrame()->firstCursorPosition().block();
-                     block.isValid() && block.position() < it.currentFrame()->lastPosition();
-                     block = block.next())
-                    blocks.append(block);
+            const QTextFrame *frame = it.currentFrame();
+            if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+                // A cell cannot start with a table: the empty paragraph before one there is the
+                // editor's, not the author's.
+                if (items.size() == 1 && !items.first().table && items.first().block.length() == 1)
+                    items.clear();
+                items.append(Item{{}, table});
+            } else if (frame) {
+                // Another kind of frame: its paragraphs join the cell's.
+                for (QTextBlock block = frame->firstCursorPosition().block();
+                     block.isValid() && block.position() < frame->lastPosition(); block = block.next())
+                    items.append(Item{block});
             } else {
-                blocks.append(it.currentBlock());
+                items.append(Item{it.currentBlock()});
             }
         }
-        for (qsizetype i = 0; i < blocks.size(); ++i)
-            paragraph(blocks[i], i + 1 < blocks.size() ? "\\par\n" : "\\cell\n");
-        if (blocks.isEmpty())
-            m_out.append("\\pard\\plain\\intbl\\cell\n");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i].table)
+                table(*items[i].table);
+            else
+                paragraph(items[i].block, i + 1 < items.size() ? "\\par\n" : cellEnd());
+        }
+        if (items.isEmpty() || items.last().table) {
+            m_out.append("\\pard\\plain\\intbl");
+            if (m_depth > 1)
+                m_out.append("\\itap").append(QByteArray::number(m_depth));
+            m_out.append(cellEnd());
+        }
     }
 
     const QTextDocument &m_document;
     Tables &m_tables;
     QByteArray &m_out;
-    bool m_inTable = false;
+    int m_depth = 0; // how many tables the paragraphs being written sit in
 };
 
 } // namespace
