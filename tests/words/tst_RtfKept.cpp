@@ -445,7 +445,7 @@ QString cellText(const QTextTableCell &cell)
     return parts.join('/');
 }
 /// A frame's content in one line: paragraphs joined by "+", a table as "[row / row]" with its
-/// cells separated by "|". A table has a paragraph before it even at the document's start.
+/// cells separated by "|" (one spanning columns shows once). A table has a paragraph before it even at the document's start.
 QString structure(QTextFrame::iterator it)
 {
     QStringList parts;
@@ -458,8 +458,11 @@ QString structure(QTextFrame::iterator it)
         QStringList rows;
         for (int row = 0; row < table->rows(); ++row) {
             QStringList cells;
-            for (int column = 0; column < table->columns(); ++column)
-                cells << structure(table->cellAt(row, column).begin());
+            for (int column = 0; column < table->columns();) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                cells << (cell.row() == row ? structure(cell.begin()) : "^"); // ^: merged with the one above
+                column += std::max(cell.columnSpan(), 1);
+            }
             rows << cells.join('|');
         }
         parts << '[' + rows.join(" / ") + ']';
@@ -505,6 +508,22 @@ void TestRtfKept::nestedTableShapes_data()
                       "\\pard\\intbl B\\cell\\pard\\intbl D\\cell\\row"
                       "\\pard\\intbl E\\cell\\pard\\intbl F\\cell\\row\\pard After\\par")
         << "+[A+[C]+B|D / E|F]+After";
+    // Rows read later split the outer table's columns or merge cells down: the cell holding the
+    // inner table widens or grows and keeps it.
+    QTest::newRow("outer column split below a nested table")
+        << QByteArray("\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell\\pard\\intbl B\\par"
+                      "\\pard\\intbl\\itap2 C\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl\\cell\\row"
+                      "\\trowd\\cellx3000\\cellx4000\\pard\\intbl E\\cell\\pard\\intbl F\\cell\\row")
+        << "+[A|B+[C]+ / E|F]+";
+    QTest::newRow("nested table in a cell merged down")
+        << QByteArray("\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A\\par"
+                      "\\pard\\intbl\\itap2 C\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl\\cell\\pard\\intbl B\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl\\cell\\pard\\intbl F\\cell\\row")
+        << "+[A+[C]+|B / ^|F]+";
 }
 
 void TestRtfKept::nestedTableShapes()
