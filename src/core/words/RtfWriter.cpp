@@ -612,8 +612,8 @@ private:
         for (auto it = cell.begin(); !it.atEnd(); ++it) {
             const QTextFrame *frame = it.currentFrame();
             if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
-                // A cell cannot start with a table: the empty paragraph before one there is the
-                // editor's, not the author's.
+                // The editor keeps a paragraph before every table, even one first in its cell:
+                // empty there, it is the editor's, and other programs would show it as a line.
                 if (items.size() == 1 && !items.first().table && items.first().block.length() == 1)
                     items.clear();
                 items.append(Item{{}, table});
