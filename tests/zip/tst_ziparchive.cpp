@@ -48,6 +48,8 @@ private slots:
     void hostileNamesAreRefused();
     void linkOutThenWriteThroughIsRefused();
     void badCrcIsReportedAndNotKept();
+    void damagedDeflatedEntryIsReportedAndNotKept_data();
+    void damagedDeflatedEntryIsReportedAndNotKept();
     void overwriteAnswers_data();
     void overwriteAnswers();
     void cancelLeavesArchiveAsItWas();
@@ -509,6 +511,62 @@ void TestZipArchive::badCrcIsReportedAndNotKept()
     QVERIFY(m_progress.lines.contains("......Stored CRC is     " + QString::number(qint32(stored))));
     QVERIFY(m_progress.logged("......Calculated CRC is "));
     QVERIFY(!QFile::exists(path("out/data.txt")));
+}
+
+void TestZipArchive::damagedDeflatedEntryIsReportedAndNotKept_data()
+{
+    QTest::addColumn<int>("size");       // of the entry's text
+    QTest::addColumn<bool>("breakData"); // true: bytes of the deflate stream; false: the stored CRC
+    // 64 KB is read whole, 20 MB a buffer at a time: both must catch the same faults.
+    QTest::newRow("small, stored CRC wrong") << (64 << 10) << false;
+    QTest::newRow("small, deflate stream broken") << (64 << 10) << true;
+    QTest::newRow("large, stored CRC wrong") << (20 << 20) << false;
+    QTest::newRow("large, deflate stream broken") << (20 << 20) << true;
+}
+
+void TestZipArchive::damagedDeflatedEntryIsReportedAndNotKept()
+{
+    QFETCH(int, size);
+    QFETCH(bool, breakData);
+    QByteArray text;
+    for (int line = 0; text.size() < size; ++line)
+        text += "line " + QByteArray::number(line * 7919 % 100003) + " of the damaged entry\n";
+    text.truncate(size);
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(text.constData()), uInt(text.size())));
+    {
+        zip_t *za =
+            zip_open(QFile::encodeName(path("d.zip")).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        QVERIFY(za);
+        zip_source_t *source = zip_source_buffer(za, text.constData(), zip_uint64_t(text.size()), 0);
+        const zip_int64_t index = zip_file_add(za, "data.txt", source, 0);
+        QVERIFY(index >= 0);
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+        QCOMPARE(zip_close(za), 0);
+    }
+    QByteArray raw = readFile(path("d.zip"));
+    const qsizetype dataStart = raw.indexOf("data.txt") + 8; // the local header's name, then the data
+    const QByteArray storedCrc(reinterpret_cast<const char *>(&crc), 4); // little-endian, as stored
+    if (breakData) {
+        for (qsizetype at = dataStart + 100; at < dataStart + 140; ++at)
+            raw[at] = char(raw[at] ^ 0x5a);
+    } else {
+        QCOMPARE(raw.count(storedCrc), 2); // the local header and the central directory
+        raw.replace(storedCrc, QByteArray("\x01\x02\x03\x04", 4));
+    }
+    writeFile(path("d.zip"), raw);
+
+    Zip::ExtractRequest request;
+    request.archive = path("d.zip");
+    request.destDir = path("out");
+    const Zip::ZipOutcome outcome = extract(request);
+    QCOMPARE(outcome.count, 0);
+    QVERIFY(outcome.error.isEmpty());
+    QCOMPARE(m_prompter.shown, QStringList{"Bad CRC for file data.txt"});
+    QVERIFY(m_progress.logged("...Bad CRC for file data.txt"));
+    if (!breakData) // the data itself is whole: what it sums to is the true CRC
+        QVERIFY(m_progress.lines.contains("......Calculated CRC is " + QString::number(qint32(crc))));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestZipArchive::overwriteAnswers_data()

@@ -1,6 +1,7 @@
 #include "core/zip/ZipExtractor.h"
 
 #include "core/zip/ExtractPath.h"
+#include "core/zip/WholeEntryReader.h"
 #include "core/zip/ZipArchive.h"
 #include "core/zip/ZipFormat.h"
 #include "core/zip/ZipStaging.h"
@@ -297,6 +298,31 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
     m_progress.log(QStringLiteral("Unzipping ") + target + QStringLiteral(". Method -> ")
                    + ZipFormat::methodText(stat.comp_method));
     m_progress.currentFile(fileName);
+    Result result = Result::Done;
+    const WholeEntryReader::Outcome whole = WholeEntryReader::fits(stat)
+        ? m_whole.read(archive, zip_uint64_t(index), stat)
+        : WholeEntryReader::Outcome::LeftToStreaming;
+    if (whole == WholeEntryReader::Outcome::LeftToStreaming)
+        result = streamFile(archive, index, stat, entryName, target, password, error);
+    else
+        result = writeWhole(whole == WholeEntryReader::Outcome::Read, stat, fileName, target, error);
+    if (result != Result::Done)
+        return result;
+
+    if (request.retainAttributes) {
+        bool known = false;
+        const QFileDevice::Permissions permissions = permissionsOf(archive, zip_uint64_t(index), known);
+        if (known)
+            QFile::setPermissions(target, permissions);
+    }
+    return Result::Done;
+}
+
+ZipExtractor::Result ZipExtractor::streamFile(zip_t *archive, qint64 index, const zip_stat_t &stat,
+                                              const QString &entryName, const QString &target,
+                                              QString &password, QString &error)
+{
+    const QString fileName = lastPart(entryName);
     const bool encrypted = stat.encryption_method != ZIP_EM_NONE;
 
     for (;;) { // once per password tried
@@ -370,10 +396,7 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         if (failure == ZIP_ER_CRC || failure == ZIP_ER_ZLIB) {
             // The damaged file is not put in place: a half-right copy would pass for the real one.
             out.cancel();
-            m_questions.badCrc(fileName);
-            m_progress.log(QStringLiteral("...Bad CRC for file ") + fileName);
-            m_progress.log(QStringLiteral("......Stored CRC is     ") + QString::number(qint32(stat.crc)));
-            m_progress.log(QStringLiteral("......Calculated CRC is ") + QString::number(qint32(crc)));
+            reportBadCrc(fileName, stat.crc, crc);
             return Result::Skipped;
         }
         if (failure != 0) {
@@ -388,13 +411,44 @@ ZipExtractor::Result ZipExtractor::extractFile(zip_t *archive, qint64 index, con
         break;
     }
 
-    if (request.retainAttributes) {
-        bool known = false;
-        const QFileDevice::Permissions permissions = permissionsOf(archive, zip_uint64_t(index), known);
-        if (known)
-            QFile::setPermissions(target, permissions);
+    return Result::Done;
+}
+
+ZipExtractor::Result ZipExtractor::writeWhole(bool crcMatched, const zip_stat_t &stat,
+                                              const QString &fileName, const QString &target, QString &error)
+{
+    if (!crcMatched) {
+        reportBadCrc(fileName, stat.crc, m_whole.crc());
+        return Result::Skipped;
+    }
+    if (m_cancel)
+        return Result::Cancelled;
+    removeStaleOnce(QFileInfo(target).absolutePath());
+    PartFile out(target);
+    if (!out.open() || out.device().write(m_whole.data(), m_whole.size()) != m_whole.size()) {
+        out.cancel();
+        error = QStringLiteral("Cannot write %1: %2").arg(target, out.errorString());
+        return Result::Failed;
+    }
+    m_progress.filePercent(100);
+    // A cancel that came while the entry was read or written keeps it out, as it would mid-stream.
+    if (m_cancel) {
+        out.cancel();
+        return Result::Cancelled;
+    }
+    if (!out.commit(QDateTime::fromSecsSinceEpoch(stat.mtime))) {
+        error = QStringLiteral("Cannot write %1: %2").arg(target, out.commitError());
+        return Result::Failed;
     }
     return Result::Done;
+}
+
+void ZipExtractor::reportBadCrc(const QString &fileName, quint32 stored, quint32 calculated)
+{
+    m_questions.badCrc(fileName);
+    m_progress.log(QStringLiteral("...Bad CRC for file ") + fileName);
+    m_progress.log(QStringLiteral("......Stored CRC is     ") + QString::number(qint32(stored)));
+    m_progress.log(QStringLiteral("......Calculated CRC is ") + QString::number(qint32(calculated)));
 }
 
 } // namespace Orvo::Zip

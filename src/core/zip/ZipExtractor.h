@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/zip/WholeEntryReader.h"
 #include "core/zip/ZipEvents.h"
 #include "core/zip/ZipTypes.h"
 
 #include <QSet>
 #include <atomic>
-
-struct zip;
 
 namespace Orvo::Zip {
 
@@ -25,6 +24,13 @@ private:
     enum class Result { Done, Skipped, Cancelled, Failed };
     Result extractFile(struct zip *archive, qint64 index, const QString &entryName, QString target,
                        const ExtractRequest &request, QString &password, QString &error);
+    /// Through libzip a buffer at a time: big and encrypted entries, and damaged ones.
+    Result streamFile(struct zip *archive, qint64 index, const zip_stat_t &stat, const QString &entryName,
+                      const QString &target, QString &password, QString &error);
+    /// An entry the whole-entry reader holds: put in place if its CRC matched.
+    Result writeWhole(bool crcMatched, const zip_stat_t &stat, const QString &fileName, const QString &target,
+                      QString &error);
+    void reportBadCrc(const QString &fileName, quint32 stored, quint32 calculated);
     Result extractLink(struct zip *archive, qint64 index, const QString &entryName, const QString &target,
                        const ExtractPath &paths, QString &error);
     bool wanted(const QString &entryName, const ExtractRequest &request) const;
@@ -39,6 +45,7 @@ private:
     qint64 m_doneBytes = 0;
     int m_lastTotalPercent = -1;
     QSet<QString> m_cleaned;
+    WholeEntryReader m_whole;
 };
 
 } // namespace Orvo::Zip
