@@ -82,15 +82,20 @@ TZipForm::TZipForm(Prompter &prompter, Platform::Opener &opener, QWidget *parent
     m_logFlush = new QTimer(this);
     m_logFlush->setSingleShot(true);
     m_logFlush->setInterval(50);
-    connect(m_logFlush, &QTimer::timeout, this, &TZipForm::flushLog);
+    connect(m_logFlush, &QTimer::timeout, this, &TZipForm::flushPending);
     connect(m_job, &Zip::ZipJob::logLine, this, [this](const QString &line) {
         m_pendingLog << line;
         if (!m_logFlush->isActive())
             m_logFlush->start();
     });
-    // The work runs off this thread, so the label is painted with the next frame without
-    // being forced to paint once per file.
-    connect(m_job, &Zip::ZipJob::currentFileChanged, m_currentFile, &QLabel::setText);
+    // The file being worked on changes thousands of times in an extraction of small files:
+    // the label takes the latest name with the log's next batch, so it is laid out and painted
+    // a few times a second rather than once per file.
+    connect(m_job, &Zip::ZipJob::currentFileChanged, this, [this](const QString &name) {
+        m_pendingFile = name;
+        if (!m_logFlush->isActive())
+            m_logFlush->start();
+    });
     connect(m_job, &Zip::ZipJob::filePercentChanged, m_gauge1, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::totalPercentChanged, m_gauge2, &QProgressBar::setValue);
     connect(m_job, &Zip::ZipJob::archiveSizeChanged, this,
@@ -227,13 +232,17 @@ bool TZipForm::isBusy() const { return m_job->isRunning(); }
 
 void TZipForm::log(const QString &line)
 {
-    flushLog(); // after what the job logged before
+    flushPending(); // after what the job logged before
     m_infoWin->appendPlainText(line);
 }
 
-void TZipForm::flushLog()
+void TZipForm::flushPending()
 {
     m_logFlush->stop();
+    if (m_pendingFile) {
+        m_currentFile->setText(*m_pendingFile);
+        m_pendingFile.reset();
+    }
     if (m_pendingLog.isEmpty())
         return;
     m_infoWin->appendPlainText(m_pendingLog.join(u'\n'));
@@ -381,7 +390,7 @@ void TZipForm::onJobFinished()
     const Zip::ZipOutcome outcome = m_job->outcome();
     const Operation operation = m_operation;
     m_operation = Operation::None;
-    flushLog();
+    flushPending();
     m_cancel->setEnabled(false);
     m_newZip->setEnabled(true);
     m_openZip->setEnabled(true);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QHeaderView;
 class QLabel;
@@ -76,7 +77,8 @@ private:
     void openViewed(const QString &path);
     void deleteViewFiles();
     void log(const QString &line);
-    void flushLog();
+    /// The job's log lines and current file, batched by m_logFlush, into the window.
+    void flushPending();
     const Zip::ZipEntry *focusedEntry() const;
 
     Platform::Prompter &m_prompter;
@@ -116,7 +118,8 @@ private:
     QProgressBar *m_gauge2;
     QPlainTextEdit *m_infoWin;
     QTimer *m_logFlush;
-    QStringList m_pendingLog; // the job's lines not yet in the log
+    QStringList m_pendingLog;             // the job's lines not yet in the log
+    std::optional<QString> m_pendingFile; // the job's current file, not yet in its label
 };
 
 } // namespace Orvo::Ui
