@@ -75,7 +75,7 @@ private slots:
     {
         const LanguageTable table = LanguageTable::mainWindow();
         QCOMPARE(table.languageCount(), 5);
-        QCOMPARE(table.size(), 167);
+        QCOMPARE(table.size(), 171);
         QStringList components;
         for (int i = 0; i < table.size(); ++i) {
             const QString &key = table.key(i);
@@ -89,23 +89,23 @@ private slots:
             }
         }
         const QStringList expected = {
-            "MnBtnSetup",     "MnBtnHelp",       "MnBtnAbout",       "MnBtnExit",       "BtnNetConnect",
-            "MnComboBoxLang", "WpTabSheet",      "WpBtnFileNew",     "WpBtnStartLtr",   "WpBtnFileOpen",
-            "WpBtnFileSave",  "WpBtnFileClose",  "WpBtnFilePrint",   "WpBtnFileEmail",  "BtnFax",
-            "WpBtnReplace",   "WpBtnUndo",       "WpBtnSpellCk",     "WpBtnFont",       "CkBoxText",
-            "CbTabSheet",     "CbLabelContacts", "CbBtnAdd",         "CbBtnDelete",     "CbBtnEdit",
-            "CbBtnPhone",     "CbBtnPrint",      "CbLabelNotes",     "CbBtnAddNote",    "CbBtnNoteDelete",
-            "CbBtnImport",    "CbBtnExport",     "CbDBGridContacts", "CbDBGridNotes",   "ClTabSheet",
-            "ClBtnTaskAdd",   "ClBtnTaskDelete", "ClBtnApptAdd",     "ClBtnApptDelete", "ClLabelTasks",
-            "ClLabelAppts",   "ClBtnPrint",      "ClBtnSearch",      "BtnYearCal",      "ClCheckBoxSearch",
-            "ClDBGridTasks",  "ClComboBoxMonth", "ClDBGridAppts",    "MlBtnGetNewMail", "MlBtnCancel",
-            "MlBtnPrint",     "MlBtnReply",      "MlBtnContBkAdd",   "MlBtnNewFolder",  "BtnEmptyTrash",
-            "WmLabelSort",    "WmBtnDelete",     "WmBtnAdd",         "WmBtnPrint",      "WmBtnEdit",
-            "WmBtnSearch",    "WmComboBoxSort",  "WmCheckBoxSearch", "WmBtnTransfer",   "WmDBGrid",
-            "RfTabSheet",     "GpBxRefDocs",     "RfBtnDocSrch",     "BtnRefDocFile",   "GpBxSysInfo",
-            "BtnSysInfo",     "BtnMemInfo",      "GpBxSendFax",      "BtnSentFaxLog",   "BtnViewSentFaxes",
-            "GpBxRecvFax",    "BtnRecvFaxLog",   "BtnViewRecvFaxes", "TabUtils",        "BtnConvert",
-            "BtnAmort",       "BtnRecvFax"};
+            "MnBtnSetup",      "MnBtnHelp",        "MnBtnAbout",       "MnBtnExit",       "BtnNetConnect",
+            "MnComboBoxLang",  "WpTabSheet",       "WpBtnFileNew",     "WpBtnStartLtr",   "WpBtnFileOpen",
+            "WpBtnFileSave",   "WpBtnFileClose",   "WpBtnFilePrint",   "WpBtnFileEmail",  "BtnFax",
+            "WpBtnReplace",    "WpBtnUndo",        "WpBtnSpellCk",     "WpBtnFont",       "CkBoxText",
+            "CbTabSheet",      "CbLabelContacts",  "CbBtnAdd",         "CbBtnDelete",     "CbBtnEdit",
+            "CbBtnPhone",      "CbBtnPrint",       "CbLabelNotes",     "CbBtnAddNote",    "CbBtnNoteDelete",
+            "CbBtnImport",     "CbBtnExport",      "CbDBGridContacts", "CbDBGridNotes",   "ClTabSheet",
+            "ClBtnTaskAdd",    "ClBtnTaskDelete",  "ClBtnApptAdd",     "ClBtnApptDelete", "ClLabelTasks",
+            "ClLabelAppts",    "ClBtnPrint",       "ClBtnSearch",      "BtnYearCal",      "ClBtnImport",
+            "ClBtnExport",     "ClCheckBoxSearch", "ClDBGridTasks",    "ClComboBoxMonth", "ClDBGridAppts",
+            "MlBtnGetNewMail", "MlBtnCancel",      "MlBtnPrint",       "MlBtnReply",      "MlBtnContBkAdd",
+            "MlBtnNewFolder",  "BtnEmptyTrash",    "WmLabelSort",      "WmBtnDelete",     "WmBtnAdd",
+            "WmBtnPrint",      "WmBtnEdit",        "WmBtnSearch",      "WmComboBoxSort",  "WmCheckBoxSearch",
+            "WmBtnTransfer",   "WmDBGrid",         "RfTabSheet",       "GpBxRefDocs",     "RfBtnDocSrch",
+            "BtnRefDocFile",   "GpBxSysInfo",      "BtnSysInfo",       "BtnMemInfo",      "GpBxSendFax",
+            "BtnSentFaxLog",   "BtnViewSentFaxes", "GpBxRecvFax",      "BtnRecvFaxLog",   "BtnViewRecvFaxes",
+            "TabUtils",        "BtnConvert",       "BtnAmort",         "BtnRecvFax"};
         QCOMPARE(components, expected);
         // Every language has a text of its own wherever English has one.
         for (int i = 0; i < table.size(); ++i)

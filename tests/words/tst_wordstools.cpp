@@ -131,7 +131,8 @@ void TestWordsTools::popupMenuEntries()
     QMenu *menu = m_page->WpMenu();
     QCOMPARE(menu->objectName(), QStringLiteral("WpMenu"));
     QCOMPARE(namesOf(menu),
-             (QStringList{"Cut", "Copy", "Paste", "Select All", "N1 -", "Format", "N2 -", "Insert"}));
+             (QStringList{"Open Link", "OpenLinkSeparator -", "Cut", "Copy", "Paste", "Select All", "N1 -",
+                          "Format", "N2 -", "Insert"}));
     QCOMPARE(namesOf(menu->findChild<QMenu *>(QStringLiteral("Format1"))),
              (QStringList{"Left", "Center", "Right", "Bullet"}));
     QCOMPARE(namesOf(menu->findChild<QMenu *>(QStringLiteral("Insert1"))),

@@ -49,6 +49,7 @@ void TWordsPage::buildWpMenu()
             m_context.opener.open(*url);
     });
     m_openLinkSeparator = m_wpMenu->addSeparator();
+    m_openLinkSeparator->setObjectName(QStringLiteral("OpenLinkSeparator"));
     entry(m_wpMenu, "Cut1", QStringLiteral("Cut"), &TWordsPage::Cut1Click);
     entry(m_wpMenu, "Copy1", QStringLiteral("Copy"), &TWordsPage::Copy1Click);
     entry(m_wpMenu, "Paste1", QStringLiteral("Paste"), &TWordsPage::Paste1Click);
