@@ -6,19 +6,13 @@
 #   open <wall ms> <cpu ms> save <wall ms> <cpu ms> <characters>
 # Usage: lo_open.py PROFILE_DIR DOCUMENT OUT_DIR ROUNDS
 import os
-import subprocess
 import sys
 import time
 
 import uno
-from com.sun.star.beans import PropertyValue
 
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
+import lo_uno
+from lo_uno import prop
 
 
 def office_pid(pipe):
@@ -45,23 +39,8 @@ def cpu_ms(pid):
 def main():
     profile, path, out_dir, rounds = sys.argv[1:5]
     pipe = "orvortf%d" % os.getpid()
-    office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                               "-env:UserInstallation=file://" + os.path.abspath(profile),
-                               "--accept=pipe,name=%s;urp;" % pipe])
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    context = None
-    for _ in range(1200):
-        try:
-            context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            break
-        except Exception:
-            time.sleep(0.1)
-    if context is None:
-        office.kill()
-        sys.exit("LibreOffice did not answer")
+    office, desktop = lo_uno.start(profile, pipe)
     pid = office_pid(pipe)
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     url = uno.systemPathToFileUrl(os.path.abspath(path))
     try:
         for n in range(int(rounds)):
@@ -81,14 +60,7 @@ def main():
                   flush=True)
             document.close(True)
     finally:
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
-        try:
-            office.wait(timeout=120)
-        except subprocess.TimeoutExpired:
-            office.kill()
+        lo_uno.stop(office, desktop)
 
 
 if __name__ == "__main__":

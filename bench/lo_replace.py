@@ -5,40 +5,19 @@
 #   replace-all <ms> ms <count>
 # Usage: lo_replace.py PROFILE_DIR DOCUMENT SEARCH REPLACEMENT ROUNDS
 import os
-import subprocess
 import sys
 import time
 
 import uno
-from com.sun.star.beans import PropertyValue
 
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
+import lo_uno
+from lo_uno import prop
 
 
 def main():
     profile, path, search, replacement, rounds = sys.argv[1:6]
     pipe = "orvobench%d" % os.getpid()
-    office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                               "-env:UserInstallation=file://" + os.path.abspath(profile),
-                               "--accept=pipe,name=%s;urp;" % pipe])
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    context = None
-    for _ in range(1200):
-        try:
-            context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-            break
-        except Exception:
-            time.sleep(0.1)
-    if context is None:
-        office.kill()
-        sys.exit("LibreOffice did not answer")
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    office, desktop = lo_uno.start(profile, pipe)
     url = uno.systemPathToFileUrl(os.path.abspath(path))
     try:
         for _ in range(int(rounds)):
@@ -52,14 +31,7 @@ def main():
             print("replace-all %.1f ms %d" % (elapsed, count), flush=True)
             document.close(True)
     finally:
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
-        try:
-            office.wait(timeout=120)
-        except subprocess.TimeoutExpired:
-            office.kill()
+        lo_uno.stop(office, desktop)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,23 @@ const QString LastName = QStringLiteral("LastName");
 const QString FirstName = QStringLiteral("FirstName");
 } // namespace
 
+const QList<std::pair<QString, QString>> &ContactBook::fieldTitles()
+{
+    static const QList<std::pair<QString, QString>> titles = {
+        {FirstName, QStringLiteral("First Name")},
+        {LastName, QStringLiteral("Last Name")},
+        {QStringLiteral("CompanyName"), QStringLiteral("Company Name")},
+        {QStringLiteral("Address1"), QStringLiteral("Address 1")},
+        {QStringLiteral("Address2"), QStringLiteral("Address 2")},
+        {QStringLiteral("Address3"), QStringLiteral("Address 3")},
+        {QStringLiteral("PhoneNumber"), QStringLiteral("Phone Number")},
+        {QStringLiteral("FaxNumber"), QStringLiteral("Fax Number")},
+        {QStringLiteral("EMailAddress"), QStringLiteral("Email Address")},
+        {QStringLiteral("PGPIdentity"), QStringLiteral("PGP Identity")},
+        {QStringLiteral("Category"), QStringLiteral("Category")}};
+    return titles;
+}
+
 const QStringList &ContactBook::entryFields()
 {
     static const QStringList fields = {QStringLiteral("Greeting"),

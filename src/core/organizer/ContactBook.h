@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <utility>
 
 namespace Orvo::Store {
 class TDataMod;
@@ -26,6 +27,9 @@ public:
 
     /// The fields the entry dialog edits, in its order.
     static const QStringList &entryFields();
+    /// The fields the contact grid shows, in its order, with the titles the grid, the entry
+    /// dialog and the import summaries give them.
+    static const QList<std::pair<QString, QString>> &fieldTitles();
     static QString fullName(const QString &first, const QString &last);
 
     ContactBook(Store::TDataMod &data, Platform::Prompter &prompter);

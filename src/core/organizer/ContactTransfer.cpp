@@ -1,5 +1,6 @@
 #include "core/organizer/ContactTransfer.h"
 
+#include "core/organizer/ContactBook.h"
 #include "core/organizer/ContactCard.h"
 #include "core/organizer/TransferSummary.h"
 #include "core/platform/BackgroundJob.h"
@@ -38,18 +39,10 @@ const QStringList &contactFields()
 /// The titles the contact grid and the entry dialog give the fields, for the summary.
 QString fieldTitle(const QString &field)
 {
-    static const QHash<QString, QString> titles = {
-        {QStringLiteral("LastName"), QStringLiteral("Last Name")},
-        {QStringLiteral("FirstName"), QStringLiteral("First Name")},
-        {QStringLiteral("CompanyName"), QStringLiteral("Company Name")},
-        {QStringLiteral("Address1"), QStringLiteral("Address 1")},
-        {QStringLiteral("Address2"), QStringLiteral("Address 2")},
-        {QStringLiteral("Address3"), QStringLiteral("Address 3")},
-        {QStringLiteral("PhoneNumber"), QStringLiteral("Phone Number")},
-        {QStringLiteral("FaxNumber"), QStringLiteral("Fax Number")},
-        {QStringLiteral("EMailAddress"), QStringLiteral("Email Address")},
-        {QStringLiteral("PGPIdentity"), QStringLiteral("PGP Identity")}};
-    return titles.value(field, field);
+    for (const auto &[name, title] : ContactBook::fieldTitles())
+        if (name == field)
+            return title;
+    return field;
 }
 
 /// Same name and same e-mail address, whatever the case: the rule for a duplicate.

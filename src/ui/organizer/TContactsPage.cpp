@@ -86,19 +86,10 @@ void TContactsPage::buildControls()
     layout->addWidget(bar);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
-    m_contacts = new DbGrid(m_book.contacts(),
-                            {{QStringLiteral("FirstName"), QStringLiteral("First Name")},
-                             {QStringLiteral("LastName"), QStringLiteral("Last Name")},
-                             {QStringLiteral("CompanyName"), QStringLiteral("Company Name")},
-                             {QStringLiteral("Address1"), QStringLiteral("Address 1")},
-                             {QStringLiteral("Address2"), QStringLiteral("Address 2")},
-                             {QStringLiteral("Address3"), QStringLiteral("Address 3")},
-                             {QStringLiteral("PhoneNumber"), QStringLiteral("Phone Number")},
-                             {QStringLiteral("FaxNumber"), QStringLiteral("Fax Number")},
-                             {QStringLiteral("EMailAddress"), QStringLiteral("Email Address")},
-                             {QStringLiteral("PGPIdentity"), QStringLiteral("PGP Identity")},
-                             {QStringLiteral("Category"), QStringLiteral("Category")}},
-                            splitter);
+    QList<Store::TableModel::Column> columns;
+    for (const auto &[field, title] : Organizer::ContactBook::fieldTitles())
+        columns.append({field, title});
+    m_contacts = new DbGrid(m_book.contacts(), columns, splitter);
     m_contacts->setObjectName(QStringLiteral("CbDBGridContacts"));
     // Several contacts can be chosen for an export.
     m_contacts->allowSeveralRows();
