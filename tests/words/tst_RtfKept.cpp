@@ -110,7 +110,9 @@ QStringList libreOfficeFacts(const QByteArray &fodt)
                 cells.last().clear();
             } else if (name == "table:table-cell" && !cells.isEmpty()) {
                 const int span = attribute("table:number-columns-spanned").toInt();
-                cells.last() << (span > 1 ? "(" + QString::number(span) + ")" : QString());
+                const int down = attribute("table:number-rows-spanned").toInt();
+                cells.last() << (span > 1 ? "(" + QString::number(span) + ")" : QString())
+                        + (down > 1 ? "(" + QString::number(down) + " down)" : QString());
             } else if (name == "table:covered-table-cell" && !cells.isEmpty()) {
                 cells.last() << "-";
             } else if (name == "style:tab-stops") {
@@ -213,8 +215,8 @@ QString soffice(const QString &profile, const QString &outDir, const QStringList
     return {};
 }
 
-const QStringList Fixtures{"direct-over-style.rtf", "list-labels.rtf", "tab-kinds.rtf",    "hyperlinks.rtf",
-                           "notes-headers.rtf",     "row-edges.rtf",   "nested-tables.rtf"};
+const QStringList Fixtures{"direct-over-style.rtf", "list-labels.rtf", "tab-kinds.rtf",     "hyperlinks.rtf",
+                           "notes-headers.rtf",     "row-edges.rtf",   "nested-tables.rtf", "merges.rtf"};
 
 } // namespace
 
@@ -629,6 +631,8 @@ void TestRtfKept::libreOfficeReadsTheSame_data()
                                                << "row: (3)Wide left|-|-|(2)Wide right|-";
     QTest::newRow("nested tables") << "nested-tables"
                                    << "nested 2 row: Inner three|Inner four";
+    QTest::newRow("cells merged across and down") << "merges"
+                                                  << "row: (2 down)Down two|Middle two|Third two";
 }
 
 void TestRtfKept::libreOfficeReadsTheSame()
