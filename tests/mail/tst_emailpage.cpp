@@ -42,6 +42,16 @@
 
 using namespace Orvo;
 
+namespace {
+/// A file of tests/mail/fixtures, or of the copy the unprivileged re-run reads instead: the
+/// checkout may lie in a folder closed to that user.
+QString mailFixture(const QString &name)
+{
+    const QString copied = qEnvironmentVariable("ORVO_MAIL_FIXTURES");
+    return (copied.isEmpty() ? QStringLiteral(ORVO_SOURCE_DIR "/tests/mail/fixtures") : copied) + u'/' + name;
+}
+} // namespace
+
 class TestEmailPage final : public QObject {
     Q_OBJECT
 
@@ -398,7 +408,7 @@ private slots:
         const auto trigger = [&page](const char *name) { page.findChild<QAction *>(name)->trigger(); };
         tree->setCurrentItem(tree->findItems("InBox", Qt::MatchExactly | Qt::MatchRecursive).value(0));
 
-        fixture.prompter.files << ORVO_SOURCE_DIR "/tests/mail/fixtures/files/archive.mbox";
+        fixture.prompter.files << mailFixture("files/archive.mbox");
         trigger("MlMiImportMbox");
         QTRY_COMPARE(fixture.prompter.shown.size(), 2); // the chooser, then the summary
         QCOMPARE(fixture.prompter.shown[0], "Import a Mailbox File into InBox");
@@ -427,7 +437,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"*.eml"}).size(), 3);
 
         // The same file again stores nothing.
-        fixture.prompter.files << ORVO_SOURCE_DIR "/tests/mail/fixtures/files/archive.mbox";
+        fixture.prompter.files << mailFixture("files/archive.mbox");
         trigger("MlMiImportMbox");
         QTRY_COMPARE(fixture.prompter.shown.size(), 9);
         QCOMPARE(fixture.prompter.shown[8],
