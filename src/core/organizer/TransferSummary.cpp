@@ -1,8 +1,34 @@
 #include "core/organizer/TransferSummary.h"
 
+#include "core/platform/BackgroundJob.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <QStringList>
 
 namespace Orvo::Organizer {
+
+std::optional<QByteArray> readImportFile(const QString &path, qint64 maxBytes, Platform::JobControl &control,
+                                         QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    if (file.size() > maxBytes) {
+        error = QStringLiteral("the file is larger than %1 MB").arg(maxBytes >> 20);
+        return std::nullopt;
+    }
+    control.progress(0, file.size(), QStringLiteral("Reading %1").arg(QFileInfo(path).fileName()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    return data;
+}
 
 namespace {
 

@@ -4,7 +4,18 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
+namespace Orvo::Platform {
+class JobControl;
+}
+
 namespace Orvo::Organizer {
+
+/// The whole of a file to import, read at once (the readers want all of it), refused above
+/// `maxBytes`; on failure nothing and the cause in `error`.
+std::optional<QByteArray> readImportFile(const QString &path, qint64 maxBytes, Platform::JobControl &control,
+                                         QString &error);
 
 /// What an import or export did, for the window to say once the job has finished.
 struct TransferResult {

@@ -39,15 +39,11 @@ TransferResult WebmarkTransfer::importFile(const QString &dataFolder, const QStr
     const auto cannot = [&fileName](const QString &cause) {
         return failure(QStringLiteral("Cannot import %1: %2").arg(fileName, cause));
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannot(file.errorString());
-    if (file.size() > MaxFileBytes)
-        return cannot(QStringLiteral("the file is larger than %1 MB").arg(MaxFileBytes >> 20));
-    control.progress(0, 0, QStringLiteral("Reading %1").arg(fileName));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return cannot(file.errorString());
+    QString readError;
+    const std::optional<QByteArray> contents = readImportFile(path, MaxFileBytes, control, readError);
+    if (!contents)
+        return cannot(readError);
+    const QByteArray &data = *contents;
 
     Store::Database db;
     QString error;

@@ -88,25 +88,36 @@ void MailFileCommands::importEml()
         QStringLiteral("The import was cancelled: nothing was stored."), true);
 }
 
+std::optional<QList<qint64>> MailFileCommands::messagesToExport(bool chosenOnly)
+{
+    // An empty list stands for the whole folder.
+    if (!chosenOnly)
+        return QList<qint64>();
+    const QList<qint64> chosen = m_page.selected();
+    if (chosen.isEmpty()) {
+        m_context.prompter.show(Platform::Prompter::Kind::Information,
+                                QStringLiteral("No messages are selected."));
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 void MailFileCommands::exportMbox(bool chosenOnly)
 {
     const QString folder = m_page.folder();
     if (isBusy() || folder.isEmpty())
         return;
-    const QList<qint64> chosen = chosenOnly ? m_page.selected() : QList<qint64>();
-    if (chosenOnly && chosen.isEmpty()) {
-        m_context.prompter.show(Platform::Prompter::Kind::Information,
-                                QStringLiteral("No messages are selected."));
+    const std::optional<QList<qint64>> chosen = messagesToExport(chosenOnly);
+    if (!chosen)
         return;
-    }
     const std::optional<QString> path = m_context.prompter.saveFile(
         QStringLiteral("Export as a Mailbox File"), QString(), MboxFiles, QStringLiteral("mbox"));
     if (!path)
         return;
     run(
         QStringLiteral("Exporting Mail"),
-        [exchange = exchangeOf(m_context), file = *path, folder, chosen](Platform::JobControl &job,
-                                                                         QString &summary, QString &error) {
+        [exchange = exchangeOf(m_context), file = *path, folder,
+         chosen = *chosen](Platform::JobControl &job, QString &summary, QString &error) {
             return exchange.exportMbox(folder, chosen, file, job, summary, error);
         },
         QStringLiteral("The export was cancelled: no file was written."), false);
@@ -117,20 +128,17 @@ void MailFileCommands::exportEml(bool chosenOnly)
     const QString folder = m_page.folder();
     if (isBusy() || folder.isEmpty())
         return;
-    const QList<qint64> chosen = chosenOnly ? m_page.selected() : QList<qint64>();
-    if (chosenOnly && chosen.isEmpty()) {
-        m_context.prompter.show(Platform::Prompter::Kind::Information,
-                                QStringLiteral("No messages are selected."));
+    const std::optional<QList<qint64>> chosen = messagesToExport(chosenOnly);
+    if (!chosen)
         return;
-    }
     const std::optional<QString> target =
         m_context.prompter.chooseFolder(QStringLiteral("Export as Message Files into"), QString());
     if (!target)
         return;
     run(
         QStringLiteral("Exporting Mail"),
-        [exchange = exchangeOf(m_context), into = *target, folder, chosen](Platform::JobControl &job,
-                                                                           QString &summary, QString &error) {
+        [exchange = exchangeOf(m_context), into = *target, folder,
+         chosen = *chosen](Platform::JobControl &job, QString &summary, QString &error) {
             return exchange.exportEml(folder, chosen, into, job, summary, error);
         },
         QStringLiteral("The export was cancelled: no file was written."), false);

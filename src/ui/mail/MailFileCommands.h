@@ -3,8 +3,10 @@
 #include "ui/shell/AppContext.h"
 
 #include <QObject>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QWidget;
@@ -39,6 +41,9 @@ public:
     /// The whole folder shown, or only the messages chosen in it.
     void exportMbox(bool chosenOnly);
     void exportEml(bool chosenOnly);
+    /// The messages an export takes (an empty list: the whole folder), or nothing when the
+    /// user asked for the selected ones and none is selected.
+    std::optional<QList<qint64>> messagesToExport(bool chosenOnly);
 
 private:
     using Work = std::function<bool(Platform::JobControl &, QString &, QString &)>;
